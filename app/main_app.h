@@ -1,0 +1,14 @@
+#pragma once
+
+// The application object: starts the imaging library once, runs the main window modally, and
+// shuts the library down after the last window has closed.
+class CMainApp {
+public:
+    CMainApp(int& argc, char** argv);
+    // Runs the program; returns the process exit code.
+    int Run();
+
+private:
+    int& m_argc;
+    char** m_argv;
+};

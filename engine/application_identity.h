@@ -1,0 +1,5 @@
+#pragma once
+
+// Names the organisation and application, which say where the settings store keeps its records.
+// Every front end (desktop, batch command, tests) calls it before touching settings.
+void SetApplicationIdentity();

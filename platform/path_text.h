@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// Paths are byte strings in the file system's own encoding (UTF-8 in practice, but any bytes but
+// '/' and NUL are legal), so searches for the separator and the dot work on bytes from the end.
+inline constexpr char kPathSeparator = '/';
+
+namespace path_text {
+
+// Position of the last separator, or npos.
+std::string::size_type LastSeparator(std::string_view path);
+// Position of the last '.', anywhere in the path (folders included), or npos.
+std::string::size_type LastDot(std::string_view path);
+// The text after the last '.' of the path, empty when it has none.
+std::string Extension(std::string_view path);
+// folder + one separator + name.
+std::string Join(std::string_view folder, std::string_view name);
+
+}  // namespace path_text

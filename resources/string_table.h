@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+
+// Every user-visible text with a number lives here; code asks for it by number.
+enum StringId : int {
+    IDS_ABOUTBOX = 101,
+    IDS_OPEN_FILTER = 106,
+    IDS_OUTPUT_FORMATS = 107,
+    IDS_SELECT_OUTPUT_FOLDER = 108,
+    IDS_NO_FILES = 109,
+    IDS_WIDTH_ZERO = 110,
+    IDS_PERCENT_ZERO = 111,
+    IDS_NO_OUTPUT_FOLDER = 112,
+    IDS_HEIGHT_ZERO = 113,
+    IDS_CREATE_FOLDER_ASK = 114,
+    IDS_CREATE_FOLDER_FAILED = 115,
+    IDS_OPF_FILTER = 116,
+    IDS_SAVE_FAILED = 117,
+    IDS_LOAD_FAILED = 118,
+    IDS_CANCEL = 119,
+    IDS_DONE = 120,
+    IDS_RENAME_HELP = 123,
+    IDS_TOTALS = 124,
+    IDS_RENAME_NEEDS_TOKEN = 125,
+    IDS_SEQUENCE_TIP = 126,
+    IDS_SIDE_ZERO = 127,
+    IDS_APP_TITLE = 57344,
+};
+
+// The text of string `id`, empty when there is none. Texts with printf-style fields ("%s", "%d")
+// are filled in by the caller.
+QString LoadString(int id);
+
+// The same text as UTF-8 bytes, for the engine's byte-string side.
+QByteArray LoadStringUtf8(int id);
