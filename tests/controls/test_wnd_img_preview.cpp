@@ -1,5 +1,6 @@
 #include "controls/wnd_img_preview.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 

@@ -1,5 +1,7 @@
 #include "ui/my_dlg_base.h"
 
+#include <functional>
+
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
