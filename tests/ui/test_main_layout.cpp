@@ -1,4 +1,7 @@
+#include <algorithm>
+
 #include <QColor>
+#include <QIcon>
 #include <QImage>
 #include <QLineEdit>
 
@@ -6,6 +9,7 @@
 
 #include "platform/dialog_builder.h"
 #include "platform/panel_dialog.h"
+#include "resources/application_icon.h"
 #include "resources/background_art.h"
 #include "resources/dialog_templates.h"
 #include "ui/dlg_resize_percent.h"
@@ -106,6 +110,18 @@ TEST(MainLayoutTest, TabStopsAreTheKeyboardControlsAndTheFirstRadioButton)
                               item.kind == ControlKind::ListView || item.id == 1021;
         EXPECT_EQ((item.style & kTabStop) != 0, keyboard) << item.id;
         EXPECT_FALSE(item.style & kHidden) << item.id;
+    }
+}
+
+// The icon comes from resources linked into a static library: this fails if they are dropped.
+TEST(ApplicationIconTest, ShipsItsSizes)
+{
+    const QIcon icon = ApplicationIcon();
+    for (const int size : {16, 32, 48, 256}) {
+        EXPECT_TRUE(icon.availableSizes().contains(QSize(size, size))) << size;
+        const QImage image = icon.pixmap(size, size).toImage();
+        EXPECT_EQ(image.size(), QSize(size, size));
+        EXPECT_EQ(image.pixelColor(size / 2, size / 2).alpha(), 255) << size;
     }
 }
 
