@@ -18,13 +18,13 @@ void MakeChildPage(PanelDialog& page)
     page.hide();
 }
 
-UpDownControl* AttachUpDown(PanelDialog& page, const UpDownSpec& spec)
+UpDownControl* AttachUpDown(PanelDialog& page, const UpDownSetup& setup)
 {
     auto* control = new UpDownControl(&page);
-    PlaceControl(&page, page.Template(), spec.id, control);
-    control->SetBuddy(DlgItem<QLineEdit>(&page, spec.buddyId));
-    control->SetRange32(spec.lower, spec.upper);
-    control->SetWrap(spec.wrap);
+    PlaceControl(&page, page.Template(), setup.id, control);
+    control->SetBuddy(DlgItem<QLineEdit>(&page, setup.buddyId));
+    control->SetRange32(setup.lower, setup.upper);
+    control->SetWrap(setup.wrap);
     return control;
 }
 

@@ -15,7 +15,7 @@ class UpDownControl;
 // Turns a template-built dialog into such a child page; its edit fields get the panel gray too.
 void MakeChildPage(PanelDialog& page);
 
-struct UpDownSpec {
+struct UpDownSetup {
     int id;        // the up-down's template item
     int buddyId;   // its edit
     std::int32_t lower;
@@ -24,7 +24,7 @@ struct UpDownSpec {
 };
 
 // Puts a working up-down where the template has its placeholder and binds it to its edit.
-UpDownControl* AttachUpDown(PanelDialog& page, const UpDownSpec& spec);
+UpDownControl* AttachUpDown(PanelDialog& page, const UpDownSetup& setup);
 
 // The text of edit `id` as the bytes the number readers take, and the other way.
 std::string EditText(const PanelDialog& page, int id);
