@@ -1,0 +1,22 @@
+#pragma once
+
+#include "engine/project_config.h"
+#include "platform/panel_dialog.h"
+
+class QComboBox;
+class UpDownControl;
+
+// The "Based on one side" page: which side to set and its exact length in pixels.
+class CDlgResizeSide : public PanelDialog {
+    Q_OBJECT
+public:
+    explicit CDlgResizeSide(QWidget* parent = nullptr);
+
+    // Moves `side` and `sidePixels` between `config` and the controls. Never validates; always
+    // succeeds.
+    bool ExchangeSettings(ProjectConfig& config, int direction);
+
+private:
+    QComboBox* m_cbSide;
+    UpDownControl* m_spinPixels;
+};
