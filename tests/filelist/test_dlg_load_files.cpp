@@ -60,6 +60,7 @@ TEST_F(DlgLoadFilesTest, RangeFollowsTheFileCountAndRowsAreAppended)
         const Paths paths = Images(c.files);
         run.SetLists(&paths, &rows);
         run.DoModal();
+        EXPECT_EQ(run.windowTitle(), QStringLiteral("Loading..."));
         const auto* bar = DlgItem<QProgressBar>(&run, 1036);
         EXPECT_EQ(bar->minimum(), 0) << c.files;
         EXPECT_EQ(bar->maximum(), c.maximum) << c.files;
