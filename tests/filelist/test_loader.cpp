@@ -1,6 +1,5 @@
 #include "filelist/loader.h"
 
-#include <cerrno>
 #include <filesystem>
 #include <functional>
 #include <string>
