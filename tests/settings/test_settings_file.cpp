@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
+#include <limits>
 
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -10,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/output_naming.h"
+#include "engine/resize_geometry.h"
 #include "resources/string_table.h"
 #include "settings/file_dialog_text.h"
 #include "settings/project_store.h"
@@ -81,7 +85,8 @@ TEST_F(SettingsFileTest, LoadCopiesOnlyTheBytesRead)
         {"100 bytes with the signature: only those", fileBytes.substr(0, 100), true,
          fileBytes.substr(0, 100) + beforeBytes.substr(100)},
         {"signature only: only those", fileBytes.substr(0, 4), true, beforeBytes},
-        {"part of a signature", fileBytes.substr(0, 3), false, beforeBytes},
+        {"start of the signature, the rest from the defaults", fileBytes.substr(0, 3), true, beforeBytes},
+        {"short file without the signature", "PK", false, beforeBytes},
         {"wrong signature", "XXXX" + fileBytes.substr(4), false, beforeBytes},
     };
     for (const Case& c : cases) {
@@ -168,6 +173,62 @@ TEST_F(SettingsFileTest, ExistingFileKeepsItsPermissions)
     ASSERT_TRUE(m_store.SaveToFile(path));
     EXPECT_EQ(fs::status(path).permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
+}
+
+TEST_F(SettingsFileTest, HostileRecordIsReadSafely)
+{
+    // No terminators anywhere, numbers out of every range, and a scale that is no number.
+    ProjectConfig hostile = DefaultProjectConfig();
+    std::memset(hostile.name, 'n', sizeof hostile.name);
+    std::memset(hostile.outputFormat.extension, 'e', sizeof hostile.outputFormat.extension);
+    std::memset(hostile.outputFolder, 'f', sizeof hostile.outputFolder + sizeof hostile.folderHistory);
+    std::memset(hostile.renamePattern, '#', sizeof hostile.renamePattern + sizeof hostile.patternHistory);
+    hostile.formatIndex = 99;
+    hostile.resizeMode = 7;
+    hostile.side = -5;
+    hostile.scale = std::numeric_limits<float>::quiet_NaN();
+    hostile.sequenceStart = std::numeric_limits<int>::max();
+    hostile.rename = 1;
+    const std::string path = m_dir.Path("hostile.opf");
+    ASSERT_TRUE(WriteFileBytes(path, StringBytesOf(hostile)));
+    ASSERT_TRUE(m_store.LoadFromFile(path));
+    const ProjectConfig& loaded = Current();
+
+    EXPECT_EQ(FieldText(loaded.name), std::string(260, 'n'));
+    EXPECT_EQ(FieldText(loaded.outputFormat.extension), std::string(8, 'e'));
+    EXPECT_EQ(FieldText(loaded.folderHistory[7]), std::string(260, 'f'));
+    EXPECT_EQ(FieldText(loaded.patternHistory[7]), std::string(260, '#'));
+    const std::string output = BuildOutputPath("/in/a.jpg", loaded, 1);
+    EXPECT_EQ(output.find('\0'), std::string::npos);
+    EXPECT_TRUE(output.starts_with(std::string(260, 'f') + "/")) << output;
+
+    struct Case {
+        const char* what;
+        std::int32_t resizeMode;
+        float scale;
+        std::int32_t side;
+        std::int32_t sidePixels;
+        SizeI source;
+        SizeI expected;
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const int intMax = std::numeric_limits<int>::max();
+    const Case cases[] = {
+        {"unknown mode keeps the size", 7, 0.5f, -5, 640, {640, 480}, {640, 480}},
+        {"NaN scale gives nothing", Percentage, nan, -5, 640, {640, 480}, {0, 0}},
+        {"huge scale saturates", Percentage, 1e30f, -5, 640, {640, 480}, {intMax, intMax}},
+        {"unknown side falls back to the width", OneSide, 0.5f, -5, 320, {640, 480}, {320, 240}},
+        {"huge side saturates", OneSide, 0.5f, Height, intMax, {100000, 1}, {intMax, intMax}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ProjectConfig config = loaded;
+        config.resizeMode = c.resizeMode;
+        config.scale = c.scale;
+        config.side = c.side;
+        config.sidePixels = c.sidePixels;
+        EXPECT_EQ(ComputeNewSize(config, c.source.cx, c.source.cy).size, c.expected);
+    }
 }
 
 TEST(SettingsFileRecordTest, BatchSideReadsOverADefaultRecordAndWritesByTheSameRules)

@@ -36,10 +36,16 @@ void AnswerNextFileDialog(std::function<void(QFileDialog&)> answer)
     });
 }
 
+// QFileDialog keeps accept() protected; through QDialog it still runs its own checks.
+void Confirm(QFileDialog& dialog)
+{
+    static_cast<QDialog&>(dialog).accept();
+}
+
 void ChooseFile(QFileDialog& dialog, const std::string& path)
 {
     dialog.selectFile(QString::fromStdString(path));
-    dialog.accept();
+    Confirm(dialog);
 }
 
 class SettingsFileDialogsTest : public ::testing::Test {
@@ -142,7 +148,7 @@ TEST_F(SettingsFileDialogsTest, PromptForFilesAppendsEveryChosenFile)
         EXPECT_EQ(dialog.selectedNameFilter(), dialog.nameFilters().front());
         dialog.setDirectory(QString::fromStdString(m_dir.Path()));
         dialog.selectFile(QStringLiteral("\"a.png\" \"b.png\""));
-        dialog.accept();
+        Confirm(dialog);
     });
     ASSERT_TRUE(PromptForFiles(nullptr, paths, OFN_ALLOWMULTISELECT | OFN_FILEMUSTEXIST | OFN_HIDEREADONLY, true,
                                LoadString(IDS_OPEN_FILTER)));

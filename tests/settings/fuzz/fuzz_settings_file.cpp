@@ -1,5 +1,6 @@
 // Feeds arbitrary bytes to the settings-file reader and then to every reader of a record's fields,
 // as a hostile ".opf" file or stored value would reach them.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -51,11 +52,14 @@ void ReadEveryField(const ProjectConfig& config)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    // A settings folder of our own, read once so that the store has its current record.
-    char folder[] = "/tmp/kestrova-fuzz-XXXXXX";
-    if (!mkdtemp(folder))
+    // A settings folder of our own, read once so that the store has its current record. The input
+    // file is rewritten for every run: in memory when possible, since a disk file that is truncated
+    // and rewritten gets flushed on every close.
+    std::string pattern = access("/dev/shm", W_OK) == 0 ? "/dev/shm/kestrova-fuzz-XXXXXX" : "/tmp/kestrova-fuzz-XXXXXX";
+    if (!mkdtemp(pattern.data()))
         std::abort();
-    g_folder = folder;
+    g_folder = pattern;
+    const char* folder = g_folder.c_str();
     g_input = g_folder + "/input.opf";
     std::atexit(RemoveScratch);
     setenv("XDG_CONFIG_HOME", folder, 1);
@@ -65,23 +69,37 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     return 0;
 }
 
+// The file's bytes are the input XORed over the default record: any byte string can still arise
+// (the mapping is one to one for every length), but the search starts from records that carry the
+// signature and sensible values, so it reaches the fields deep in the record within a short run.
+std::string FileBytes(const std::uint8_t* data, std::size_t size)
+{
+    const ProjectConfig defaults = DefaultProjectConfig();
+    const auto* base = reinterpret_cast<const unsigned char*>(&defaults);
+    std::string bytes(size, '\0');
+    for (std::size_t i = 0; i < size; ++i)
+        bytes[i] = char(data[i] ^ (i < sizeof defaults ? base[i] : 0));
+    return bytes;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     ProjectStore& store = ProjectStore::Instance();
     ProjectConfig& current = *store.GetCurrent();
     current = DefaultProjectConfig();
 
+    const std::string bytes = FileBytes(data, size);
     FILE* file = std::fopen(g_input.c_str(), "wb");
     if (!file)
         std::abort();
-    std::fwrite(data, 1, size, file);
+    std::fwrite(bytes.data(), 1, bytes.size(), file);
     std::fclose(file);
     store.LoadFromFile(g_input);
     ReadEveryField(current);
 
     // A stored value of the right size is taken as it stands, signature or not.
     ProjectConfig stored = DefaultProjectConfig();
-    std::memcpy(&stored, data, size < sizeof stored ? size : sizeof stored);
+    std::memcpy(&stored, bytes.data(), std::min(bytes.size(), sizeof stored));
     ReadEveryField(stored);
     return 0;
 }
