@@ -95,3 +95,10 @@ bool ProjectStore::LoadFromFile(const std::string& path)
 {
     return m_current && ReadSettingsFile(m_current->config, path);
 }
+
+ProjectConfig LoadStoredSettings()
+{
+    ProjectStore store;
+    store.LoadFromRegistry();
+    return *store.GetCurrent();
+}

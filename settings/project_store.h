@@ -56,3 +56,7 @@ private:
     std::list<ProjectRecord> m_records;  // a list: the current record's address stays valid as records are appended
     ProjectRecord* m_current = nullptr;
 };
+
+// The record the desktop program would show at start: the current record of a store read from the
+// stored settings, or the "__sys__" defaults when none are stored. Writes nothing.
+ProjectConfig LoadStoredSettings();

@@ -177,4 +177,15 @@ TEST_F(ProjectStoreTest, AddProjectAppendsNamedDefaultRecordsAndRefusesLongNames
     EXPECT_EQ(store.GetCurrent(), &store.Records().front().config);  // appending keeps the current record
 }
 
+TEST_F(ProjectStoreTest, StoredSettingsAreTheRecordTheProgramWouldShow)
+{
+    EXPECT_EQ(BytesOf(LoadStoredSettings()), BytesOf(SysRecord()));
+    EXPECT_TRUE(ReadStoredItem(0).isNull());  // reading never writes
+
+    const ProjectConfig first = SampleRecord("first", 100);
+    WriteStoredItem(0, BytesOf(first));
+    WriteStoredItem(1, BytesOf(SampleRecord("second", 200)));
+    EXPECT_EQ(BytesOf(LoadStoredSettings()), BytesOf(first));
+}
+
 }  // namespace
