@@ -1,6 +1,24 @@
 #include "engine/resize_geometry.h"
 
+#include <cmath>
+#include <limits>
+
 namespace {
+
+// Records come from outside and may hold any scale or size: a product that no int can hold
+// saturates rather than being undefined, and a scale that is no number gives 0.
+int ToInt(double value)
+{
+    constexpr int kMax = std::numeric_limits<int>::max();
+    constexpr int kMin = std::numeric_limits<int>::min();
+    if (std::isnan(value))
+        return 0;
+    if (value >= kMax)
+        return kMax;
+    if (value <= kMin)
+        return kMin;
+    return static_cast<int>(value);
+}
 
 // The fit helpers compare the two ratios with the height ratio cut to single precision; sizes on
 // the edge of a tie depend on it, so the float step is kept on purpose.
@@ -13,7 +31,7 @@ double LargerRatio(SizeI size, const RectI& box)
 
 SizeI Scaled(SizeI size, double k)
 {
-    return {static_cast<int>(size.cx * k + 0.5), static_cast<int>(size.cy * k + 0.5)};
+    return {ToInt(size.cx * k + 0.5), ToInt(size.cy * k + 0.5)};
 }
 
 RectI Box(int width, int height)
@@ -50,7 +68,7 @@ SizeI PixelsSize(const ProjectConfig& config, SizeI source)
 SizeI PercentageSize(const ProjectConfig& config, SizeI source)
 {
     const double scale = config.scale;
-    return {static_cast<int>(source.cx * scale), static_cast<int>(source.cy * scale)};
+    return {ToInt(source.cx * scale), ToInt(source.cy * scale)};
 }
 
 bool FixesHeight(std::int32_t side, SizeI source)
@@ -68,10 +86,10 @@ SizeI OneSideSize(const ProjectConfig& config, SizeI source)
     const int pixels = config.sidePixels;
     if (FixesHeight(config.side, source)) {
         const double ratio = static_cast<double>(pixels) / source.cy;
-        return {static_cast<int>(source.cx * ratio), pixels};
+        return {ToInt(source.cx * ratio), pixels};
     }
     const double ratio = static_cast<double>(pixels) / source.cx;
-    return {pixels, static_cast<int>(source.cy * ratio)};
+    return {pixels, ToInt(source.cy * ratio)};
 }
 
 }  // namespace
