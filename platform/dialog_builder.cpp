@@ -1,10 +1,12 @@
 #include "platform/dialog_builder.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFont>
+#include <QFontMetricsF>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -17,6 +19,8 @@
 #include <QTextEdit>
 
 namespace {
+
+constexpr double kAverageCharWidth = 6.0;
 
 QString ItemName(int id)
 {
@@ -96,6 +100,11 @@ QRect ItemRect(const DialogItem& item, const QWidget* control)
     QRect rect = DialogUnitsToPixels(item.x, item.y, item.cx, item.cy);
     if (item.kind == ControlKind::ComboBox)
         rect.setHeight(control->sizeHint().height());
+    // Qt draws a wider box-to-text gap than the templates were made for; a check box or radio
+    // button may run past its template width rather than cut its text. Later controls stack above
+    // it, so a neighbour keeps its clicks.
+    if (item.kind == ControlKind::CheckBox || item.kind == ControlKind::RadioButton)
+        rect.setWidth(std::max(rect.width(), control->sizeHint().width()));
     return rect;
 }
 
@@ -110,12 +119,28 @@ QRect DialogUnitsToPixels(int x, int y, int cx, int cy)
     return QRect(left, top, right - left, bottom - top);
 }
 
+QFont DialogFont()
+{
+    // Dialog units were measured with a font whose average character is 6 px wide and whose line is
+    // 13 px high. Our sans face is wider, so it is narrowed until its average matches; otherwise
+    // every label would be clipped at its template width.
+    static const QFont font = [] {
+        QFont result(QStringLiteral("DejaVu Sans"));
+        result.setStyleHint(QFont::SansSerif);
+        result.setPixelSize(11);
+        const QString sample = QStringLiteral("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ");
+        const double average = QFontMetricsF(result).horizontalAdvance(sample) / sample.size();
+        if (average > kAverageCharWidth)
+            result.setStretch(std::max(50, static_cast<int>(100.0 * kAverageCharWidth / average)));
+        return result;
+    }();
+    return font;
+}
+
 void BuildDialog(QWidget* dialog, const DialogTemplate& tpl)
 {
     dialog->setWindowTitle(QString::fromUtf8(tpl.caption));
-    QFont font = dialog->font();
-    font.setPointSize(8);
-    dialog->setFont(font);
+    dialog->setFont(DialogFont());
     const QRect client = DialogUnitsToPixels(0, 0, tpl.cx, tpl.cy);
     dialog->setFixedSize(client.size());
     for (const DialogItem& item : tpl.items) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFont>
 #include <QRect>
 #include <QString>
 #include <QWidget>
@@ -8,6 +9,9 @@
 
 // Converts a rectangle in dialog units to pixels, the way the templates were measured.
 QRect DialogUnitsToPixels(int x, int y, int cx, int cy);
+
+// The font the templates are laid out for; BuildDialog gives it to every dialog.
+QFont DialogFont();
 
 // Sets caption and fixed client size of `dialog` and creates one child per template item, named by
 // its id, in template order (which is also the tab order). Custom items get an empty placeholder

@@ -6,7 +6,7 @@
 #include "platform/dialog_builder.h"
 #include "platform/message_box.h"
 #include "resources/dialog_templates.h"
-#include "ui/app_icon.h"
+#include "resources/application_icon.h"
 
 namespace {
 
@@ -50,7 +50,7 @@ CDlgAbout::CDlgAbout(QWidget* parent) : CMyDlgBase(kDlgAbout100, parent, false)
     auto* icon = DlgItem<QLabel>(this, kIdIcon);
     // An icon static takes the icon's own size at its position.
     icon->resize(kIconPixels, kIconPixels);
-    icon->setPixmap(AppIcon().pixmap(kIconPixels, kIconPixels));
+    icon->setPixmap(ApplicationIcon().pixmap(kIconPixels, kIconPixels));
     PlaceControl(this, kDlgAbout100, kIdSeparator, MakeSeparator());
     DoDataExchange();
     OnInitDialog();
