@@ -24,9 +24,9 @@ constexpr DialogItem kItems100[] = {
     {IDC_STATIC, ControlKind::Static, "tarn-eko Kestrova Version 1.2", 46, 10, 143, 8, kAlignCenter},
     {IDC_STATIC, ControlKind::Static, "Copyright (C) the Kestrova project", 46, 25, 143, 8, kAlignCenter},
     {IDC_STATIC, ControlKind::Static, "Web Site:", 31, 56, 69, 8, kAlignRight},
-    {IDC_WEB_LINK, ControlKind::Static, "https://kestrova.example.org", 103, 56, 104, 8, kStyleNone},
+    {IDC_WEB_LINK, ControlKind::Static, "https://kestrova.example", 103, 56, 104, 8, kStyleNone},
     {IDC_STATIC, ControlKind::Static, "Support Email:", 31, 68, 69, 8, kAlignRight},
-    {IDC_MAIL_LINK, ControlKind::Static, "support@kestrova.example.org", 103, 68, 104, 8, kStyleNone},
+    {IDC_MAIL_LINK, ControlKind::Static, "help@kestrova.example", 103, 68, 104, 8, kStyleNone},
     {kIdSeparator, ControlKind::Custom, "", 7, 126, 221, 1, kStyleNone},
     {IDOK, ControlKind::PushButton, "OK", 178, 132, 50, 16, kDefault | kTabStop},
 };

@@ -48,8 +48,8 @@ TEST_F(DlgAboutTest, ClickingTheLinksOpensTheirTargets)
 {
     for (const int id : {kWebId, kMailId})
         QTest::mouseClick(Link(id), Qt::LeftButton, {}, QPoint(3, 3));
-    EXPECT_EQ(opened, (QStringList{QStringLiteral("https://kestrova.example.org"),
-                                   QStringLiteral("mailto:support@kestrova.example.org")}));
+    EXPECT_EQ(opened, (QStringList{QStringLiteral("https://kestrova.example"),
+                                   QStringLiteral("mailto:help@kestrova.example")}));
     EXPECT_TRUE(dialog.isVisible());
 }
 
@@ -60,7 +60,7 @@ TEST_F(DlgAboutTest, MailLinkTooltipShowsTheFullTarget)
     QCursor::setPos(link->mapToGlobal(QPoint(3, 3)));
     QTest::mouseMove(link, QPoint(3, 3));
     QTRY_VERIFY(QToolTip::isVisible());
-    EXPECT_EQ(QToolTip::text(), QStringLiteral("mailto:support@kestrova.example.org"));
+    EXPECT_EQ(QToolTip::text(), QStringLiteral("mailto:help@kestrova.example"));
 }
 
 TEST_F(DlgAboutTest, EnterAndEscapeEndIt)
