@@ -270,7 +270,8 @@ TEST_F(KestrovaBatchTest, OverwriteAnswersComeFromTheOptionOrTheTerminal)
         for (int i = 0; i < 3; ++i)
             EXPECT_EQ(ReadFileBytes(Out(names[i])) != "old", c.replaced[i]) << names[i];
         const bool asked = outcome.err.find("The file already exists, overwrite?") != std::string::npos;
-        EXPECT_EQ(asked, !c.input.empty() || c.options == std::vector<std::string>{"--overwrite", "ask"});
+        const bool askMode = c.options == std::vector<std::string>{"--overwrite", "ask"};
+        EXPECT_EQ(asked, askMode);
     }
 }
 
