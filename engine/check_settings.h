@@ -14,7 +14,8 @@ enum class CheckSeverity { Warning, Error };
 struct SettingsCheck {
     bool ok = false;
     int messageId = 0;          // string-table id of the refusal; 0 for a refusal with no string of its own
-    std::string message;        // the refusal's text, filled in
+    std::string message;        // the refusal's text, filled in; empty when the user declined to
+                                // create the folder (nothing to show, only the focus moves)
     CheckSeverity severity = CheckSeverity::Warning;
     CheckFocus focus = CheckFocus::None;
     bool folderAccepted = false;   // the output folder exists now: it belongs at the top of its history
