@@ -1,0 +1,96 @@
+#include "cli/batch_command.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+
+#include <unistd.h>
+
+#include "cli/batch_options.h"
+#include "cli/interrupt_watch.h"
+#include "cli/run_record.h"
+#include "cli/settings_file.h"
+#include "cli/settings_printer.h"
+#include "cli/terminal_target.h"
+#include "engine/check_settings.h"
+#include "engine/convert_worker.h"
+#include "engine/overwrite_answer.h"
+#include "platform/thread_message_queue.h"
+#include "resources/string_table.h"
+
+namespace {
+
+int Refuse(const std::string& text)
+{
+    std::fprintf(stderr, "%s\n", text.c_str());
+    return kExitRefused;
+}
+
+// The default record, with the settings file read over it when one is named.
+bool LoadRecord(const BatchOptions& options, ProjectConfig& record)
+{
+    record = DefaultProjectConfig();
+    return !options.settingsPath || LoadSettingsFile(*options.settingsPath, record);
+}
+
+// Paths as the desktop program's list holds them: full paths. Nothing else about them changes.
+std::vector<std::string> FullPaths(const std::vector<std::string>& paths)
+{
+    std::vector<std::string> full;
+    for (const std::string& path : paths) {
+        std::error_code error;
+        const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+        full.push_back(error ? path : absolute.string());
+    }
+    return full;
+}
+
+int RunConversion(const BatchOptions& options, ProjectConfig& record)
+{
+    const std::vector<std::string> files = FullPaths(options.paths);
+    const SettingsCheck check = CheckSettings(record, files, [](const std::string&, const std::string& folder) {
+        std::fprintf(stderr, "kestrova-batch: creating output folder \"%s\"\n", PrintablePath(folder).c_str());
+        return true;
+    });
+    if (!check.ok)
+        return Refuse(check.message);
+
+    const OverwriteMode mode =
+        options.overwrite.value_or(isatty(STDIN_FILENO) == 1 ? OverwriteMode::Ask : OverwriteMode::No);
+    ThreadMessageQueue queue;
+    const InterruptWatch interrupt(queue);
+    TerminalTarget target(files, mode, options.quiet, interrupt.SignalFd());
+    overwriteAnswer = OverwriteAnswer::Ask;
+    ConvertWorker(record, files, target, queue);
+    target.PrintTotals();
+    if (target.Stopped() && interrupt.Interrupted())
+        return kExitInterrupted;
+    return target.Failed() > 0 || target.Stopped() ? kExitSomeFailed : kExitAllConverted;
+}
+
+}  // namespace
+
+int RunBatchCommand(const std::vector<std::string>& args)
+{
+    const ParsedOptions parsed = ParseBatchOptions(args);
+    if (!parsed.options) {
+        std::fprintf(stderr, "kestrova-batch: %s\n%s", parsed.error.c_str(), kBatchUsage);
+        return kExitRefused;
+    }
+    const BatchOptions& options = *parsed.options;
+    if (options.help) {
+        std::fputs(kBatchUsage, stdout);
+        return kExitAllConverted;
+    }
+    ProjectConfig record{};
+    if (!LoadRecord(options, record))
+        return Refuse(FormatWithText(LoadStringUtf8(IDS_LOAD_FAILED).toStdString(), PrintablePath(*options.settingsPath)));
+    const std::string unprepared = PrepareRecordForRun(record);
+    if (options.showSettings) {
+        PrintSettings(record, std::cout);
+        return kExitAllConverted;
+    }
+    if (!unprepared.empty())
+        return Refuse("kestrova-batch: " + unprepared);
+    return RunConversion(options, record);
+}

@@ -1,0 +1,13 @@
+#include <string>
+#include <vector>
+
+#include "cli/batch_command.h"
+#include "engine/application_identity.h"
+#include "engine/imaging_library.h"
+
+int main(int argc, char** argv)
+{
+    SetApplicationIdentity();
+    const ImagingLibrary imaging;
+    return RunBatchCommand(std::vector<std::string>(argv + 1, argv + argc));
+}

@@ -1,0 +1,3 @@
+#include "engine/overwrite_answer.h"
+
+std::atomic<OverwriteAnswer> overwriteAnswer{OverwriteAnswer::Ask};
