@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <numeric>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -20,29 +21,28 @@ std::uint64_t PixelCount(const FileEntry& entry)
     return std::uint64_t{entry.nWidth} * entry.nHeight;
 }
 
-// Puts the rows in the order of `permutation` (row i of the result is old row permutation[i]),
-// moving each row once.
-void Permute(FileEntryArray& entries, const std::vector<std::size_t>& permutation)
+// Sorts the rows by one key each, taken once per row: comparing ready keys is far cheaper than
+// reading the rows (or collating two names) again at every comparison. Reversing the operands for
+// a descending order keeps equal rows in place either way. Each row is then moved once.
+template <typename KeyOf>
+void SortByKey(FileEntryArray& entries, bool ascending, KeyOf keyOf)
 {
-    FileEntryArray sorted;
-    for (const std::size_t from : permutation)
-        sorted.Add(std::move(entries[from]));
-    entries = std::move(sorted);
-}
-
-// Sorts the rows by `ascendingLess` on row indices, reversed for a descending order: reversing the
-// operands keeps equal rows in place either way.
-template <typename Less>
-void SortRows(FileEntryArray& entries, bool ascending, Less ascendingLess)
-{
-    std::vector<std::size_t> order(entries.GetSize());
-    std::iota(order.begin(), order.end(), std::size_t{0});
+    using Key = decltype(keyOf(entries[0]));
+    std::vector<std::pair<Key, std::size_t>> keyed;
+    keyed.reserve(entries.GetSize());
+    std::size_t row = 0;
+    for (const FileEntry& entry : entries)
+        keyed.emplace_back(keyOf(entry), row++);
+    const auto less = [](const auto& a, const auto& b) { return a.first < b.first; };
     if (ascending)
-        std::stable_sort(order.begin(), order.end(), ascendingLess);
+        std::stable_sort(keyed.begin(), keyed.end(), less);
     else
-        std::stable_sort(order.begin(), order.end(),
-                         [&](std::size_t a, std::size_t b) { return ascendingLess(b, a); });
-    Permute(entries, order);
+        std::stable_sort(keyed.begin(), keyed.end(), [&](const auto& a, const auto& b) { return less(b, a); });
+    FileEntryArray sorted;
+    sorted.SetSize(keyed.size());
+    for (std::size_t to = 0; to < keyed.size(); ++to)
+        sorted[to] = std::move(entries[keyed[to].second]);
+    entries = std::move(sorted);
 }
 
 NameOrder ProbeNameOrder()
@@ -94,16 +94,25 @@ int EntryOrder::CompareKeys(const FileEntry& a, const FileEntry& b) const
 
 void EntryOrder::Sort(FileEntryArray& entries) const
 {
-    if (m_column == kName && m_names == NameOrder::Natural) {
-        // Collation keys are made once per row: comparing keys is far cheaper than collating the
-        // two names again at every comparison of the sort.
-        std::vector<QCollatorSortKey> keys;
-        keys.reserve(entries.GetSize());
-        for (const FileEntry& entry : entries)
-            keys.push_back(m_natural.SortKey(entry.szPath));
-        SortRows(entries, m_ascending, [&](std::size_t a, std::size_t b) { return keys[a].compare(keys[b]) < 0; });
+    if (entries.IsEmpty())
         return;
+    switch (m_column) {
+    case kName:
+        if (m_names == NameOrder::Natural)
+            SortByKey(entries, m_ascending, [&](const FileEntry& e) { return m_natural.SortKey(e.szPath); });
+        else  // the views are read only while the rows stand still
+            SortByKey(entries, m_ascending, [](const FileEntry& e) { return std::string_view(e.szPath); });
+        return;
+    case kSize:
+        SortByKey(entries, m_ascending, [](const FileEntry& e) { return e.nFileSize; });
+        return;
+    case kModified:
+        SortByKey(entries, m_ascending, [](const FileEntry& e) { return e.tModified; });
+        return;
+    case kAttributes:
+        SortByKey(entries, m_ascending, PixelCount);
+        return;
+    default:
+        return;  // every row equal: the order stands
     }
-    SortRows(entries, m_ascending,
-             [&](std::size_t a, std::size_t b) { return CompareKeys(entries[a], entries[b]) < 0; });
 }
