@@ -81,7 +81,8 @@ FileEntryArray Rows(const std::vector<FileEntry>& rows)
 
 TEST(EntryOrderTest, SortsNamesNaturallyOrByBytes)
 {
-    const std::vector<FileEntry> rows{Row("/p/file10.jpg"), Row("/p/File11.jpg"), Row("/p/file2.jpg"),
+    const std::string ete = "/p/\xc3\xa9t\xc3\xa9.jpg";
+    const std::vector<FileEntry> rows{Row("/p/file10.jpg"), Row("/p/File11.jpg"), Row(ete), Row("/p/file2.jpg"),
                                       Row("/p/file1.jpg")};
     struct SortCase {
         NameOrder names;
@@ -89,9 +90,10 @@ TEST(EntryOrderTest, SortsNamesNaturallyOrByBytes)
         std::vector<std::string> expected;
     };
     const SortCase cases[] = {
-        {NameOrder::Natural, true, {"/p/file1.jpg", "/p/file2.jpg", "/p/file10.jpg", "/p/File11.jpg"}},
-        {NameOrder::Natural, false, {"/p/File11.jpg", "/p/file10.jpg", "/p/file2.jpg", "/p/file1.jpg"}},
-        {NameOrder::Bytes, true, {"/p/File11.jpg", "/p/file1.jpg", "/p/file10.jpg", "/p/file2.jpg"}},
+        {NameOrder::Natural, true, {ete, "/p/file1.jpg", "/p/file2.jpg", "/p/file10.jpg", "/p/File11.jpg"}},
+        {NameOrder::Natural, false, {"/p/File11.jpg", "/p/file10.jpg", "/p/file2.jpg", "/p/file1.jpg", ete}},
+        // Bytes: upper case first, digits as characters, bytes above 127 last.
+        {NameOrder::Bytes, true, {"/p/File11.jpg", "/p/file1.jpg", "/p/file10.jpg", "/p/file2.jpg", ete}},
     };
     for (const SortCase& c : cases) {
         FileEntryArray array = Rows(rows);

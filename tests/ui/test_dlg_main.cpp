@@ -271,7 +271,8 @@ TEST_F(DlgMainTest, DroppedFoldersAndFilesAreLoaded)
     ASSERT_TRUE(WriteTestImage(folder + "/other.bmp", 8, 8, "xc:red"));
 
     QMimeData data;
-    data.setUrls({QUrl::fromLocalFile(QString::fromStdString(folder)), QUrl::fromLocalFile(QString::fromStdString(inside)),
+    data.setUrls({QUrl::fromLocalFile(QString::fromStdString(folder)),
+                  QUrl::fromLocalFile(QString::fromStdString(inside)),
                   QUrl(QStringLiteral("https://example.com/remote.bmp"))});
     const QPoint at(300, 120);
     QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, {});
