@@ -25,6 +25,10 @@ const QHash<int, const char*>& Table()
 {
     static const QHash<int, const char*> table = {
         {IDS_ABOUTBOX, "&About tarn-eko Kestrova..."},
+        {IDS_COLUMN_NAME, "Name"},
+        {IDS_COLUMN_SIZE, "Size"},
+        {IDS_COLUMN_MODIFIED, "Modified"},
+        {IDS_COLUMN_ATTRIBUTES, "Attributes"},
         {IDS_OPEN_FILTER,
          "All Supported files/*.bmp;*.gif;*.jpg;*.jpeg;*.png;*.ico;*.tif;*.tiff;*.tga;*.pcx;*.wbmp;*.wmf;"
          "*.emf;*.j2k;*.jp2;*.j2c;*.jpc;*.pgx;*.pnm;*.pgm;*.ppm;*.ras;*.mng;*.jng;*.ska;*.nef;*.crw;*.cr2;"

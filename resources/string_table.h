@@ -5,6 +5,10 @@
 // Every user-visible text with a number lives here; code asks for it by number.
 enum StringId : int {
     IDS_ABOUTBOX = 101,
+    IDS_COLUMN_NAME = 102,
+    IDS_COLUMN_SIZE = 103,
+    IDS_COLUMN_MODIFIED = 104,
+    IDS_COLUMN_ATTRIBUTES = 105,
     IDS_OPEN_FILTER = 106,
     IDS_OUTPUT_FORMATS = 107,
     IDS_SELECT_OUTPUT_FOLDER = 108,
