@@ -184,6 +184,10 @@ void ApplyPanelGray(QWidget* widget)
     const QColor gray = QColor::fromRgb(kPanelGray);
     palette.setColor(QPalette::Window, gray);
     palette.setColor(QPalette::Button, gray);
+    // Qt's disabled text is a light gray that vanishes on the panel gray; use a darker one.
+    const QColor disabledText = QColor::fromRgb(0x6D6D6D);
+    for (const auto role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
+        palette.setColor(QPalette::Disabled, role, disabledText);
     widget->setPalette(palette);
     widget->setAutoFillBackground(true);
 }

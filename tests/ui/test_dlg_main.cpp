@@ -109,7 +109,13 @@ TEST_F(DlgMainTest, BuiltFromItsTemplateOverTheBackgroundArt)
         ASSERT_TRUE(control) << item.id;
         const QRect place = DialogUnitsToPixels(item.x, item.y, item.cx, item.cy);
         EXPECT_EQ(control->pos(), place.topLeft()) << item.id;
-        if (item.kind != ControlKind::ComboBox) {
+        // Combo boxes keep their closed height; check boxes and radio buttons may run wider so
+        // that their text is not cut.
+        const bool widens = item.kind == ControlKind::CheckBox || item.kind == ControlKind::RadioButton;
+        if (widens) {
+            EXPECT_EQ(control->height(), place.height()) << item.id;
+            EXPECT_GE(control->width(), place.width()) << item.id;
+        } else if (item.kind != ControlKind::ComboBox) {
             EXPECT_EQ(control->size(), place.size()) << item.id;
         }
     }
