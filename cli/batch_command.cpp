@@ -9,14 +9,16 @@
 #include "cli/batch_options.h"
 #include "cli/interrupt_watch.h"
 #include "cli/run_record.h"
-#include "cli/settings_file.h"
 #include "cli/settings_printer.h"
 #include "cli/terminal_target.h"
 #include "engine/check_settings.h"
 #include "engine/convert_worker.h"
 #include "engine/overwrite_answer.h"
+#include "filelist/batch_loader.h"
 #include "platform/thread_message_queue.h"
 #include "resources/string_table.h"
+#include "settings/project_store.h"
+#include "settings/settings_file.h"
 
 namespace {
 
@@ -26,11 +28,16 @@ int Refuse(const std::string& text)
     return kExitRefused;
 }
 
-// The default record, with the settings file read over it when one is named.
+// A named settings file is read over the default record; otherwise the desktop program's stored
+// settings apply (read, never written).
 bool LoadRecord(const BatchOptions& options, ProjectConfig& record)
 {
+    if (!options.settingsPath) {
+        record = LoadStoredSettings();
+        return true;
+    }
     record = DefaultProjectConfig();
-    return !options.settingsPath || LoadSettingsFile(*options.settingsPath, record);
+    return ReadSettingsFile(record, *options.settingsPath);
 }
 
 // Paths as the desktop program's list holds them: full paths. Nothing else about them changes.
@@ -45,9 +52,35 @@ std::vector<std::string> FullPaths(const std::vector<std::string>& paths)
     return full;
 }
 
+// The files of the PATHs as the desktop list would hold them after adding them: folders expanded,
+// unsupported and unreadable files left out (named on stderr with --verbose), in name order.
+std::vector<std::string> LoadFiles(const BatchOptions& options)
+{
+    LeftOutReport report;
+    if (options.verbose) {
+        report = [](const std::string& path, std::string_view reason) {
+            std::fprintf(stderr, "kestrova-batch: left out %s: %.*s\n", PrintablePath(path).c_str(),
+                         static_cast<int>(reason.size()), reason.data());
+        };
+    }
+    const FileEntryArray entries = LoadPathsForBatch(FullPaths(options.paths), report);
+    std::vector<std::string> files;
+    files.reserve(entries.GetSize());
+    for (const FileEntry& entry : entries)
+        files.push_back(entry.szPath);
+    return files;
+}
+
+int SaveRecord(const ProjectConfig& record, const std::string& path)
+{
+    if (!WriteSettingsFile(record, path))
+        return Refuse(FormatWithText(LoadStringUtf8(IDS_SAVE_FAILED).toStdString(), PrintablePath(path)));
+    return kExitAllConverted;
+}
+
 int RunConversion(const BatchOptions& options, ProjectConfig& record)
 {
-    const std::vector<std::string> files = FullPaths(options.paths);
+    const std::vector<std::string> files = LoadFiles(options);
     const SettingsCheck check = CheckSettings(record, files, [](const std::string&, const std::string& folder) {
         std::fprintf(stderr, "kestrova-batch: creating output folder \"%s\"\n", PrintablePath(folder).c_str());
         return true;
@@ -92,5 +125,7 @@ int RunBatchCommand(const std::vector<std::string>& args)
     }
     if (!unprepared.empty())
         return Refuse("kestrova-batch: " + unprepared);
+    if (options.saveSettingsPath)
+        return SaveRecord(record, *options.saveSettingsPath);
     return RunConversion(options, record);
 }

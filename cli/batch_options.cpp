@@ -1,8 +1,11 @@
 #include "cli/batch_options.h"
 
 const char* const kBatchUsage =
-    "usage: kestrova-batch [--settings FILE] [--overwrite ask|yes|no] [--quiet] PATH...\n"
-    "       kestrova-batch --show-settings [--settings FILE]\n";
+    "usage: kestrova-batch [--settings FILE] [--overwrite ask|yes|no] [--quiet] [--verbose] PATH...\n"
+    "       kestrova-batch --show-settings [--settings FILE]\n"
+    "       kestrova-batch --save-settings FILE [--settings FILE]\n"
+    "PATHs are image files or folders (searched with their sub-folders). Without --settings, the\n"
+    "settings of the desktop program are used.\n";
 
 namespace {
 
@@ -40,7 +43,7 @@ ParsedOptions ParseBatchOptions(const std::vector<std::string>& args)
         }
         const auto equals = arg.find('=');
         const std::string name = arg.substr(0, equals);
-        const bool takesValue = name == "--settings" || name == "--overwrite";
+        const bool takesValue = name == "--settings" || name == "--overwrite" || name == "--save-settings";
         std::optional<std::string> value;
         if (equals != std::string::npos)
             value = arg.substr(equals + 1);
@@ -54,8 +57,12 @@ ParsedOptions ParseBatchOptions(const std::vector<std::string>& args)
             options.overwrite = OverwriteModeNamed(*value);
             if (!options.overwrite)
                 return Refuse("--overwrite takes ask, yes or no, not \"" + *value + "\"");
+        } else if (name == "--save-settings") {
+            options.saveSettingsPath = *value;
         } else if (name == "--quiet") {
             options.quiet = true;
+        } else if (name == "--verbose") {
+            options.verbose = true;
         } else if (name == "--show-settings") {
             options.showSettings = true;
         } else if (name == "--help") {
@@ -64,7 +71,10 @@ ParsedOptions ParseBatchOptions(const std::vector<std::string>& args)
             return Refuse("unknown option " + name);
         }
     }
-    if (options.showSettings && (!options.paths.empty() || options.overwrite || options.quiet))
+    const bool runs = !options.paths.empty() || options.overwrite || options.quiet || options.verbose;
+    if (options.showSettings && (runs || options.saveSettingsPath))
         return Refuse("--show-settings takes no paths and no other option than --settings");
+    if (options.saveSettingsPath && runs)
+        return Refuse("--save-settings takes no paths and no other option than --settings");
     return {options, {}};
 }

@@ -52,6 +52,14 @@ InterruptWatch::~InterruptWatch()
             }
 }
 
+bool InterruptWatch::Interrupted() const
+{
+    if (m_interrupted)
+        return true;
+    pollfd signal = {g_signalPipe[0], POLLIN, 0};
+    return g_signalPipe[0] >= 0 && poll(&signal, 1, 0) == 1 && (signal.revents & POLLIN);
+}
+
 int InterruptWatch::SignalFd() const
 {
     return g_signalPipe[0];

@@ -19,7 +19,9 @@ public:
     InterruptWatch(const InterruptWatch&) = delete;
     InterruptWatch& operator=(const InterruptWatch&) = delete;
 
-    bool Interrupted() const { return m_interrupted; }
+    // True once SIGINT has arrived, even if the watching thread has not seen it yet (a question on
+    // the terminal may have given up on it first).
+    bool Interrupted() const;
     int SignalFd() const;
 
 private:

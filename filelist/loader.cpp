@@ -167,16 +167,18 @@ void RemoveListedPaths(std::vector<std::string>& paths, const FileEntryArray& ex
 
 std::optional<FileEntry> ReadFileEntry(const std::string& path, const QLocale& locale)
 {
+    // Only regular files can be pictures; opening a named pipe or a device to probe it could
+    // block the loader for good.
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode))
+        return std::nullopt;
     const ImagePtr image = ProbeImage(path, true);
     if (!image)
         return std::nullopt;
     FileEntry entry;
     entry.szPath = path;
-    struct stat status {};
-    if (::stat(path.c_str(), &status) == 0) {
-        entry.nFileSize = static_cast<std::uint64_t>(status.st_size);
-        entry.tModified = static_cast<std::int64_t>(status.st_mtim.tv_sec);
-    }
+    entry.nFileSize = static_cast<std::uint64_t>(status.st_size);
+    entry.tModified = static_cast<std::int64_t>(status.st_mtim.tv_sec);
     entry.szModifiedText = FormatModifiedText(entry.tModified, locale);
     entry.szSizeText = FormatSizeText(entry.nFileSize, locale);
     entry.nWidth = static_cast<std::uint32_t>(image->columns);

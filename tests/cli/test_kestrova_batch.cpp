@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <QProcess>
+#include <QSettings>
 #include <QStringList>
 
 #include <gtest/gtest.h>
@@ -71,6 +72,8 @@ protected:
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         // The default output folder lives in the home folder: keep it inside the test's.
         environment.insert("HOME", QString::fromStdString(dir.Path("home")));
+        // The desktop program's stored settings: a store of the test's own.
+        environment.insert("XDG_CONFIG_HOME", QString::fromStdString(dir.Path("config")));
         process.setProcessEnvironment(environment);
         process.start(QStringLiteral(KESTROVA_BATCH_PATH), arguments);
         ASSERT_TRUE(process.waitForStarted(-1));
@@ -122,10 +125,20 @@ TEST_F(KestrovaBatchTest, ConvertsWithASettingsFileAndReportsTotals)
     EXPECT_EQ(Width(Out("IMG_01.png")), 10);
     EXPECT_EQ(Width(Out("IMG_02.png")), 10);
 
+    // A file that is no picture never joins the run, as in the desktop list; --quiet leaves only
+    // the totals.
     outcome = Run({"--settings=" + settings, "--quiet", dir.Path("in/broken.png"), a});
-    EXPECT_EQ(outcome.exitCode, 1);
-    EXPECT_EQ(outcome.out, "Succeeds:1, Fails:1\n");
+    EXPECT_EQ(outcome.exitCode, 0);
+    EXPECT_EQ(outcome.out, "Succeeds:1, Fails:0\n");
     EXPECT_EQ(outcome.err, "");
+
+    // A file that loads but cannot be written counts as failed: exit 1.
+    record.rename = 0;
+    record.askBeforeOverwrite = 0;
+    std::filesystem::create_directory(Out("a.png"));
+    outcome = Run({"--settings", SaveRecord(), "--quiet", a});
+    EXPECT_EQ(outcome.exitCode, 1);
+    EXPECT_EQ(outcome.out, "Succeeds:0, Fails:1\n");
 }
 
 // Relative paths are taken from the working folder, like the list's full paths.
@@ -277,32 +290,93 @@ TEST_F(KestrovaBatchTest, OverwriteAnswersComeFromTheOptionOrTheTerminal)
 
 // The first source is a pipe, so the run waits inside file 1 until the test lets it go on; SIGINT
 // arrives there and the run ends before file 2.
-TEST_F(KestrovaBatchTest, SigintStopsBetweenFilesAndStillPrintsTheTotals)
+// The run is held at the overwrite question of file 1, so the signal lands at a known point: the
+// file is skipped, nothing after it starts, and the totals are still printed.
+TEST_F(KestrovaBatchTest, SigintStopsTheRunAndStillPrintsTheTotals)
 {
-    const std::string pipe = dir.Path("in/pipe.png");
-    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
-    const std::string later = Source("later.png");
+    record.askBeforeOverwrite = 1;
+    const std::string first = Source("a.png");
+    const std::string later = Source("b.png");
+    ASSERT_TRUE(WriteFileBytes(Out("a.png"), "old"));
     QProcess process;
-    Start(process, {"--settings", SaveRecord(), pipe, later});
-    std::string progress;
-    while (progress.find("1/2") == std::string::npos && process.waitForReadyRead(-1))
-        progress += process.readAllStandardOutput().toStdString();
-    ASSERT_NE(progress.find("1/2"), std::string::npos);
+    Start(process, {"--overwrite", "ask", "--settings", SaveRecord(), first, later});
+    process.setReadChannel(QProcess::StandardError);
+    std::string question;
+    while (question.find("overwrite?") == std::string::npos && process.waitForReadyRead(-1))
+        question += process.readAllStandardError().toStdString();
+    ASSERT_NE(question.find("overwrite?"), std::string::npos);
     ASSERT_EQ(kill(static_cast<pid_t>(process.processId()), SIGINT), 0);
-    // Let file 1 end: its source turns out empty.
-    ASSERT_TRUE(WriteFileBytes(pipe, ""));
-    Outcome outcome = Finish(process);
-    outcome.out = progress + outcome.out;
+    const Outcome outcome = Finish(process);
     EXPECT_EQ(outcome.exitCode, 130);
     EXPECT_EQ(outcome.LastLine(), "Succeeds:0, Fails:1");
     EXPECT_EQ(outcome.out.find("2/2"), std::string::npos);
-    EXPECT_FALSE(std::filesystem::exists(Out("later.png")));
+    EXPECT_EQ(ReadFileBytes(Out("a.png")), "old");
+    EXPECT_FALSE(std::filesystem::exists(Out("b.png")));
+}
+
+// What the desktop program stored is what the command uses when no settings file is named.
+TEST_F(KestrovaBatchTest, WithoutSettingsTheStoredSettingsApply)
+{
+    const std::string a = Source("a.png");
+    QSettings store(QString::fromStdString(dir.Path("config/tarn-eko Kstrova 1.2/Kestrova.conf")), QSettings::IniFormat);
+    store.setValue(QStringLiteral("PROJECT_CONFIG/item_0000"),
+                   QByteArray(reinterpret_cast<const char*>(&record), sizeof record));
+    store.sync();
+    ASSERT_EQ(store.status(), QSettings::NoError);
+
+    const Outcome outcome = Run({a});
+    EXPECT_EQ(outcome.exitCode, 0) << outcome.err;
+    EXPECT_EQ(Width(Out("a.png")), 10);
+}
+
+TEST_F(KestrovaBatchTest, SaveSettingsWritesTheRecordItWouldUse)
+{
+    const std::string saved = dir.Path("saved.opf");
+    Outcome outcome = Run({"--save-settings", saved, "--settings", SaveRecord()});
+    EXPECT_EQ(outcome.exitCode, 0) << outcome.err;
+    EXPECT_EQ(ReadFileBytes(saved).size(), sizeof(ProjectConfig));
+    const Outcome original = Run({"--show-settings", "--settings", SaveRecord()});
+    const Outcome reloaded = Run({"--show-settings", "--settings", saved});
+    EXPECT_EQ(reloaded.exitCode, 0);
+    EXPECT_EQ(reloaded.out, original.out);
+
+    // A file that cannot be written is refused with message 117, naming it.
+    const std::string blocked = dir.Path("no-such-folder/saved.opf");
+    outcome = Run({"--save-settings", blocked, "--settings", SaveRecord()});
+    EXPECT_EQ(outcome.exitCode, 2);
+    EXPECT_EQ(outcome.err, "Can NOT save the file \"" + blocked + "\".\n");
+}
+
+// Folders are searched with their sub-folders; what is not an image is left out, named with
+// --verbose, and the files run in name order.
+TEST_F(KestrovaBatchTest, FoldersExpandAndLeftOutFilesAreNamedWhenVerbose)
+{
+    std::filesystem::create_directories(dir.Path("in/sub"));
+    ASSERT_TRUE(WriteTestImage(dir.Path("in/sub/b10.png"), 40, 20));
+    ASSERT_TRUE(WriteTestImage(dir.Path("in/sub/b2.png"), 40, 20));
+    ASSERT_TRUE(WriteFileBytes(dir.Path("in/notes.txt"), "text"));
+    ASSERT_TRUE(WriteFileBytes(dir.Path("in/fake.png"), "not a picture"));
+
+    const Outcome outcome = Run({"--verbose", "--settings", SaveRecord(), dir.Path("in")});
+    EXPECT_EQ(outcome.exitCode, 0) << outcome.err;
+    EXPECT_EQ(Width(Out("b2.png")), 10);
+    EXPECT_EQ(Width(Out("b10.png")), 10);
+    EXPECT_LT(outcome.out.find("b2.png"), outcome.out.find("b10.png"));
+    EXPECT_NE(outcome.err.find("left out " + dir.Path("in/notes.txt") + ": not a supported image type"), std::string::npos)
+        << outcome.err;
+    EXPECT_NE(outcome.err.find("left out " + dir.Path("in/fake.png") + ": not readable as an image"), std::string::npos)
+        << outcome.err;
+
+    const Outcome quiet = Run({"--settings", SaveRecord(), dir.Path("in/notes.txt")});
+    EXPECT_EQ(quiet.exitCode, 2);
+    EXPECT_EQ(quiet.err, Text(IDS_NO_FILES) + "\n");
 }
 
 TEST_F(KestrovaBatchTest, BadCommandLinesAreRefusedWithUsage)
 {
     for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
-             {"--overwrite", "maybe", "a.png"}, {"--frobnicate"}, {"--settings"}, {"--show-settings", "a.png"}}) {
+             {"--overwrite", "maybe", "a.png"}, {"--frobnicate"}, {"--settings"}, {"--show-settings", "a.png"},
+             {"--save-settings", "x.opf", "a.png"}, {"--save-settings"}}) {
         const Outcome outcome = Run(args);
         EXPECT_EQ(outcome.exitCode, 2);
         EXPECT_NE(outcome.err.find("usage: kestrova-batch"), std::string::npos);

@@ -4,6 +4,8 @@
 #include <utility>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include "file_tree.h"
@@ -47,6 +49,8 @@ TEST_F(BatchLoaderTest, LeftOutFilesAreNamedWithTheirReasonButFoldersAreNot)
     ASSERT_TRUE(WriteImageAs(At("pics.jpg/good.png")));
     ASSERT_TRUE(WriteImageAs(At("sub/notes.txt")));
     ASSERT_TRUE(WriteFileBytes(At("broken.png"), "not an image"));
+    // A named pipe with no writer would block a probe for good: it is left out unopened.
+    ASSERT_EQ(mkfifo(At("pipe.png").c_str(), 0600), 0);
     std::vector<std::pair<std::string, std::string>> reported;
     const FileEntryArray rows =
         LoadPathsForBatch({At(""), At("missing.jpg")}, [&](const std::string& path, std::string_view reason) {
@@ -56,6 +60,7 @@ TEST_F(BatchLoaderTest, LeftOutFilesAreNamedWithTheirReasonButFoldersAreNot)
     EXPECT_EQ(reported, (std::vector<std::pair<std::string, std::string>>{
                             {At("missing.jpg"), "no such file"},
                             {At("broken.png"), "not readable as an image"},
+                            {At("pipe.png"), "not readable as an image"},
                             {At("sub/notes.txt"), "not a supported image type"},
                         }) ) << "in the order the files were met";
 }
