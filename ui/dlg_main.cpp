@@ -1,5 +1,7 @@
 #include "ui/dlg_main.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -147,11 +149,18 @@ void CDlgMain::SetUpOptions()
 
 void CDlgMain::SetUpResizePages()
 {
+    const std::initializer_list<QWidget*> pages{m_pagePixels, m_pagePercent, m_pageSide};
+    // As wide as the pixels page, or as its longest check box text where Qt draws it wider than
+    // the template: the panel has the room, and a cut text would hide what the box means.
+    int width = m_pagePixels->width();
+    for (QWidget* page : pages)
+        width = std::max(width, page->childrenRect().right() + 1);
     // One pixel of gap under "In Pixels": the page's top is the radio button's bottom edge plus 1.
     const QRect radio = m_rbPixels->geometry();
-    const QRect place(radio.left(), radio.top() + radio.height() + 1, m_pagePixels->width(), m_pagePixels->height());
-    for (QWidget* page : std::initializer_list<QWidget*>{m_pagePixels, m_pagePercent, m_pageSide}) {
-        page->setGeometry(place);
+    const QPoint place(radio.left(), radio.top() + radio.height() + 1);
+    for (QWidget* page : pages) {
+        page->setFixedSize(width, m_pagePixels->height());
+        page->move(place);
         page->installEventFilter(this);
         page->show();
     }
