@@ -23,6 +23,7 @@
 
 #include "engine/check_settings.h"
 #include "platform/dialog_builder.h"
+#include "resources/background_art.h"
 #include "resources/dialog_templates.h"
 #include "resources/string_table.h"
 #include "settings/project_store.h"
@@ -159,12 +160,15 @@ TEST_F(DlgMainOptionsTest, StartsWithTheDefaultsAndItsFixedParts)
     EXPECT_EQ(spinner->Lower(), 1);
     EXPECT_EQ(spinner->Upper(), 999999999);
 
-    // The pages lie one pixel under "In Pixels", only the pixels page shown.
+    // The pages lie one pixel under "In Pixels", only the pixels page shown, each wide enough for
+    // its controls and all of them on the third panel.
     const QRect radio = Item(1021)->geometry();
     for (const char* page : {"CDlgResizePixels", "CDlgResizePercent", "CDlgResizeSide"}) {
         ASSERT_TRUE(Page(page)) << page;
         EXPECT_EQ(Page(page)->pos(), QPoint(radio.x(), radio.y() + radio.height() + 1)) << page;
         EXPECT_EQ(Shown(Page(page)), std::string(page) == "CDlgResizePixels") << page;
+        EXPECT_TRUE(QRect(QPoint(), Page(page)->size()).contains(Page(page)->childrenRect())) << page;
+        EXPECT_TRUE(BackgroundPanels()[2].body.contains(Page(page)->geometry())) << page;
     }
 }
 
