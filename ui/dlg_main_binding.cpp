@@ -106,6 +106,8 @@ bool CDlgMain::ExchangeSettings(int direction, ProjectConfig& record, std::vecto
     OnOutputPathCheck();
     OnResizeCheck();
     OnRenameCheck();
+    // The pane follows the Preview box it may just have changed.
+    OnPreviewCheck();
     return true;
 }
 

@@ -548,6 +548,8 @@ TEST_F(DlgMainOptionsTest, AboutHelpAndBrowseOpenTheirDialogs)
 TEST_F(DlgMainOptionsTest, SaveAndLoadSettingGoThroughTheRecord)
 {
     m_dlg->AddPaths({Image("a.bmp")});
+    QWidget* shown = Item(1007);
+    ASSERT_NE(shown->grab().toImage().pixelColor(shown->width() / 2, shown->height() / 2), QColor::fromRgb(kPanelGray));
     TypeInto(DlgItem<QLineEdit>(Page("CDlgResizePixels"), 1027), "321");
     WhenModalAppears<QFileDialog>([&](QFileDialog& dialog) {
         dialog.selectFile(QString::fromStdString(m_dir.Path("set")));
@@ -562,6 +564,7 @@ TEST_F(DlgMainOptionsTest, SaveAndLoadSettingGoThroughTheRecord)
 
     // Loading puts the file's values into the controls and leaves the list alone.
     record.newWidth = 77;
+    record.preview = 0;
     SetFieldText(record.renamePattern, "loaded_#");
     ASSERT_TRUE(WriteFileBytes(m_dir.Path("other.opf"), std::string(reinterpret_cast<const char*>(&record), sizeof record)));
     WhenModalAppears<QFileDialog>([&](QFileDialog& dialog) {
@@ -572,6 +575,10 @@ TEST_F(DlgMainOptionsTest, SaveAndLoadSettingGoThroughTheRecord)
     EXPECT_EQ(DlgItem<QLineEdit>(Page("CDlgResizePixels"), 1027)->text(), "77");
     EXPECT_EQ(Combo(1024)->currentText(), "loaded_#");
     EXPECT_EQ(m_dlg->Entries().GetSize(), 1u);
+    // The Preview box came off with the file, and the pane follows it.
+    EXPECT_FALSE(Check(1006)->isChecked());
+    QWidget* pane = Item(1007);
+    EXPECT_EQ(pane->grab().toImage().pixelColor(pane->width() / 2, pane->height() / 2), QColor::fromRgb(kPanelGray));
     EXPECT_TRUE(m_messages.shown.empty());
 }
 
