@@ -5,6 +5,7 @@
 #include "engine/application_identity.h"
 #include "engine/imaging_library.h"
 #include "ui/dlg_main.h"
+#include "ui/template_gap_style.h"
 
 CMainApp::CMainApp(int& argc, char** argv) : m_argc(argc), m_argv(argv)
 {
@@ -13,6 +14,7 @@ CMainApp::CMainApp(int& argc, char** argv) : m_argc(argc), m_argv(argv)
 int CMainApp::Run()
 {
     QApplication application(m_argc, m_argv);
+    QApplication::setStyle(new TemplateGapStyle);
     SetApplicationIdentity();
     const ImagingLibrary imaging;
     // Declared after the library, so the dialog and all it holds go first.

@@ -29,7 +29,7 @@ constexpr int kEditPixels = 1073;
 const DialogTemplate kDlgResizeSide142{142, "", 393, 32, kItems};
 
 CDlgResizeSide::CDlgResizeSide(QWidget* parent)
-    : PanelDialog(kDlgResizeSide142, parent, true),
+    : CMyDlgBase(kDlgResizeSide142, parent, true),
       m_cbSide(DlgItem<QComboBox>(this, 1074)),
       m_spinPixels(AttachUpDown(*this, {1072, kEditPixels, 1, 999999999, false}))
 {

@@ -1,13 +1,13 @@
 #pragma once
 
 #include "engine/project_config.h"
-#include "platform/panel_dialog.h"
+#include "ui/my_dlg_base.h"
 
 class QComboBox;
 class UpDownControl;
 
 // The "Based on one side" page: which side to set and its exact length in pixels.
-class CDlgResizeSide : public PanelDialog {
+class CDlgResizeSide : public CMyDlgBase {
     Q_OBJECT
 public:
     explicit CDlgResizeSide(QWidget* parent = nullptr);

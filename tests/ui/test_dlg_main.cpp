@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,7 @@
 #include "resources/dialog_templates.h"
 #include "support/temp_dir.h"
 #include "support/test_images.h"
+#include "ui/fresh_settings.h"
 
 namespace {
 
@@ -92,6 +94,7 @@ protected:
         return paths;
     }
 
+    FreshSettings m_settings;
     TempDir m_dir;
     CDlgMain m_dlg;
 };
@@ -104,9 +107,14 @@ TEST_F(DlgMainTest, BuiltFromItsTemplateOverTheBackgroundArt)
     EXPECT_EQ(m_dlg.windowTitle(), QStringLiteral("tarn-eko Kestrova 1.2"));
     EXPECT_EQ(m_dlg.size(), kBackgroundArtSize);
     EXPECT_FALSE(m_dlg.windowIcon().isNull());
+    // The notes move onto the boxes they stand for and the spinner joins its edit: the option
+    // tests look at those.
+    const std::set<int> movedAtStart{1013, 1014, 1025, 1068, 1069};
     for (const DialogItem& item : kDlgMain102.items) {
         const QWidget* control = DlgItem(&m_dlg, item.id);
         ASSERT_TRUE(control) << item.id;
+        if (movedAtStart.count(item.id))
+            continue;
         const QRect place = DialogUnitsToPixels(item.x, item.y, item.cx, item.cy);
         EXPECT_EQ(control->pos(), place.topLeft()) << item.id;
         // Combo boxes keep their closed height; check boxes and radio buttons may run wider so

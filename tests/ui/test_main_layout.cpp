@@ -1,9 +1,11 @@
 #include <algorithm>
 
+#include <QCheckBox>
 #include <QColor>
 #include <QIcon>
 #include <QImage>
 #include <QLineEdit>
+#include <QStyleOptionButton>
 
 #include <gtest/gtest.h>
 
@@ -15,6 +17,7 @@
 #include "ui/dlg_resize_percent.h"
 #include "ui/dlg_resize_pixels.h"
 #include "ui/dlg_resize_side.h"
+#include "ui/template_gap_style.h"
 #include "ui/up_down_control.h"
 
 namespace {
@@ -111,6 +114,35 @@ TEST(MainLayoutTest, TabStopsAreTheKeyboardControlsAndTheFirstRadioButton)
         EXPECT_EQ((item.style & kTabStop) != 0, keyboard) << item.id;
         EXPECT_FALSE(item.style & kHidden) << item.id;
     }
+}
+
+// With the gap the templates were made for, the text of the longest check box of the output panel
+// ends before the box of the next one; with Qt's own gap it runs into it.
+int TextEnd(QCheckBox* check)
+{
+    QStyleOptionButton option;
+    option.initFrom(check);
+    const QRect contents = check->style()->subElementRect(QStyle::SE_CheckBoxContents, &option, check);
+    return check->x() + contents.left() + check->fontMetrics().horizontalAdvance(check->text());
+}
+
+int BoxStart(QCheckBox* check)
+{
+    QStyleOptionButton option;
+    option.initFrom(check);
+    return check->x() + check->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, check).left();
+}
+
+TEST(MainLayoutTest, KeepDateTimeTextEndsBeforeTheNextBox)
+{
+    PanelDialog dialog(kDlgMain102);
+    auto* keep = DlgItem<QCheckBox>(&dialog, 1015);
+    auto* ask = DlgItem<QCheckBox>(&dialog, 1016);
+    EXPECT_GT(TextEnd(keep), BoxStart(ask));
+    TemplateGapStyle style;
+    keep->setStyle(&style);
+    ask->setStyle(&style);
+    EXPECT_LT(TextEnd(keep), BoxStart(ask));
 }
 
 // The icon comes from resources linked into a static library: this fails if they are dropped.
