@@ -17,6 +17,8 @@
 #include "filelist/dlg_load_files.h"
 #include "filelist/wnd_list_ctrl.h"
 #include "platform/dialog_builder.h"
+#include "resources/application_icon.h"
+#include "resources/background_art.h"
 #include "support/test_images.h"
 #include "ui/dlg_about.h"
 #include "ui/dlg_main.h"
@@ -138,5 +140,7 @@ int main(int argc, char** argv)
     ok &= Save(help, out, QStringLiteral("rename_help_141.png"));
     ok &= RenderRun(paths, folder, out);
     ok &= RenderPages(out);
+    ok &= DrawBackgroundArt().save(out.filePath(QStringLiteral("background_140.png")));
+    ok &= ApplicationIcon().pixmap(256, 256).save(out.filePath(QStringLiteral("icon_128.png")));
     return ok ? 0 : 1;
 }
