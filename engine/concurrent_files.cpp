@@ -44,8 +44,12 @@ ConcurrentFiles::ConcurrentFiles(int fileSlots, Report report)
       m_report(std::move(report)),
       m_previousLibraryThreads(GetMagickResourceLimit(ThreadResource))
 {
-    const MagickSizeType share = std::max<MagickSizeType>(m_previousLibraryThreads / m_fileSlots, 1);
-    SetMagickResourceLimit(ThreadResource, share);
+    // Set once, before any file converts, and never while one does: the library sizes its
+    // per-thread buffers from the limit at one moment and starts its threads from a later reading,
+    // so a change in between (say, giving a file left alone at the end the threads the others gave
+    // back) writes past those buffers.
+    const MagickSizeType share = m_previousLibraryThreads / static_cast<MagickSizeType>(m_fileSlots);
+    SetMagickResourceLimit(ThreadResource, std::max<MagickSizeType>(share, 1));
 }
 
 ConcurrentFiles::~ConcurrentFiles()

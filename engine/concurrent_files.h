@@ -8,6 +8,8 @@
 #include <string>
 #include <thread>
 
+#include <magick/MagickCore.h>
+
 class FileConversion;
 
 // What a file's conversion reads and writes, each named by its family: the path with a numbered
@@ -27,8 +29,9 @@ TouchedFiles TouchedBy(const FileConversion& conversion);
 // The files of a run that are converting side by side, each on a thread of its own, at most
 // `fileSlots` at a time. Only the thread that owns this object starts files and hears of their
 // ends, and it hears of them in list order, whatever order they finish in. While it is alive, the
-// library's own threads are shared out among the files, so that files times library threads stays
-// within the machine.
+// library's own threads are shared out among the slots, so that files times library threads stays
+// within the machine. Only one object may be alive at a time, and nothing else of the library may
+// run while it is created or destroyed.
 class ConcurrentFiles {
 public:
     // Called on the owner's thread, in list order, once per file added.
@@ -72,7 +75,7 @@ private:
 
     int m_fileSlots;
     Report m_report;
-    std::size_t m_previousLibraryThreads;
+    MagickSizeType m_previousLibraryThreads;
     std::mutex m_mutex;
     std::condition_variable m_changed;
     std::deque<std::unique_ptr<Job>> m_jobs;  // in list order; the front is reported first
