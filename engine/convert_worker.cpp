@@ -1,28 +1,73 @@
 #include "engine/convert_worker.h"
 
 #include <cstdio>
+#include <memory>
 
+#include "engine/concurrent_files.h"
 #include "engine/convert_messages.h"
-#include "engine/convert_one_file.h"
+#include "engine/file_conversion.h"
 #include "engine/overwrite_answer.h"
 #include "platform/message_target.h"
 #include "platform/thread_message_queue.h"
 #include "resources/string_table.h"
 
-int ConvertWorker(const ProjectConfig& record, const std::vector<std::string>& fileList, MessageTarget& dialog,
-                  ThreadMessageQueue& queue)
+namespace {
+
+// File `index` once no earlier file still converting can change what it finds; null when it
+// cannot even be named (any exception fails this file only).
+std::unique_ptr<FileConversion> PrepareFile(const std::string& inputPath, const ProjectConfig& record, int index,
+                                            ConcurrentFiles& running)
 {
+    try {
+        auto conversion = std::make_unique<FileConversion>(inputPath, record, index);
+        running.WaitForOverlap(*conversion);
+        return conversion;
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+// The list-order part of a file: its start report and its overwrite question; then its
+// conversion goes on beside the others.
+void BeginFile(std::unique_ptr<FileConversion> conversion, int index, MessageTarget& dialog, ConcurrentFiles& running)
+{
+    bool begun = false;
+    try {
+        begun = conversion && conversion->Begin(dialog);
+    } catch (...) {
+        begun = false;
+    }
+    if (begun)
+        running.Start(index, std::move(conversion));
+    else
+        running.AddEnded(index, false);
+}
+
+}  // namespace
+
+int ConvertWorker(const ProjectConfig& record, const std::vector<std::string>& fileList, MessageTarget& dialog,
+                  ThreadMessageQueue& queue, int parallelFiles)
+{
+    const int fileSlots = parallelFiles > 0 ? parallelFiles : ConcurrentFiles::SlotsFor(fileList.size());
     std::uintptr_t endCode = 0;
-    for (std::size_t i = 0; i < fileList.size(); ++i) {
-        if (const auto message = queue.Peek(); message && message->message == WM_QUIT) {
-            endCode = message->wParam;
-            break;
+    {
+        ConcurrentFiles running(fileSlots, [&dialog](int index, bool converted) {
+            dialog.Send(UM_CONVERT_RESULT, converted ? 1 : 0, index);
+        });
+        for (std::size_t i = 0; i < fileList.size(); ++i) {
+            running.WaitForSlot();
+            std::unique_ptr<FileConversion> conversion = PrepareFile(fileList[i], record, static_cast<int>(i), running);
+            if (const auto message = queue.Peek(); message && message->message == WM_QUIT) {
+                endCode = message->wParam;
+                break;
+            }
+            if (overwriteAnswer == OverwriteAnswer::Cancel) {
+                endCode = kStopCode;
+                break;
+            }
+            BeginFile(std::move(conversion), static_cast<int>(i), dialog, running);
         }
-        if (overwriteAnswer == OverwriteAnswer::Cancel) {
-            endCode = kStopCode;
-            break;
-        }
-        ConvertOneFileSafe(fileList[i], record, dialog, static_cast<int>(i));
+        running.WaitForAll();
     }
     dialog.Post(UM_CONVERT_DONE, endCode, 0);
     return 0;

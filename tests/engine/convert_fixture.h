@@ -73,17 +73,24 @@ protected:
         return files;
     }
 
-    // A run as the dialog starts it: the standing answer reset, then the worker.
+    // A run as the dialog starts it: the standing answer reset, then the worker, converting up to
+    // `parallelFiles` files at a time (0: one per core).
     void Run(const std::vector<std::string>& files)
     {
         overwriteAnswer = OverwriteAnswer::Ask;
-        ConvertWorker(record, files, target, queue);
+        ConvertWorker(record, files, target, queue, parallelFiles);
     }
 
     static int Width(const std::string& path)
     {
         const ImagePtr image = ProbeImage(path, true);
         return image ? static_cast<int>(image->columns) : 0;
+    }
+
+    static int Height(const std::string& path)
+    {
+        const ImagePtr image = ProbeImage(path, true);
+        return image ? static_cast<int>(image->rows) : 0;
     }
 
     // Anything of ours the staging left behind in a folder.
@@ -100,4 +107,8 @@ protected:
     ProjectConfig record{};
     RecordingTarget target;
     ThreadMessageQueue queue;
+    int parallelFiles = 0;
 };
+
+// One file at a time, and more files side by side than these machines have cores.
+inline constexpr int kParallelSettings[] = {1, 3};

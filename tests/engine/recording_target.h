@@ -21,9 +21,13 @@ public:
     std::vector<std::string> asked;
     std::vector<std::pair<int, bool>> results;
     std::optional<std::uintptr_t> doneCode;
+    // Every FILE and RESULT as (message, index), in the order they came.
+    std::vector<std::pair<unsigned, int>> events;
 
     std::intptr_t Send(unsigned message, std::uintptr_t wParam, std::intptr_t lParam) override
     {
+        if (message == UM_CONVERT_FILE || message == UM_CONVERT_RESULT)
+            events.emplace_back(message, static_cast<int>(lParam));
         switch (message) {
         case UM_CONVERT_FILE:
             reportedOutputs.emplace_back(reinterpret_cast<const char*>(wParam));

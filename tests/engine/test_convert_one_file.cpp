@@ -13,6 +13,17 @@ using A = OverwriteAnswer;
 
 class ConvertOneFileTest : public ConvertFixture {};
 
+// Every case with every parallel setting.
+template <typename Case>
+std::vector<std::pair<Case, int>> Combine(const std::vector<Case>& cases, const int (&settings)[2])
+{
+    std::vector<std::pair<Case, int>> all;
+    for (const Case& c : cases)
+        for (const int setting : settings)
+            all.emplace_back(c, setting);
+    return all;
+}
+
 struct OverwriteCase {
     const char* name;
     std::vector<A> answers;
@@ -32,8 +43,10 @@ TEST_F(ConvertOneFileTest, OverwriteAnswersOverSeveralExistingOutputs)
         {"cancel stops the run", {A::Cancel}, {false, false, false}, 1, 1},
     };
     const std::vector<std::string> files = MakeSources(3);
-    for (const OverwriteCase& c : cases) {
+    for (const auto& [c, parallel] : Combine(cases, kParallelSettings)) {
         SCOPED_TRACE(c.name);
+        SCOPED_TRACE(parallel);
+        parallelFiles = parallel;
         for (int i = 0; i < 3; ++i)
             ASSERT_TRUE(WriteFileBytes(Out("src" + std::to_string(i) + ".png"), "old output"));
         target = RecordingTarget();

@@ -1,0 +1,48 @@
+// Runs the progress dialog's conversion over the files given, exactly as the main dialog's Convert
+// does once its checks have passed: CDlgConvert shown with a record read from a settings file,
+// its worker reporting through the dialog's message port to the UI thread, which updates the
+// labels, bar and totals. Run it with QT_QPA_PLATFORM=offscreen to time the GUI's conversion path
+// without a display. Usage: kestrova-gui-convert SETTINGS.opf FILE...
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include <QApplication>
+#include <QTimer>
+
+#include "engine/application_identity.h"
+#include "engine/dlg_convert.h"
+#include "engine/imaging_library.h"
+#include "engine/project_config.h"
+#include "settings/settings_file.h"
+
+int main(int argc, char** argv)
+{
+    QApplication application(argc, argv);
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: %s SETTINGS.opf FILE...\n", argv[0]);
+        return 2;
+    }
+    SetApplicationIdentity();
+    const ImagingLibrary imaging;
+    ProjectConfig record = DefaultProjectConfig();
+    if (!ReadSettingsFile(record, argv[1])) {
+        std::fprintf(stderr, "cannot read %s\n", argv[1]);
+        return 2;
+    }
+    const std::vector<std::string> files(argv + 2, argv + argc);
+
+    CDlgConvert dialog;
+    dialog.SetRecord(record, files);
+    // A full run leaves the dialog open showing "Done"; the benchmark ends there.
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (dialog.IsDone())
+            application.quit();
+    });
+    watch.start(5);
+    dialog.show();
+    application.exec();
+    std::printf("Succeeds:%d, Fails:%d\n", dialog.Succeeded(), dialog.Failed());
+    return dialog.Failed() == 0 ? 0 : 1;
+}
