@@ -1,14 +1,9 @@
 #include "cli/run_record.h"
 
-#include <QDir>
-#include <QFile>
-
 #include "engine/output_format_table.h"
-#include "platform/path_text.h"
+#include "ui/binding_values.h"
 
 namespace {
-
-constexpr const char* kDefaultPattern = "Image#####";
 
 bool HistoryIsEmpty(const char (&history)[kHistorySlots][kTextFieldSize])
 {
@@ -20,17 +15,12 @@ bool HistoryIsEmpty(const char (&history)[kHistorySlots][kTextFieldSize])
 
 }  // namespace
 
-std::string DefaultOutputFolder()
-{
-    return path_text::Join(QFile::encodeName(QDir::homePath()).toStdString(), "VNT Kestrova Ouput");
-}
-
 std::string PrepareRecordForRun(ProjectConfig& record)
 {
     if (FieldText(record.outputFolder).empty() && HistoryIsEmpty(record.folderHistory))
-        SetFieldText(record.outputFolder, DefaultOutputFolder());
+        SetFieldText(record.outputFolder, DefaultOutputFolderItem());
     if (FieldText(record.renamePattern).empty() && HistoryIsEmpty(record.patternHistory))
-        SetFieldText(record.renamePattern, kDefaultPattern);
+        SetFieldText(record.renamePattern, DefaultRenamePatterns().front());
     const OutputFormatTable table = BuildOutputFormatTable();
     if (record.formatIndex < 0 || static_cast<std::size_t>(record.formatIndex) >= table.rows.size())
         return "the settings choose no output format (formatIndex " + std::to_string(record.formatIndex) + ")";

@@ -11,6 +11,3 @@
 // text when the record names no row of the format table, as the desktop program then refuses too;
 // empty on success.
 std::string PrepareRecordForRun(ProjectConfig& record);
-
-// The output folder the controls show for a record that has none.
-std::string DefaultOutputFolder();
