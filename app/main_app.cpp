@@ -2,10 +2,10 @@
 
 #include <QApplication>
 
-#include "engine/application_identity.h"
-#include "engine/imaging_library.h"
-#include "ui/dlg_main.h"
-#include "ui/template_gap_style.h"
+#include "core/record/application_identity.h"
+#include "core/imaging/imaging_library.h"
+#include "gui/main/dlg_main.h"
+#include "gui/main/template_gap_style.h"
 
 CMainApp::CMainApp(int& argc, char** argv) : m_argc(argc), m_argv(argv)
 {

@@ -8,17 +8,17 @@
 
 #include "cli/batch_options.h"
 #include "cli/interrupt_watch.h"
-#include "cli/run_record.h"
+#include "core/run/run_record.h"
 #include "cli/settings_printer.h"
 #include "cli/terminal_target.h"
-#include "engine/check_settings.h"
-#include "engine/convert_worker.h"
-#include "engine/overwrite_answer.h"
-#include "filelist/batch_loader.h"
-#include "platform/thread_message_queue.h"
-#include "resources/string_table.h"
-#include "settings/project_store.h"
-#include "settings/settings_file.h"
+#include "core/run/check_settings.h"
+#include "core/run/convert_worker.h"
+#include "core/run/overwrite_answer.h"
+#include "core/files/batch_loader.h"
+#include "core/platform/thread_message_queue.h"
+#include "core/resources/string_table.h"
+#include "core/settings/project_store.h"
+#include "core/settings/settings_file.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <poll.h>
 #include <unistd.h>
 
-#include "platform/thread_message_queue.h"
-#include "platform/win_messages.h"
+#include "core/platform/thread_message_queue.h"
+#include "core/platform/win_messages.h"
 
 namespace {
 

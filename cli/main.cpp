@@ -2,8 +2,8 @@
 #include <vector>
 
 #include "cli/batch_command.h"
-#include "engine/application_identity.h"
-#include "engine/imaging_library.h"
+#include "core/record/application_identity.h"
+#include "core/imaging/imaging_library.h"
 
 int main(int argc, char** argv)
 {

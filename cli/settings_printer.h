@@ -2,7 +2,7 @@
 
 #include <ostream>
 
-#include "engine/project_config.h"
+#include "core/record/project_config.h"
 
 // Every field of the record as "name = value", one a line, in the record's order; history slots
 // as name[0] ... name[7]. Control bytes in texts are shown as \xNN so that each field stays on

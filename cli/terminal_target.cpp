@@ -7,9 +7,9 @@
 #include <poll.h>
 #include <unistd.h>
 
-#include "engine/convert_messages.h"
-#include "engine/convert_worker.h"
-#include "engine/overwrite_answer.h"
+#include "core/run/convert_messages.h"
+#include "core/run/convert_worker.h"
+#include "core/run/overwrite_answer.h"
 
 namespace {
 

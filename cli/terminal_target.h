@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "cli/batch_options.h"
-#include "platform/message_target.h"
+#include "core/platform/message_target.h"
 
 // The progress dialog's part for the command line: shows the file under way (one updating line
 // on a terminal, one line per file otherwise, nothing with --quiet), answers overwrite questions

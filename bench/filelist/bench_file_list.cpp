@@ -17,12 +17,12 @@
 #include <QApplication>
 #include <QScrollBar>
 
-#include "filelist/entry_order.h"
-#include "filelist/file_icon_list.h"
-#include "filelist/file_list_model.h"
-#include "filelist/row_marks.h"
-#include "filelist/wnd_list_ctrl.h"
-#include "filelist/x_header_ctrl.h"
+#include "core/files/entry_order.h"
+#include "gui/filelist/file_icon_list.h"
+#include "gui/filelist/file_list_model.h"
+#include "core/files/row_marks.h"
+#include "gui/filelist/wnd_list_ctrl.h"
+#include "gui/filelist/x_header_ctrl.h"
 
 namespace {
 

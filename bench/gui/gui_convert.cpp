@@ -10,11 +10,11 @@
 #include <QApplication>
 #include <QTimer>
 
-#include "engine/application_identity.h"
-#include "engine/dlg_convert.h"
-#include "engine/imaging_library.h"
-#include "engine/project_config.h"
-#include "settings/settings_file.h"
+#include "core/record/application_identity.h"
+#include "gui/run/dlg_convert.h"
+#include "core/imaging/imaging_library.h"
+#include "core/record/project_config.h"
+#include "core/settings/settings_file.h"
 
 int main(int argc, char** argv)
 {

@@ -9,8 +9,8 @@
 
 #include <QCoreApplication>
 
-#include "engine/imaging_library.h"
-#include "filelist/loader.h"
+#include "core/imaging/imaging_library.h"
+#include "core/files/loader.h"
 
 namespace {
 

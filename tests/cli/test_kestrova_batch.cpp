@@ -10,9 +10,9 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/imaging_bridge.h"
-#include "engine/project_config.h"
-#include "resources/string_table.h"
+#include "core/imaging/imaging_bridge.h"
+#include "core/record/project_config.h"
+#include "core/resources/string_table.h"
 #include "support/temp_dir.h"
 #include "support/test_images.h"
 

@@ -3,7 +3,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "platform/path_text.h"
+#include "core/platform/path_text.h"
 
 TempDir::TempDir() : m_dir(QDir::tempPath() + QStringLiteral("/kestrova-test-XXXXXX"))
 {

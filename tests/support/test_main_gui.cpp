@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/application_identity.h"
-#include "engine/imaging_library.h"
+#include "core/record/application_identity.h"
+#include "core/imaging/imaging_library.h"
 
 int main(int argc, char** argv)
 {

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <QLocale>
+
+#include "core/files/file_entry_array.h"
+
+// Told about every file a batch leaves out, with the reason in a few words. Folders are never
+// named: they are expanded, not left out.
+using LeftOutReport = std::function<void(const std::string& path, std::string_view reason)>;
+
+// Loads the PATHs of a headless batch as the Loading dialog would load them into an empty list:
+// folders expanded, unsupported types filtered out, each file probed (a path given twice stays
+// twice, as no row is listed yet). The rows come back in the list's default order: by name,
+// natural order, ascending, with equal names in byte order.
+FileEntryArray LoadPathsForBatch(std::vector<std::string> paths, const LeftOutReport& report = {},
+                                 const QLocale& locale = QLocale::system());

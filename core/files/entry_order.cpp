@@ -1,0 +1,118 @@
+#include "core/files/entry_order.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace {
+
+enum Column { kName = 0, kSize = 1, kModified = 2, kAttributes = 3 };
+
+template <typename T>
+int Sign(T a, T b)
+{
+    return a < b ? -1 : (b < a ? 1 : 0);
+}
+
+std::uint64_t PixelCount(const FileEntry& entry)
+{
+    return std::uint64_t{entry.nWidth} * entry.nHeight;
+}
+
+// Sorts the rows by one key each, taken once per row: comparing ready keys is far cheaper than
+// reading the rows (or collating two names) again at every comparison. Reversing the operands for
+// a descending order keeps equal rows in place either way. Each row is then moved once.
+template <typename KeyOf>
+void SortByKey(FileEntryArray& entries, bool ascending, KeyOf keyOf)
+{
+    using Key = decltype(keyOf(entries[0]));
+    std::vector<std::pair<Key, std::size_t>> keyed;
+    keyed.reserve(entries.GetSize());
+    std::size_t row = 0;
+    for (const FileEntry& entry : entries)
+        keyed.emplace_back(keyOf(entry), row++);
+    const auto less = [](const auto& a, const auto& b) { return a.first < b.first; };
+    if (ascending)
+        std::stable_sort(keyed.begin(), keyed.end(), less);
+    else
+        std::stable_sort(keyed.begin(), keyed.end(), [&](const auto& a, const auto& b) { return less(b, a); });
+    FileEntryArray sorted;
+    sorted.SetSize(keyed.size());
+    for (std::size_t to = 0; to < keyed.size(); ++to)
+        sorted[to] = std::move(entries[keyed[to].second]);
+    entries = std::move(sorted);
+}
+
+NameOrder ProbeNameOrder()
+{
+    // Without a collation library Qt silently ignores numeric mode (and may ignore the case
+    // setting): only trust the natural order when it shows both traits.
+    const NaturalOrder natural;
+    const bool numeric = natural.Compare("file2.jpg", "file10.jpg") < 0;
+    const bool caseless = natural.Compare("Beta", "alpha") > 0 && natural.Compare("a", "A") == 0;
+    return numeric && caseless ? NameOrder::Natural : NameOrder::Bytes;
+}
+
+}  // namespace
+
+NameOrder AvailableNameOrder()
+{
+    static const NameOrder order = ProbeNameOrder();
+    return order;
+}
+
+EntryOrder::EntryOrder(int column, bool ascending, NameOrder names)
+    : m_column(column), m_ascending(ascending), m_names(names)
+{
+}
+
+int EntryOrder::CompareEntries(const FileEntry& a, const FileEntry& b) const
+{
+    return m_ascending ? CompareKeys(a, b) : CompareKeys(b, a);
+}
+
+int EntryOrder::CompareKeys(const FileEntry& a, const FileEntry& b) const
+{
+    switch (m_column) {
+    case kName:
+        if (m_names == NameOrder::Natural)
+            return m_natural.Compare(a.szPath, b.szPath);
+        // std::string compares its characters as unsigned bytes.
+        return Sign(a.szPath.compare(b.szPath), 0);
+    case kSize:
+        return Sign(a.nFileSize, b.nFileSize);
+    case kModified:
+        return Sign(a.tModified, b.tModified);
+    case kAttributes:
+        return Sign(PixelCount(a), PixelCount(b));
+    default:
+        return 0;
+    }
+}
+
+void EntryOrder::Sort(FileEntryArray& entries) const
+{
+    if (entries.IsEmpty())
+        return;
+    switch (m_column) {
+    case kName:
+        if (m_names == NameOrder::Natural)
+            SortByKey(entries, m_ascending, [&](const FileEntry& e) { return m_natural.SortKey(e.szPath); });
+        else  // the views are read only while the rows stand still
+            SortByKey(entries, m_ascending, [](const FileEntry& e) { return std::string_view(e.szPath); });
+        return;
+    case kSize:
+        SortByKey(entries, m_ascending, [](const FileEntry& e) { return e.nFileSize; });
+        return;
+    case kModified:
+        SortByKey(entries, m_ascending, [](const FileEntry& e) { return e.tModified; });
+        return;
+    case kAttributes:
+        SortByKey(entries, m_ascending, PixelCount);
+        return;
+    default:
+        return;  // every row equal: the order stands
+    }
+}

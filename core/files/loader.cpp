@@ -1,0 +1,210 @@
+#include "core/files/loader.h"
+
+#include <algorithm>
+#include <deque>
+#include <filesystem>
+#include <system_error>
+#include <unordered_map>
+
+#include <sys/stat.h>
+
+#include <QString>
+
+#include "core/imaging/imaging_bridge.h"
+#include "core/files/entry_texts.h"
+#include "core/platform/path_text.h"
+#include "core/resources/string_table.h"
+
+namespace {
+
+struct FolderId {
+    dev_t device;
+    ino_t inode;
+    bool operator==(const FolderId&) const = default;
+};
+
+std::optional<FolderId> IdentifyFolder(const std::string& path)
+{
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0)
+        return std::nullopt;
+    return FolderId{status.st_dev, status.st_ino};
+}
+
+struct FolderEntry {
+    std::string name;
+    bool isFolder;
+};
+
+// The entries of one folder, sorted by name; empty when it cannot be read.
+std::vector<FolderEntry> ReadFolder(const std::string& path)
+{
+    std::vector<FolderEntry> entries;
+    std::error_code error;
+    std::filesystem::directory_iterator it(path, error);
+    for (; !error && it != std::filesystem::directory_iterator(); it.increment(error)) {
+        std::error_code typeError;
+        // Follows links; an entry whose type cannot be read is treated as an empty folder.
+        const bool isFolder = it->is_directory(typeError) || typeError;
+        entries.push_back({it->path().filename().native(), isFolder});
+    }
+    std::sort(entries.begin(), entries.end(),
+              [](const FolderEntry& a, const FolderEntry& b) { return a.name < b.name; });
+    return entries;
+}
+
+// `inside` holds the folders from the scan's start down to `path`, so that a link back up is
+// listed but not entered.
+void AppendContentsOf(const std::string& path, std::vector<std::string>& paths, std::vector<FolderId>& inside)
+{
+    for (const FolderEntry& entry : ReadFolder(path)) {
+        std::string full = path_text::Join(path, entry.name);
+        if (entry.isFolder) {
+            const std::optional<FolderId> id = IdentifyFolder(full);
+            if (id && std::find(inside.begin(), inside.end(), *id) == inside.end()) {
+                inside.push_back(*id);
+                AppendContentsOf(full, paths, inside);
+                inside.pop_back();
+            }
+        }
+        paths.push_back(std::move(full));
+    }
+}
+
+char LowerAscii(char c)
+{
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+std::string LowerAscii(std::string_view text)
+{
+    std::string lower(text);
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](char c) { return LowerAscii(c); });
+    return lower;
+}
+
+const std::string& LowerFilterText()
+{
+    static const std::string text = LowerAscii(LoadStringUtf8(IDS_OPEN_FILTER).toStdString());
+    return text;
+}
+
+// Two paths are the same listed file when their keys are equal: Unicode case folding for UTF-8
+// names, ASCII folding for names that are not UTF-8 (whose keys then cannot meet a UTF-8 key).
+std::string CaseKey(const std::string& path)
+{
+    const QString text = QString::fromUtf8(path.data(), static_cast<qsizetype>(path.size()));
+    const QByteArray back = text.toUtf8();
+    if (std::string_view(back.constData(), static_cast<std::size_t>(back.size())) != path)
+        return LowerAscii(path);
+    return text.toCaseFolded().toStdString();
+}
+
+}  // namespace
+
+void AppendFolderContents(const std::string& path, std::vector<std::string>& paths)
+{
+    std::vector<FolderId> inside;
+    if (const std::optional<FolderId> id = IdentifyFolder(path))
+        inside.push_back(*id);
+    AppendContentsOf(path, paths, inside);
+}
+
+void ExpandFolders(std::vector<std::string>& paths)
+{
+    const std::size_t given = paths.size();
+    for (std::size_t i = 0; i < given; ++i) {
+        // The vector may grow and move: hand over a copy of the path being walked.
+        const std::string path = paths[i];
+        AppendFolderContents(path, paths);
+    }
+}
+
+std::string GetFileExtension(std::string_view path)
+{
+    return path_text::Extension(path);
+}
+
+bool HasSupportedExtension(std::string_view path)
+{
+    const std::string extension = GetFileExtension(path);
+    return !extension.empty() && LowerFilterText().find(LowerAscii(extension)) != std::string::npos;
+}
+
+void ExpandAndFilterPaths(std::vector<std::string>& paths)
+{
+    ExpandFolders(paths);
+    std::erase_if(paths, [](const std::string& path) { return !HasSupportedExtension(path); });
+}
+
+void RemoveListedPaths(std::vector<std::string>& paths, const FileEntryArray& existing)
+{
+    if (paths.empty() || existing.IsEmpty())
+        return;
+    // Positions of each key among the new paths, first first: a listed row takes the front one.
+    // This gives the row-by-row search's result in time linear in both counts.
+    std::unordered_map<std::string, std::deque<std::size_t>> positions;
+    for (std::size_t i = 0; i < paths.size(); ++i)
+        positions[CaseKey(paths[i])].push_back(i);
+    std::vector<bool> listed(paths.size(), false);
+    for (const FileEntry& entry : existing) {
+        const auto found = positions.find(CaseKey(entry.szPath));
+        if (found == positions.end() || found->second.empty())
+            continue;
+        listed[found->second.front()] = true;
+        found->second.pop_front();
+    }
+    std::size_t write = 0;
+    for (std::size_t read = 0; read < paths.size(); ++read) {
+        if (listed[read])
+            continue;
+        if (write != read)
+            paths[write] = std::move(paths[read]);
+        ++write;
+    }
+    paths.resize(write);
+}
+
+std::optional<FileEntry> ReadFileEntry(const std::string& path, const QLocale& locale)
+{
+    // Only regular files can be pictures; opening a named pipe or a device to probe it could
+    // block the loader for good.
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode))
+        return std::nullopt;
+    const ImagePtr image = ProbeImage(path, true);
+    if (!image)
+        return std::nullopt;
+    FileEntry entry;
+    entry.szPath = path;
+    entry.nFileSize = static_cast<std::uint64_t>(status.st_size);
+    entry.tModified = static_cast<std::int64_t>(status.st_mtim.tv_sec);
+    entry.szModifiedText = FormatModifiedText(entry.tModified, locale);
+    entry.szSizeText = FormatSizeText(entry.nFileSize, locale);
+    entry.nWidth = static_cast<std::uint32_t>(image->columns);
+    entry.nHeight = static_cast<std::uint32_t>(image->rows);
+    entry.szInfoText = FormatInfoText(entry.nWidth, entry.nHeight, image->magick);
+    return entry;
+}
+
+int LoadFilesThreadProc(std::unique_ptr<LoadFilesJob> job)
+{
+    ExpandAndFilterPaths(job->paths);
+    RemoveListedPaths(job->paths, job->existing);
+    const std::size_t count = job->paths.size();
+    job->dialog->Send(WM_LOADFILES_COUNT, count, 0);
+    FileEntryArray result;
+    for (std::size_t i = 0; i < count; ++i) {
+        // One look per file: a stop lands between files, and drops this run's rows.
+        if (const std::optional<ThreadMessage> message = job->queue->Peek(); message && message->message == WM_QUIT) {
+            result.RemoveAll();
+            break;
+        }
+        const std::string& path = job->paths[i];
+        job->dialog->Send(WM_LOADFILES_FILE, reinterpret_cast<std::uintptr_t>(&path), static_cast<std::intptr_t>(i));
+        if (std::optional<FileEntry> entry = ReadFileEntry(path, job->locale))
+            result.Add(std::move(*entry));
+    }
+    job->dialog->Send(WM_LOADFILES_DONE, reinterpret_cast<std::uintptr_t>(&result), 0);
+    return 0;
+}

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <QLocale>
+
+#include "core/files/file_entry.h"
+#include "core/files/file_entry_array.h"
+#include "core/platform/message_target.h"
+#include "core/platform/thread_message_queue.h"
+#include "core/platform/win_messages.h"
+
+// Reports of the loading worker to its dialog, all sent (the worker waits for each):
+// COUNT: wParam = number of files that will be read.
+// FILE:  wParam = const std::string* of the path about to be read, lParam = its 0-based index.
+// DONE:  wParam = const FileEntryArray* of what was read (empty after a stop); copy it during the
+//        call, the worker destroys it afterwards.
+inline constexpr unsigned WM_LOADFILES_COUNT = WM_USER + 1;
+inline constexpr unsigned WM_LOADFILES_FILE = WM_USER + 2;
+inline constexpr unsigned WM_LOADFILES_DONE = WM_USER + 3;
+
+// What one loading run works on. The worker owns it and works on its own copies, never on the
+// live list.
+struct LoadFilesJob {
+    MessageTarget* dialog = nullptr;      // receives the reports; must outlive the run
+    ThreadMessageQueue* queue = nullptr;  // the worker's own queue: WM_QUIT stops it between files
+    std::vector<std::string> paths;       // as chosen or dropped; expanded and filtered in place
+    FileEntryArray existing;              // the rows already listed, to leave out their files again
+    QLocale locale = QLocale::system();   // for the size and date texts
+};
+
+// The worker: expands and filters the paths, leaves out listed files, reads each remaining file
+// and delivers the rows that could be read. A WM_QUIT found before a file drops everything read
+// in this run. Runs on any thread, with or without a user interface. Returns 0.
+int LoadFilesThreadProc(std::unique_ptr<LoadFilesJob> job);
+
+// Replaces folders by the supported files inside them and removes every path whose extension is
+// not one of the supported image types. Order is kept.
+void ExpandAndFilterPaths(std::vector<std::string>& paths);
+
+// Appends, after each of the paths present on entry, nothing for a file and the contents of a
+// folder (see AppendFolderContents). Paths this appends are not walked again.
+void ExpandFolders(std::vector<std::string>& paths);
+
+// When `path` is a folder, appends everything inside it at any depth to `paths`: a folder's
+// contents come before the folder itself, depth first; hidden entries are included. Entries of one
+// folder are taken in byte order of their names, so a scan gives the same order on every file
+// system. Symbolic links to folders are followed, but never into a folder the scan is already
+// inside, so a link loop ends. A folder that cannot be read adds nothing and the scan goes on.
+void AppendFolderContents(const std::string& path, std::vector<std::string>& paths);
+
+// The text after the last '.' anywhere in the path, folders included; empty when there is none.
+std::string GetFileExtension(std::string_view path);
+
+// The loader's extension test: the lower-cased extension occurs somewhere in the lower-cased
+// "open" filter text. Deliberately loose (x.jp and x.files pass): the probe is the real test.
+bool HasSupportedExtension(std::string_view path);
+
+// Each listed row takes out at most one path equal to its own (letter case ignored): the first
+// one left. A new file given twice in one batch therefore stays twice.
+void RemoveListedPaths(std::vector<std::string>& paths, const FileEntryArray& existing);
+
+// Reads one row: pings the image, then size and last-write time from the file system. Nothing
+// when the library cannot identify the file as an image with a width and height.
+std::optional<FileEntry> ReadFileEntry(const std::string& path, const QLocale& locale = QLocale::system());

@@ -1,0 +1,72 @@
+#include "core/imaging/imaging_library.h"
+
+#include <magick/MagickCore.h>
+
+namespace {
+
+constexpr MagickSizeType kMiB = 1024 * 1024;
+
+// Enough for large photographs and scans; a file that declares more (a decompression bomb) fails
+// at once instead of filling memory and the temporary folder. A system policy may lower these
+// further; it cannot raise them.
+struct ResourceLimit {
+    ResourceType type;
+    MagickSizeType limit;
+};
+constexpr ResourceLimit kResourceLimits[] = {
+    {WidthResource, 32768},
+    {HeightResource, 32768},
+    {AreaResource, 256 * 1000 * 1000},
+    {MemoryResource, 1024 * kMiB},
+    {MapResource, 2048 * kMiB},
+    {DiskResource, 4096 * kMiB},
+    {ListLengthResource, 10000},
+};
+
+// Only the coders of the formats this program reads and writes, plus the built-in canvases the
+// preview and the tests draw on. Anything else a file could invoke (MSL, MVG, SVG, TEXT, URL,
+// EPHEMERAL, PostScript ...) is refused, and so are external programs except the camera-raw
+// decoder and "@file" indirections. Later rules win over earlier ones.
+constexpr const char* kSecurityPolicy = R"(<policymap>
+  <policy domain="coder" rights="none" pattern="*"/>
+  <policy domain="coder" rights="read|write" pattern="{BMP,BMP2,BMP3,GIF,GIF87,JPEG,JPG,JPE,PJPEG,PNG,PNG8,PNG00,PNG24,PNG32,PNG48,PNG64,JNG,MNG,ICO,ICON,CUR,TIFF,TIF,TIFF64,PTIF,TGA,ICB,VDA,VST,PCX,DCX,WBMP,WMF,JP2,J2K,J2C,JPC,JPT,JPM,PGX,PNM,PGM,PPM,PBM,PAM,SUN,RAS}"/>
+  <policy domain="coder" rights="read" pattern="{DNG,3FR,ARW,CR2,CRW,DCR,ERF,MEF,MRW,NEF,ORF,PEF,RAF,RAW,SR2,X3F,XC,CANVAS,GRADIENT}"/>
+  <policy domain="delegate" rights="none" pattern="*"/>
+  <policy domain="delegate" rights="execute" pattern="dng:decode"/>
+  <policy domain="path" rights="none" pattern="@*"/>
+</policymap>)";
+
+// The library's default fatal handler ends the process; a fatal error in one file must only fail
+// that file, so ours does nothing and the failing call returns its error.
+void IgnoreFatalError(const ExceptionType, const char*, const char*)
+{
+}
+
+void RestrictLibrary()
+{
+    ExceptionInfo* exception = AcquireExceptionInfo();
+    SetMagickSecurityPolicy(kSecurityPolicy, exception);
+    DestroyExceptionInfo(exception);
+    for (const ResourceLimit& resource : kResourceLimits)
+        SetMagickResourceLimit(resource.type, resource.limit);
+}
+
+}  // namespace
+
+ImagingLibrary::ImagingLibrary()
+{
+    // No signal handlers of the library's own: they would end the process on SIGINT or SIGTERM
+    // in the middle of a run, where we want to stop between files.
+    MagickCoreGenesis("", MagickFalse);
+    // Warnings and errors stay in the call's exception record; nothing is printed or shown.
+    SetWarningHandler(nullptr);
+    SetErrorHandler(nullptr);
+    SetFatalErrorHandler(IgnoreFatalError);
+    RestrictLibrary();
+}
+
+ImagingLibrary::~ImagingLibrary()
+{
+    // ImageMagick 6 has no MagickComponentTerminus; MagickCoreTerminus releases the same tables.
+    MagickCoreTerminus();
+}

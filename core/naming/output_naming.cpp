@@ -1,0 +1,158 @@
+#include "core/naming/output_naming.h"
+
+#include <array>
+#include <cstdio>
+
+#include <QString>
+
+#include "core/platform/path_text.h"
+
+namespace {
+
+// The pattern's letters are matched in upper case. UTF-8 patterns get Unicode upper-casing; bytes
+// that are not UTF-8 are kept, with only ASCII letters raised.
+std::string UpperPattern(const std::string& pattern)
+{
+    const QByteArray bytes = QByteArray::fromStdString(pattern);
+    const QString text = QString::fromUtf8(bytes);
+    if (text.toUtf8() == bytes)
+        return text.toUpper().toStdString();
+    std::string upper = pattern;
+    for (char& c : upper)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    return upper;
+}
+
+std::string FormatNumber(int number, int digits)
+{
+    std::array<char, 64> buffer{};
+    std::snprintf(buffer.data(), buffer.size(), "%0*d", digits, number);
+    return buffer.data();
+}
+
+// "%Y", "%m", ... for the letter after '$', or null when the letter is not a time token.
+const char* TimeFormat(char letter)
+{
+    switch (letter) {
+    case 'Y': return "%Y";
+    case 'M': return "%m";
+    case 'D': return "%d";
+    case 'H': return "%H";
+    case 'N': return "%M";
+    case 'S': return "%S";
+    default: return nullptr;
+    }
+}
+
+std::string FormatTime(const char* format, std::time_t now)
+{
+    std::tm local{};
+    if (!localtime_r(&now, &local))
+        return {};
+    std::array<char, 32> buffer{};
+    const std::size_t length = std::strftime(buffer.data(), buffer.size(), format, &local);
+    return std::string(buffer.data(), length);
+}
+
+struct PathParts {
+    bool hasFolder = false;
+    std::string folder;
+    std::string parent;
+    std::string title;
+    std::string extension;
+};
+
+PathParts SplitPath(const std::string& path)
+{
+    PathParts parts;
+    const auto separator = path_text::LastSeparator(path);
+    const auto dot = path_text::LastDot(path);
+    if (separator != std::string::npos) {
+        parts.hasFolder = true;
+        parts.folder = path.substr(0, separator);
+        const auto parentSeparator = path_text::LastSeparator(parts.folder);
+        if (parentSeparator != std::string::npos)
+            parts.parent = parts.folder.substr(parentSeparator + 1);
+        if (dot == std::string::npos)
+            parts.title = path.substr(separator + 1);
+        else if (dot > separator)
+            parts.title = path.substr(separator + 1, dot - separator - 1);
+    }
+    if (dot != std::string::npos)
+        parts.extension = path.substr(dot + 1);
+    return parts;
+}
+
+}  // namespace
+
+std::string ReplaceExtension(const std::string& path, const std::string& extension)
+{
+    const auto dot = path_text::LastDot(path);
+    if (dot == std::string::npos)
+        return path;
+    return path.substr(0, dot + 1) + extension;
+}
+
+std::string ReplaceFolder(const std::string& path, const std::string& folder)
+{
+    const auto separator = path_text::LastSeparator(path);
+    if (separator == std::string::npos)
+        return path;
+    if (!folder.empty() && folder.back() == kPathSeparator)
+        return folder + path.substr(separator + 1);
+    return folder + path.substr(separator);
+}
+
+std::string ExpandRenamePattern(const std::string& path, const std::string& pattern, int number,
+                                std::time_t now)
+{
+    const PathParts parts = SplitPath(path);
+    const std::string upper = UpperPattern(pattern);
+    std::string result;
+    for (std::size_t i = 0; i < upper.size();) {
+        const char c = upper[i];
+        if (c == '$' && i + 1 < upper.size()) {
+            const char letter = upper[i + 1];
+            if (letter == 'P') {
+                result += parts.parent;
+                i += 2;
+            } else if (const char* format = TimeFormat(letter)) {
+                result += FormatTime(format, now);
+                i += 2;
+            } else {
+                result += '$';
+                ++i;
+            }
+        } else if (c == '*') {
+            result += parts.title;
+            ++i;
+        } else if (c == '#') {
+            std::size_t run = i;
+            while (run < upper.size() && upper[run] == '#')
+                ++run;
+            result += FormatNumber(number, static_cast<int>(run - i));
+            i = run;
+        } else {
+            result += c;
+            ++i;
+        }
+    }
+    // A bare file name stays relative: a separator in front of it would put it at the root.
+    const std::string prefix = parts.hasFolder ? parts.folder + kPathSeparator : std::string();
+    return prefix + result + '.' + parts.extension;
+}
+
+std::string BuildOutputPath(const std::string& inputPath, const ProjectConfig& config, int index, std::time_t now)
+{
+    std::string path = inputPath;
+    if (config.changeFormat)
+        path = ReplaceExtension(path, FieldText(config.outputFormat.extension));
+    if (config.changeFolder)
+        path = ReplaceFolder(path, FieldText(config.outputFolder));
+    if (config.rename)
+        path = ExpandRenamePattern(path, FieldText(config.renamePattern),
+                                   static_cast<int>(static_cast<unsigned>(config.sequenceStart) + static_cast<unsigned>(index)),
+                                   now);
+    return path;
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <ctime>
+#include <string>
+
+#include "core/record/project_config.h"
+
+// Output paths are built from the input path and the naming options of the record. Paths are byte
+// strings; the separator is '/', the extension is the text after the last '.'.
+
+// The path with the text after its last '.' replaced by `extension`; unchanged without a '.'.
+std::string ReplaceExtension(const std::string& path, const std::string& extension);
+
+// The path's file name moved into `folder` (exactly one separator between); unchanged when the
+// path has no separator.
+std::string ReplaceFolder(const std::string& path, const std::string& folder);
+
+// The path with its file title replaced by `pattern` expanded for `number`, with the date and time
+// tokens taken from `now` in local time.
+std::string ExpandRenamePattern(const std::string& path, const std::string& pattern, int number,
+                                std::time_t now);
+
+// The output path of the file at list position `index`. `now` is read at each call by default, so
+// every name sees the clock of the moment it is built.
+std::string BuildOutputPath(const std::string& inputPath, const ProjectConfig& config, int index,
+                            std::time_t now = std::time(nullptr));

@@ -1,0 +1,27 @@
+#include "core/options/binding_values.h"
+
+#include <QDir>
+#include <QFile>
+
+#include "core/files/file_entry_array.h"
+#include "core/platform/path_text.h"
+
+std::string DefaultOutputFolderItem()
+{
+    return path_text::Join(QFile::encodeName(QDir::homePath()).toStdString(), "VNT Kestrova Ouput");
+}
+
+const std::vector<std::string>& DefaultRenamePatterns()
+{
+    static const std::vector<std::string> patterns{"Image#####", "$P_#####", "$Y-$M-$D_#####", "*_tn"};
+    return patterns;
+}
+
+std::vector<std::string> FileListPaths(const FileEntryArray& entries)
+{
+    std::vector<std::string> paths;
+    paths.reserve(entries.GetSize());
+    for (const FileEntry& entry : entries)
+        paths.push_back(entry.szPath);
+    return paths;
+}

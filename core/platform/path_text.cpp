@@ -1,0 +1,30 @@
+#include "core/platform/path_text.h"
+
+namespace path_text {
+
+std::string::size_type LastSeparator(std::string_view path)
+{
+    return path.rfind(kPathSeparator);
+}
+
+std::string::size_type LastDot(std::string_view path)
+{
+    return path.rfind('.');
+}
+
+std::string Extension(std::string_view path)
+{
+    const auto dot = LastDot(path);
+    return dot == std::string_view::npos ? std::string() : std::string(path.substr(dot + 1));
+}
+
+std::string Join(std::string_view folder, std::string_view name)
+{
+    std::string result(folder);
+    if (result.empty() || result.back() != kPathSeparator)
+        result += kPathSeparator;
+    result += name;
+    return result;
+}
+
+}  // namespace path_text

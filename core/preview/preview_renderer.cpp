@@ -1,0 +1,166 @@
+#include "core/preview/preview_renderer.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+
+#include <QByteArray>
+#include <QString>
+
+#include "core/imaging/imaging_bridge.h"
+
+namespace {
+
+// The backdrop under transparent pixels is the pane's own gray, so transparency reads as "no
+// picture here".
+constexpr int kBackdropGray = 189;
+
+class ExceptionRecord {
+public:
+    ExceptionRecord() : m_exception(AcquireExceptionInfo()) {}
+    ~ExceptionRecord() { DestroyExceptionInfo(m_exception); }
+    ExceptionRecord(const ExceptionRecord&) = delete;
+    ExceptionRecord& operator=(const ExceptionRecord&) = delete;
+
+    ExceptionInfo* Get() const { return m_exception; }
+
+private:
+    ExceptionInfo* m_exception;
+};
+
+struct ImageInfoDeleter {
+    void operator()(ImageInfo* info) const { DestroyImageInfo(info); }
+};
+using ImageInfoPtr = std::unique_ptr<ImageInfo, ImageInfoDeleter>;
+
+// The header is read first so that a file claiming billions of pixels (or thousands of frames)
+// is refused before the library sets out to decode it.
+bool FitsPreviewBudget(const std::string& path)
+{
+    const ImagePtr header = ProbeImage(path, true);
+    if (!header)
+        return false;
+    std::uint64_t total = 0;
+    for (const Image* frame = header.get(); frame; frame = GetNextImageInList(frame)) {
+        if (frame->columns > kMaxPreviewPixels || frame->rows > kMaxPreviewPixels)
+            return false;
+        total += static_cast<std::uint64_t>(frame->columns) * frame->rows;
+        if (total > kMaxPreviewPixels)
+            return false;
+    }
+    return true;
+}
+
+ImagePtr FirstFrame(ImagePtr image)
+{
+    const ImagePtr rest(SplitImageList(image.get()));
+    return image;
+}
+
+// Never enlarges. A sliver such as 10000 x 1 rounds to 0 rows, which the library refuses; it keeps
+// one pixel instead so that it still shows.
+ImagePtr ReducedToFit(ImagePtr image, const RectI& area)
+{
+    const SizeI size{static_cast<int>(image->columns), static_cast<int>(image->rows)};
+    const FitResult fit = ShrinkToFit(size, area);
+    if (!fit.changed)
+        return image;
+    const ExceptionRecord exception;
+    const auto width = static_cast<size_t>(std::max(1, fit.size.cx));
+    const auto height = static_cast<size_t>(std::max(1, fit.size.cy));
+    return ImagePtr(ThumbnailImage(image.get(), width, height, exception.Get()));
+}
+
+// CMYK samples copied as they stand would show as wrong colours, so those images are turned into
+// RGB first; every other image's samples are copied unchanged.
+bool ToDisplayColours(Image& image)
+{
+    if (image.colorspace != CMYKColorspace)
+        return true;
+    return TransformImageColorspace(&image, sRGBColorspace) == MagickTrue;
+}
+
+ImagePtr ReadBackdrop(size_t columns, size_t rows)
+{
+    const ImageInfoPtr info(AcquireImageInfo());
+    if (!info)
+        return nullptr;
+    char name[MaxTextExtent];
+    std::snprintf(name, sizeof name, "xc:#%2X%2X%2X", kBackdropGray, kBackdropGray, kBackdropGray);
+    const std::string size = std::to_string(columns) + "x" + std::to_string(rows);
+    CloneString(&info->size, size.c_str());
+    CopyMagickString(info->filename, name, MaxTextExtent);
+    const ExceptionRecord exception;
+    return ImagePtr(ReadImage(info.get(), exception.Get()));
+}
+
+// Blends transparent and half-transparent pixels with the pane's gray; the result is opaque.
+ImagePtr OverPanelGray(ImagePtr image)
+{
+    if (!image->matte)
+        return image;
+    ImagePtr backdrop = ReadBackdrop(image->columns, image->rows);
+    if (!backdrop || CompositeImage(backdrop.get(), AtopCompositeOp, image.get(), 0, 0) != MagickTrue)
+        return nullptr;
+    return backdrop;
+}
+
+std::uint32_t DibPixel(const PixelPacket& pixel)
+{
+    return 0xFF000000u | (std::uint32_t{ScaleQuantumToChar(GetPixelRed(&pixel))} << 16)
+         | (std::uint32_t{ScaleQuantumToChar(GetPixelGreen(&pixel))} << 8)
+         | std::uint32_t{ScaleQuantumToChar(GetPixelBlue(&pixel))};
+}
+
+}  // namespace
+
+std::string PreviewCacheKey(const std::string& path)
+{
+    const QByteArray bytes(path.data(), static_cast<qsizetype>(path.size()));
+    const QString text = QString::fromUtf8(bytes);
+    if (text.toUtf8() == bytes)
+        return text.toUpper().toStdString();
+    std::string key = path;
+    for (char& c : key) {
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    }
+    return key;
+}
+
+std::optional<PreviewBitmap> CreateDibFromImage(const Image& image)
+{
+    PreviewBitmap bitmap;
+    bitmap.width = static_cast<int>(image.columns);
+    bitmap.height = static_cast<int>(image.rows);
+    bitmap.pixels.resize(static_cast<size_t>(image.columns) * image.rows);
+    const ExceptionRecord exception;
+    for (size_t y = 0; y < image.rows; ++y) {
+        const PixelPacket* row = GetVirtualPixels(&image, 0, static_cast<ssize_t>(y), image.columns, 1, exception.Get());
+        if (!row)
+            return std::nullopt;
+        std::transform(row, row + image.columns, bitmap.pixels.begin() + static_cast<std::ptrdiff_t>(y * image.columns),
+                       DibPixel);
+    }
+    return bitmap;
+}
+
+std::optional<PreviewPicture> RenderPreview(const std::string& path, const RectI& area)
+{
+    if (area.right <= area.left || area.bottom <= area.top || !FitsPreviewBudget(path))
+        return std::nullopt;
+    ImagePtr image = ProbeImage(path, false);
+    if (!image)
+        return std::nullopt;
+    image = ReducedToFit(FirstFrame(std::move(image)), area);
+    if (!image || !ToDisplayColours(*image))
+        return std::nullopt;
+    image = OverPanelGray(std::move(image));
+    if (!image)
+        return std::nullopt;
+    std::optional<PreviewBitmap> bitmap = CreateDibFromImage(*image);
+    if (!bitmap)
+        return std::nullopt;
+    const RectI placement = CenterInRect({bitmap->width, bitmap->height}, area);
+    return PreviewPicture{std::move(*bitmap), placement};
+}

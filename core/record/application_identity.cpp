@@ -1,0 +1,11 @@
+#include "core/record/application_identity.h"
+
+#include <QCoreApplication>
+
+#include "core/resources/string_table.h"
+
+void SetApplicationIdentity()
+{
+    QCoreApplication::setOrganizationName(QStringLiteral("tarn-eko Kstrova 1.2"));
+    QCoreApplication::setApplicationName(LoadString(IDS_APP_TITLE));
+}

@@ -1,0 +1,79 @@
+#include "core/resources/string_table.h"
+
+#include <QHash>
+
+namespace {
+
+const char* const kRenameHelp =
+    "# - One digit of the sequential number\r\n"
+    "* - Original file name\r\n"
+    "$P - Parent folder name\r\n"
+    "$Y - Year\r\n"
+    "$M - Month\r\n"
+    "$D - Day\r\n"
+    "$H - Hour\r\n"
+    "$N - Minute\r\n"
+    "$S - Second\r\n"
+    "\r\n"
+    "Example1: when using Image#####, the 32nd JPEG image will be renamed as Image00032.jpg\r\n"
+    "Example2: when using $P_#####, the 32nd JPEG image in folder ABC will be renamed as ABC_00032.jpg\r\n"
+    "Example3: when using $M-$D-$Y_#####, the 32nd JPEG image created on 09/30/2010 will be renamed as "
+    "09-30-2010_00032.jpg\r\n"
+    "Example4: when using *_tn, an image called John.jpg will be renamed as John_tn.jpg\r\n";
+
+const QHash<int, const char*>& Table()
+{
+    static const QHash<int, const char*> table = {
+        {IDS_ABOUTBOX, "&About tarn-eko Kestrova..."},
+        {IDS_COLUMN_NAME, "Name"},
+        {IDS_COLUMN_SIZE, "Size"},
+        {IDS_COLUMN_MODIFIED, "Modified"},
+        {IDS_COLUMN_ATTRIBUTES, "Attributes"},
+        {IDS_OPEN_FILTER,
+         "All Supported files/*.bmp;*.gif;*.jpg;*.jpeg;*.png;*.ico;*.tif;*.tiff;*.tga;*.pcx;*.wbmp;*.wmf;"
+         "*.emf;*.j2k;*.jp2;*.j2c;*.jpc;*.pgx;*.pnm;*.pgm;*.ppm;*.ras;*.mng;*.jng;*.ska;*.nef;*.crw;*.cr2;"
+         "*.mrw;*.raf;*.erf;*.3fr;*.dcr;*.raw;*.dng;*.pef;*.x3f;*.arw;*.sr2;*.mef;*.orf/BMP (*.bmp)/*.bmp/"
+         "GIF (*.gif)/*.gif/JPG (*.jpg;*.jpeg)/*.jpg;*.jpeg/PNG (*.png)/*.png/MNG (*.mng;*.jng;*.png)/"
+         "*.mng;*.jng;*.png/ICO&CUR (*.ico;*.cur)/*.ico;*.cur/TIF (*.tif;*.tiff)/*.tif;*.tiff/"
+         "TGA (*.tga)/*.tga/PCX (*.pcx)/*.pcx/WBMP (*.wbmp)/*.wbmp/WMF&EMF (*.wmf;*.emf)/*.wmf;*.emf/"
+         "JP2 (*.j2k;*.jp2)/*.j2k;*.jp2/JPC (*.j2c;*.jpc)/*.j2c;*.jpc/PGX (*.pgx)/*.pgx/RAS (*.ras)/*.ras/"
+         "PNM (*.pnm;*.pgm;*.ppm)/*.pnm;*.pgm;*.ppm/SKA (*.ska)/*.ska/"
+         "RAW (*.nef;*.crw;*.cr2;*.mrw;*.raf;*.erf;*.3fr;*.dcr;*.raw;*.dng;*.pef;*.x3f;*.arw;*.sr2;*.mef;*.orf)/"
+         "*.nef;*.crw;*.cr2;*.mrw;*.raf;*.erf;*.3fr;*.dcr;*.raw;*.dng;*.pef;*.x3f;*.arw;*.sr2;*.mef;*.orf//"},
+        {IDS_OUTPUT_FORMATS,
+         "JPEG Format (*.jpg)/BMP Format (*.bmp)/GIF Format (*.gif)/JPEG 2000 Format (*.jp2)/"
+         "TIFF Format (*.tif)/PNG Format (*.png)/ICON Format (*.ico)//"},
+        {IDS_SELECT_OUTPUT_FOLDER, "Select Output Folder:"},
+        {IDS_NO_FILES, "The image files you selected is empty."},
+        {IDS_WIDTH_ZERO, "New Width must be greater than 0."},
+        {IDS_PERCENT_ZERO, "New Percentage must be greater than 0."},
+        {IDS_NO_OUTPUT_FOLDER, "Output folder has not been specified."},
+        {IDS_HEIGHT_ZERO, "New Height must be greater than 0."},
+        {IDS_CREATE_FOLDER_ASK, "Output folder \"%s\" does NOT exist.\r\n\r\nDo you want to create it?"},
+        {IDS_CREATE_FOLDER_FAILED, "Failed to create the folder \"%s\"."},
+        {IDS_OPF_FILTER, "OPF File (*.opf)/*.opf//"},
+        {IDS_SAVE_FAILED, "Can NOT save the file \"%s\"."},
+        {IDS_LOAD_FAILED, "Can NOT load the file \"%s\"."},
+        {IDS_CANCEL, "Cancel"},
+        {IDS_DONE, "Done"},
+        {IDS_RENAME_HELP, kRenameHelp},
+        {IDS_TOTALS, "Succeeds:%d, Fails:%d"},
+        {IDS_RENAME_NEEDS_TOKEN, "At least one # or a * should be used in rename format string."},
+        {IDS_SEQUENCE_TIP, "Sequential number starts from"},
+        {IDS_SIDE_ZERO, "The number of pixels of side must be greater than 0."},
+        {IDS_APP_TITLE, "Kestrova"},
+    };
+    return table;
+}
+
+}  // namespace
+
+QByteArray LoadStringUtf8(int id)
+{
+    return QByteArray(Table().value(id, ""));
+}
+
+QString LoadString(int id)
+{
+    return QString::fromUtf8(LoadStringUtf8(id));
+}

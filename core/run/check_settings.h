@@ -1,0 +1,37 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/record/project_config.h"
+
+// Which control a refused check points the user to.
+enum class CheckFocus { None, AddFiles, OutputFolder, RenamePattern, PixelsWidth, PixelsHeight, Percentage, SidePixels };
+
+enum class CheckSeverity { Warning, Error };
+
+struct SettingsCheck {
+    bool ok = false;
+    int messageId = 0;          // string-table id of the refusal; 0 for a refusal with no string of its own
+    std::string message;        // the refusal's text, filled in; empty when the user declined to
+                                // create the folder (nothing to show, only the focus moves)
+    CheckSeverity severity = CheckSeverity::Warning;
+    CheckFocus focus = CheckFocus::None;
+    bool folderAccepted = false;   // the output folder exists now: it belongs at the top of its history
+    bool patternAccepted = false;  // the rename pattern passed: it belongs at the top of its history
+};
+
+// Asked with the text of the "create it?" question when the output folder is missing; true to
+// create it.
+using ConfirmCreateFolder = std::function<bool(const std::string& question, const std::string& folder)>;
+
+// The checks before a run, in order: files to convert, an output folder (a relative one is taken
+// against the first file's folder and stored back into the record), the folder present or created
+// with all its parents after asking, the sizes of the resize mode in use, and a rename pattern
+// with "#" or "*". The folder is checked whether or not outputs go there.
+SettingsCheck CheckSettings(ProjectConfig& record, const std::vector<std::string>& fileList,
+                            const ConfirmCreateFolder& confirmCreate);
+
+// `format` with its first "%s" replaced by `text`.
+std::string FormatWithText(const std::string& format, const std::string& text);

@@ -1,0 +1,3 @@
+#include "core/run/overwrite_answer.h"
+
+std::atomic<OverwriteAnswer> overwriteAnswer{OverwriteAnswer::Ask};

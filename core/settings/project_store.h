@@ -1,0 +1,62 @@
+#pragma once
+
+#include <list>
+#include <string>
+#include <vector>
+
+#include "core/record/project_config.h"
+
+// One settings record of the store with the list of input paths that belongs to it at run time.
+// The list lives beside the record, never in its bytes: those four bytes are written as 0 and
+// never read.
+struct ProjectRecord {
+    ProjectConfig config;
+    std::vector<std::string> fileList;
+};
+
+// The ordered settings records of the program, with one current record: the one the main dialog
+// shows and edits. They are kept between runs in the application's QSettings (group
+// "PROJECT_CONFIG", one 5036-byte value "item_%04d" per record, in order); the organisation and
+// application names set at start-up say where.
+//
+// The program uses the one process-wide store of Instance(); a store of its own (tests, the batch
+// command) behaves the same.
+class ProjectStore {
+public:
+    static ProjectStore& Instance();
+
+    ProjectStore() = default;
+    ProjectStore(const ProjectStore&) = delete;
+    ProjectStore& operator=(const ProjectStore&) = delete;
+
+    // Appends the stored records from item_0000 up to the first value that is missing or not
+    // exactly 5036 bytes long, taking each as it stands; makes "__sys__" when none was read; the
+    // first record becomes current. Always true.
+    bool LoadFromRegistry();
+    // Writes every record in order as item_0000, item_0001, ...; higher items already stored are
+    // left alone. False when the settings could not be written to disk.
+    bool SaveToRegistry() const;
+    // Removes every record with its file list; afterwards there is no current record.
+    void FreeAll();
+    // Appends a default record named `name` with an empty file list. Refuses (false, nothing
+    // appended) a name of 260 bytes or more.
+    bool AddProject(const std::string& name);
+
+    // The current record, or null before the first LoadFromRegistry and after FreeAll.
+    ProjectConfig* GetCurrent();
+    // The input paths of the current record, or null when there is none.
+    std::vector<std::string>* GetCurrentFileList();
+    const std::list<ProjectRecord>& Records() const { return m_records; }
+
+    // The current record to and from a settings file (settings/settings_file.h).
+    bool SaveToFile(const std::string& path) const;
+    bool LoadFromFile(const std::string& path);
+
+private:
+    std::list<ProjectRecord> m_records;  // a list: the current record's address stays valid as records are appended
+    ProjectRecord* m_current = nullptr;
+};
+
+// The record the desktop program would show at start: the current record of a store read from the
+// stored settings, or the "__sys__" defaults when none are stored. Writes nothing.
+ProjectConfig LoadStoredSettings();

@@ -1,0 +1,159 @@
+#include "core/settings/settings_file.h"
+
+#include <cerrno>
+#include <cstddef>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <utility>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "core/platform/path_text.h"
+
+namespace {
+
+// Paths are byte strings that need not be UTF-8, so the files are handled with the system calls
+// themselves: a detour through QString would turn such a name into a different one.
+
+// Owns one open file descriptor.
+class FileHandle {
+public:
+    explicit FileHandle(int fd = -1) : m_fd(fd) {}
+    FileHandle(FileHandle&& other) noexcept : m_fd(std::exchange(other.m_fd, -1)) {}
+    FileHandle& operator=(FileHandle&&) = delete;
+    ~FileHandle()
+    {
+        if (m_fd >= 0)
+            close(m_fd);
+    }
+    explicit operator bool() const { return m_fd >= 0; }
+    int Get() const { return m_fd; }
+    // Closes now, reporting whether the system accepted the close (it can report a late write error).
+    bool Close() { return close(std::exchange(m_fd, -1)) == 0; }
+
+private:
+    int m_fd;
+};
+
+bool WriteAll(int fd, const char* bytes, std::size_t size)
+{
+    while (size > 0) {
+        const ssize_t written = write(fd, bytes, size);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        bytes += written;
+        size -= std::size_t(written);
+    }
+    return true;
+}
+
+// Reads until `size` bytes or the end; the count read, or -1 on an error.
+ssize_t ReadUpTo(int fd, char* bytes, std::size_t size)
+{
+    std::size_t count = 0;
+    while (count < size) {
+        const ssize_t got = read(fd, bytes + count, size - count);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return -1;
+        if (got == 0)
+            break;
+        count += std::size_t(got);
+    }
+    return ssize_t(count);
+}
+
+// A link to a settings file is kept as a link: the file it points at receives the new bytes.
+std::string ResolvedTarget(const std::string& path)
+{
+    struct stat info {};
+    if (lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
+        return path;
+    std::unique_ptr<char, decltype(&std::free)> real(realpath(path.c_str(), nullptr), &std::free);
+    return real ? std::string(real.get()) : path;
+}
+
+std::string FolderOf(const std::string& path)
+{
+    const auto separator = path_text::LastSeparator(path);
+    if (separator == std::string::npos)
+        return ".";
+    return separator == 0 ? std::string(1, kPathSeparator) : path.substr(0, separator);
+}
+
+// Creates a new, empty file of ours in `folder` with the permissions a plain create would give, or
+// those of the file it is going to replace.
+FileHandle CreateTempBeside(const std::string& folder, const struct stat* existing, std::string& name)
+{
+    static unsigned counter = 0;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        name = path_text::Join(folder, ".kestrova-" + std::to_string(getpid()) + "-" + std::to_string(++counter));
+        FileHandle fd(open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+        if (fd) {
+            if (existing)
+                fchmod(fd.Get(), existing->st_mode & 07777);
+            return fd;
+        }
+        if (errno != EEXIST)
+            break;
+    }
+    name.clear();
+    return FileHandle();
+}
+
+}  // namespace
+
+bool WriteSettingsFile(const ProjectConfig& record, const std::string& path)
+{
+    if (path.empty() || record.magic != kProjectConfigMagic)
+        return false;
+    ProjectConfig stored = record;
+    stored.fileList = 0;
+
+    const std::string target = ResolvedTarget(path);
+    struct stat existing {};
+    const bool exists = stat(target.c_str(), &existing) == 0;
+    if (exists && S_ISDIR(existing.st_mode))
+        return false;
+    std::string tempName;
+    FileHandle fd = CreateTempBeside(FolderOf(target), exists ? &existing : nullptr, tempName);
+    if (!fd)
+        return false;
+    // The new bytes reach the disk before the name moves over to them, so a crash or a full disk
+    // leaves either the old file or the new one, never a torn one.
+    bool written = WriteAll(fd.Get(), reinterpret_cast<const char*>(&stored), sizeof stored) && fsync(fd.Get()) == 0;
+    written = fd.Close() && written;
+    if (written && rename(tempName.c_str(), target.c_str()) == 0)
+        return true;
+    unlink(tempName.c_str());
+    return false;
+}
+
+bool ReadSettingsFile(ProjectConfig& record, const std::string& path)
+{
+    if (path.empty() || record.magic != kProjectConfigMagic)
+        return false;
+    // Opening without waiting keeps a named pipe with no writer from hanging the program; reads
+    // then wait as usual, so a pipe that is being fed still delivers its bytes.
+    const FileHandle fd(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (!fd)
+        return false;
+    const int flags = fcntl(fd.Get(), F_GETFL);
+    if (flags < 0 || fcntl(fd.Get(), F_SETFL, flags & ~O_NONBLOCK) != 0)
+        return false;
+
+    ProjectConfig scratch = DefaultProjectConfig();
+    const ssize_t count = ReadUpTo(fd.Get(), reinterpret_cast<char*>(&scratch), sizeof scratch);
+    if (count < 0 || scratch.magic != kProjectConfigMagic)
+        return false;
+    const std::uint32_t ownFileList = record.fileList;
+    std::memcpy(&record, &scratch, std::size_t(count));
+    record.fileList = ownFileList;
+    return true;
+}

@@ -1,3 +1,0 @@
-#include "engine/overwrite_answer.h"
-
-std::atomic<OverwriteAnswer> overwriteAnswer{OverwriteAnswer::Ask};

@@ -1,0 +1,52 @@
+#include "gui/filelist/file_icon_list.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include "core/platform/path_text.h"
+
+namespace {
+
+// The file name's extension, lower-cased (ASCII); a dot inside a folder name does not count.
+std::string TypeOf(const std::string& path)
+{
+    const auto slash = path_text::LastSeparator(path);
+    const auto dot = path_text::LastDot(path);
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+        return {};
+    std::string type = path.substr(dot + 1);
+    for (char& c : type)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return type;
+}
+
+}  // namespace
+
+int FileIconList::IndexFor(const std::string& path)
+{
+    const std::string type = TypeOf(path);
+    if (const auto known = m_indexByType.find(type); known != m_indexByType.end())
+        return known->second;
+    const QIcon icon = m_provider.icon(QFileInfo(QFile::decodeName(QByteArray::fromStdString(path))));
+    int index = -1;
+    if (!icon.isNull()) {
+        index = static_cast<int>(m_icons.size());
+        m_icons.push_back(icon);
+    }
+    m_indexByType.emplace(type, index);
+    return index;
+}
+
+void FileIconList::AssignIcons(FileEntryArray& entries, std::size_t first)
+{
+    for (std::size_t row = first; row < entries.GetSize(); ++row)
+        entries[row].nImageIndex = IndexFor(entries[row].szPath);
+}
+
+QIcon FileIconList::Icon(int index) const
+{
+    if (index < 0 || static_cast<std::size_t>(index) >= m_icons.size())
+        return {};
+    return m_icons[static_cast<std::size_t>(index)];
+}

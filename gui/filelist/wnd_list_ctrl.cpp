@@ -1,0 +1,111 @@
+#include "gui/filelist/wnd_list_ctrl.h"
+
+#include <algorithm>
+#include <array>
+
+#include <QHeaderView>
+#include <QItemSelection>
+#include <QScrollBar>
+
+#include "gui/platform/dialog_builder.h"
+
+namespace {
+
+// Name, Size, Modified, Attributes, in pixels.
+constexpr std::array kColumnWidths{270, 90, 130, 130};
+// Rows are as high as the icon cells (16 x 17).
+constexpr int kRowHeight = 17;
+
+// The rows `selected` (ascending) as one selection of whole-row ranges, one range per run.
+QItemSelection RowSelection(const QAbstractItemModel& model, const std::vector<std::size_t>& selected)
+{
+    QItemSelection selection;
+    const int lastColumn = model.columnCount() - 1;
+    for (std::size_t first = 0; first < selected.size();) {
+        std::size_t last = first;
+        while (last + 1 < selected.size() && selected[last + 1] == selected[last] + 1)
+            ++last;
+        selection.select(model.index(static_cast<int>(selected[first]), 0),
+                         model.index(static_cast<int>(selected[last]), lastColumn));
+        first = last + 1;
+    }
+    return selection;
+}
+
+}  // namespace
+
+CWndListCtrl::CWndListCtrl(QWidget* parent) : QTableView(parent)
+{
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setShowGrid(false);
+    setWordWrap(false);
+    setCornerButtonEnabled(false);
+    setTabKeyNavigation(false);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setIconSize(QSize(16, 16));
+    // Fixed row heights keep 100,000 rows as cheap as 10: the view never measures a row.
+    verticalHeader()->hide();
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setMinimumSectionSize(kRowHeight);
+    verticalHeader()->setDefaultSectionSize(kRowHeight);
+
+    QPalette colours = palette();
+    const QColor gray = QColor::fromRgb(kPanelGray);
+    for (const QPalette::ColorRole role : {QPalette::Base, QPalette::Window, QPalette::AlternateBase, QPalette::Button})
+        colours.setColor(role, gray);
+    // The selection shows as clearly while another control has the focus.
+    colours.setColor(QPalette::Inactive, QPalette::Highlight, colours.color(QPalette::Active, QPalette::Highlight));
+    colours.setColor(QPalette::Inactive, QPalette::HighlightedText,
+                     colours.color(QPalette::Active, QPalette::HighlightedText));
+    setPalette(colours);
+}
+
+void CWndListCtrl::InsertColumns(QAbstractItemModel* model, QHeaderView* header)
+{
+    setModel(model);
+    setHorizontalHeader(header);
+    header->setStretchLastSection(false);
+    for (std::size_t column = 0; column < kColumnWidths.size(); ++column)
+        header->resizeSection(static_cast<int>(column), kColumnWidths[column]);
+}
+
+RowMarks CWndListCtrl::Marks() const
+{
+    RowMarks marks;
+    if (!selectionModel())
+        return marks;
+    for (const QItemSelectionRange& range : selectionModel()->selection())
+        for (int row = range.top(); row <= range.bottom(); ++row)
+            marks.selected.push_back(static_cast<std::size_t>(row));
+    std::sort(marks.selected.begin(), marks.selected.end());
+    marks.selected.erase(std::unique(marks.selected.begin(), marks.selected.end()), marks.selected.end());
+    if (const QModelIndex current = selectionModel()->currentIndex(); current.isValid())
+        marks.focus = static_cast<std::size_t>(current.row());
+    return marks;
+}
+
+void CWndListCtrl::SetMarks(const RowMarks& marks, Scroll scroll)
+{
+    if (!model() || !selectionModel())
+        return;
+    // Rows just counted in must be laid out before positions and scroll ranges mean anything.
+    executeDelayedItemsLayout();
+    const int left = horizontalScrollBar()->value();
+    const int top = verticalScrollBar()->value();
+    selectionModel()->select(RowSelection(*model(), marks.selected), QItemSelectionModel::ClearAndSelect);
+    const QModelIndex focus = marks.focus ? model()->index(static_cast<int>(*marks.focus), 0) : QModelIndex();
+    // Moving the focus makes the view scroll to it; only an explicit request may scroll.
+    selectionModel()->setCurrentIndex(focus, QItemSelectionModel::NoUpdate);
+    verticalScrollBar()->setValue(top);
+    horizontalScrollBar()->setValue(left);
+    if (scroll != Scroll::FocusIntoView || !focus.isValid())
+        return;
+    // Part of the row showing is enough; only the rows scroll, never the columns.
+    const QRect row = visualRect(focus);
+    if (row.bottom() < 0 || row.top() >= viewport()->height()) {
+        scrollTo(focus, QAbstractItemView::EnsureVisible);
+        horizontalScrollBar()->setValue(left);
+    }
+}

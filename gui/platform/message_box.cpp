@@ -1,0 +1,43 @@
+#include "gui/platform/message_box.h"
+
+#include <QCoreApplication>
+#include <QMessageBox>
+
+namespace {
+
+MessageBoxHook& Hook()
+{
+    static MessageBoxHook hook;
+    return hook;
+}
+
+QMessageBox::Icon ToQt(MbIcon icon)
+{
+    switch (icon) {
+    case MbIcon::Warning: return QMessageBox::Warning;
+    case MbIcon::Error: return QMessageBox::Critical;
+    case MbIcon::Question: return QMessageBox::Question;
+    case MbIcon::Information: return QMessageBox::Information;
+    }
+    return QMessageBox::NoIcon;
+}
+
+}  // namespace
+
+int ShowMessageBox(QWidget* parent, const QString& text, MbIcon icon, MbButtons buttons)
+{
+    if (Hook())
+        return Hook()(text, icon, buttons);
+    const auto standard = buttons == MbButtons::YesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok;
+    QMessageBox box(ToQt(icon), QCoreApplication::applicationName(), text, standard, parent);
+    switch (box.exec()) {
+    case QMessageBox::Yes: return IDYES;
+    case QMessageBox::No: return IDNO;
+    default: return IDOK;
+    }
+}
+
+void SetMessageBoxHook(MessageBoxHook hook)
+{
+    Hook() = std::move(hook);
+}

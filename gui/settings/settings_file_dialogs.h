@@ -1,0 +1,38 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <QString>
+
+#include "core/settings/project_store.h"
+
+class QWidget;
+
+// The dialog flags callers pass to PromptForFiles, with their traditional values.
+inline constexpr unsigned OFN_OVERWRITEPROMPT = 0x2;
+inline constexpr unsigned OFN_HIDEREADONLY = 0x4;
+inline constexpr unsigned OFN_ALLOWMULTISELECT = 0x200;
+inline constexpr unsigned OFN_PATHMUSTEXIST = 0x800;
+inline constexpr unsigned OFN_FILEMUSTEXIST = 0x1000;
+
+// Runs the Open (open = true) or Save As file dialog with `filterText` in the string table's
+// "/"-separated form, its first entry selected. The base flags are OFN_HIDEREADONLY and
+// OFN_OVERWRITEPROMPT; OFN_ALLOWMULTISELECT in `extraFlags` lets Open return several files. When
+// the user confirms, appends every chosen path (full, as file-system bytes) to `paths` and
+// returns true.
+bool PromptForFiles(QWidget* parent, std::vector<std::string>& paths, unsigned extraFlags, bool open,
+                    const QString& filterText);
+
+// "Save Setting...": asks for a file name and saves the store's current record there. The caller
+// copies its controls into the record first.
+void SaveSettingWithDialog(QWidget* parent, ProjectStore& store);
+// What follows the dialog: ".opf" is appended unless the lower-cased name contains it, and a
+// failure shows message 117 with the path. True when the file was written.
+bool SaveSettingToPath(QWidget* parent, ProjectStore& store, const std::string& chosenPath);
+
+// "Load Setting...": asks for a settings file and reads it over the current record. True when the
+// record was loaded; the caller then refreshes its controls from it.
+bool LoadSettingWithDialog(QWidget* parent, ProjectStore& store);
+// What follows the dialog: a failure shows message 118 with the path and leaves the record as it was.
+bool LoadSettingFromPath(QWidget* parent, ProjectStore& store, const std::string& path);

@@ -1,0 +1,68 @@
+#include "core/files/batch_loader.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include "support/file_tree.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+using Paths = std::vector<std::string>;
+
+Paths PathsOf(const FileEntryArray& rows)
+{
+    Paths paths;
+    for (const FileEntry& row : rows)
+        paths.push_back(row.szPath);
+    return paths;
+}
+
+class BatchLoaderTest : public ::testing::Test {
+protected:
+    std::string At(const std::string& relative) const { return dir.Path("in/" + relative); }
+
+    TempDir dir;
+};
+
+TEST_F(BatchLoaderTest, FoldersExpandAndRowsComeInNaturalNameOrder)
+{
+    ASSERT_TRUE(MakeFolder(At("sub")));
+    for (const char* image : {"img10.png", "img2.png", "Img1.png", "sub/img3.png", "IMG2.png"})
+        ASSERT_TRUE(WriteImageAs(At(image))) << image;
+    const FileEntryArray rows = LoadPathsForBatch({At(""), At("img2.png")});
+    // Letter case is ignored, digits count by value; names equal but for case keep byte order.
+    EXPECT_EQ(PathsOf(rows), (Paths{At("Img1.png"), At("IMG2.png"), At("img2.png"), At("img2.png"),
+                                    At("img10.png"), At("sub/img3.png")}));
+    EXPECT_EQ(rows[0].szInfoText, "40x30 PNG");
+}
+
+TEST_F(BatchLoaderTest, LeftOutFilesAreNamedWithTheirReasonButFoldersAreNot)
+{
+    ASSERT_TRUE(MakeFolder(At("pics.jpg")));
+    ASSERT_TRUE(MakeFolder(At("sub")));
+    ASSERT_TRUE(WriteImageAs(At("pics.jpg/good.png")));
+    ASSERT_TRUE(WriteImageAs(At("sub/notes.txt")));
+    ASSERT_TRUE(WriteFileBytes(At("broken.png"), "not an image"));
+    // A named pipe with no writer would block a probe for good: it is left out unopened.
+    ASSERT_EQ(mkfifo(At("pipe.png").c_str(), 0600), 0);
+    std::vector<std::pair<std::string, std::string>> reported;
+    const FileEntryArray rows =
+        LoadPathsForBatch({At(""), At("missing.jpg")}, [&](const std::string& path, std::string_view reason) {
+            reported.emplace_back(path, std::string(reason));
+        });
+    EXPECT_EQ(PathsOf(rows), (Paths{At("pics.jpg/good.png")}));
+    EXPECT_EQ(reported, (std::vector<std::pair<std::string, std::string>>{
+                            {At("missing.jpg"), "no such file"},
+                            {At("broken.png"), "not readable as an image"},
+                            {At("pipe.png"), "not readable as an image"},
+                            {At("sub/notes.txt"), "not a supported image type"},
+                        }) ) << "in the order the files were met";
+}
+
+}  // namespace

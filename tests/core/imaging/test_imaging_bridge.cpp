@@ -1,0 +1,81 @@
+#include "core/imaging/imaging_bridge.h"
+
+#include <gtest/gtest.h>
+
+#include "support/temp_dir.h"
+#include "support/test_images.h"
+
+namespace {
+
+class ImagingBridgeTest : public ::testing::Test {
+protected:
+    TempDir dir;
+};
+
+TEST_F(ImagingBridgeTest, PingAndReadAgreeOnSize)
+{
+    const std::string path = dir.Path("photo.jpg");
+    ASSERT_TRUE(WriteTestImage(path, 321, 123));
+    for (const bool ping : {true, false}) {
+        const ImagePtr image = ProbeImage(path, ping);
+        ASSERT_TRUE(image) << "ping " << ping;
+        EXPECT_EQ(image->columns, 321u);
+        EXPECT_EQ(image->rows, 123u);
+        EXPECT_STREQ(image->magick, "JPEG");
+    }
+}
+
+TEST_F(ImagingBridgeTest, UnreadableFilesGiveNullInBothModes)
+{
+    const std::string good = dir.Path("good.png");
+    ASSERT_TRUE(WriteTestImage(good, 64, 64));
+    const std::string bytes = ReadFileBytes(good);
+    ASSERT_GT(bytes.size(), 40u);
+    ASSERT_TRUE(WriteFileBytes(dir.Path("empty.png"), ""));
+    ASSERT_TRUE(WriteFileBytes(dir.Path("truncated.png"), bytes.substr(0, 30)));
+    ASSERT_TRUE(WriteFileBytes(dir.Path("text.png"), "this is not an image"));
+    for (const char* name : {"empty.png", "truncated.png", "text.png", "missing.png"})
+        for (const bool ping : {true, false})
+            EXPECT_FALSE(ProbeImage(dir.Path(name), ping)) << name << " ping " << ping;
+}
+
+// Names the library would otherwise read as a coder prefix, a frame selection or a scene format.
+TEST_F(ImagingBridgeTest, NamesAreTakenLiterally)
+{
+    ASSERT_TRUE(WriteTestImage(dir.Path("plain.png"), 20, 10));
+    const std::string bytes = ReadFileBytes(dir.Path("plain.png"));
+    for (const char* name : {"png:odd.png", "frame[1].png", "scene%d.png", "-dash.png", "\xff\xfe.png", "a b?.png"}) {
+        ASSERT_TRUE(WriteFileBytes(dir.Path(name), bytes));
+        const ImagePtr image = ProbeImage(dir.Path(name), true);
+        ASSERT_TRUE(image) << name;
+        EXPECT_EQ(image->columns, 20u) << name;
+    }
+    // A coder prefix for a file that does not exist must not make the library invent an image.
+    EXPECT_FALSE(ProbeImage(dir.Path("xc:red"), false));
+}
+
+TEST_F(ImagingBridgeTest, EmptyCommandFailsWithoutTheLibrary)
+{
+    EXPECT_FALSE(RunConvertCommand({}));
+}
+
+TEST_F(ImagingBridgeTest, ConvertsJpegToResizedPng)
+{
+    const std::string input = dir.Path("in.jpg");
+    const std::string output = dir.Path("out.png");
+    ASSERT_TRUE(WriteTestImage(input, 300, 200));
+    ASSERT_TRUE(RunConvertCommand({"convert", input, "-resize", "!150x40", output}));
+    const ImagePtr image = ProbeImage(output, true);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->columns, 150u);
+    EXPECT_EQ(image->rows, 40u);
+    EXPECT_STREQ(image->magick, "PNG");
+}
+
+TEST_F(ImagingBridgeTest, FailedCommandReportsFalse)
+{
+    EXPECT_FALSE(RunConvertCommand({"convert", dir.Path("missing.jpg"), dir.Path("out.png")}));
+    EXPECT_FALSE(RunConvertCommand({"convert", "-no-such-option", dir.Path("out.png")}));
+}
+
+}  // namespace

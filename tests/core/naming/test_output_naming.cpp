@@ -1,0 +1,125 @@
+#include "core/naming/output_naming.h"
+
+#include <gtest/gtest.h>
+
+#include "core/record/output_format_table.h"
+
+namespace {
+
+// 30 September 2010, 14:05:09 local time.
+std::time_t FixedClock()
+{
+    std::tm local{};
+    local.tm_year = 2010 - 1900;
+    local.tm_mon = 8;
+    local.tm_mday = 30;
+    local.tm_hour = 14;
+    local.tm_min = 5;
+    local.tm_sec = 9;
+    local.tm_isdst = -1;
+    return std::mktime(&local);
+}
+
+struct NamingCase {
+    const char* name;
+    const char* pattern;     // null: rename off
+    int formatRow;           // -1: changeFormat off
+    const char* folder;      // null: changeFolder off
+    int sequenceStart;
+    const char* expected;
+};
+
+void PrintTo(const NamingCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+ProjectConfig ConfigFor(const NamingCase& c)
+{
+    ProjectConfig config = DefaultProjectConfig();
+    config.changeFormat = c.formatRow >= 0;
+    if (c.formatRow >= 0)
+        config.outputFormat = BuildOutputFormatTable().rows.at(c.formatRow);
+    config.changeFolder = c.folder != nullptr;
+    if (c.folder)
+        SetFieldText(config.outputFolder, c.folder);
+    config.rename = c.pattern != nullptr;
+    if (c.pattern)
+        SetFieldText(config.renamePattern, c.pattern);
+    config.sequenceStart = c.sequenceStart;
+    return config;
+}
+
+class BuildOutputPathTest : public ::testing::TestWithParam<NamingCase> {};
+
+// The input is /Photos/ABC/John.jpg at list position 31.
+TEST_P(BuildOutputPathTest, MatchesTheNamingTable)
+{
+    const NamingCase& c = GetParam();
+    EXPECT_EQ(BuildOutputPath("/Photos/ABC/John.jpg", ConfigFor(c), 31, FixedClock()), c.expected);
+}
+
+const NamingCase kCases[] = {
+    {"Sequence", "Image#####", -1, nullptr, 1, "/Photos/ABC/IMAGE00032.jpg"},
+    {"ParentFolder", "$P_#####", -1, nullptr, 1, "/Photos/ABC/ABC_00032.jpg"},
+    {"ParentIsOutputFolder", "$P_#####", -1, "/D/Out", 1, "/D/Out/Out_00032.jpg"},
+    {"Date", "$Y-$M-$D_#####", -1, nullptr, 1, "/Photos/ABC/2010-09-30_00032.jpg"},
+    {"TimeLowerCase", "$h$n$s", -1, nullptr, 1, "/Photos/ABC/140509.jpg"},
+    {"TitleUpperCasesLiterals", "*_tn", -1, nullptr, 1, "/Photos/ABC/John_TN.jpg"},
+    {"TitleWithNewFormat", "*", 5, nullptr, 1, "/Photos/ABC/John.png"},
+    {"RunWiderThanNeeded", "##", -1, nullptr, 1, "/Photos/ABC/32.jpg"},
+    {"SequenceStart", "#", -1, nullptr, 100, "/Photos/ABC/131.jpg"},
+    {"UnknownDollar", "$x#", -1, nullptr, 1, "/Photos/ABC/$X32.jpg"},
+    {"FolderWithTrailingSeparator", nullptr, -1, "/D/Out/", 1, "/D/Out/John.jpg"},
+    {"FormatAndFolder", nullptr, 1, "/D/Out", 1, "/D/Out/John.bmp"},
+    {"AllOff", nullptr, -1, nullptr, 1, "/Photos/ABC/John.jpg"},
+    {"NegativeInsidePadding", "###", -1, nullptr, -34, "/Photos/ABC/-03.jpg"},
+    {"TrailingDollar", "a$", -1, nullptr, 1, "/Photos/ABC/A$.jpg"},
+    {"SeparateRunsSameNumber", "#_##", -1, nullptr, 1, "/Photos/ABC/32_32.jpg"},
+    {"NoTokenSameNameForAll", "x", -1, nullptr, 1, "/Photos/ABC/X.jpg"},
+    {"UnicodeUpperCase", "straße_é_*", -1, nullptr, 1, "/Photos/ABC/STRASSE_É_John.jpg"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Examples, BuildOutputPathTest, ::testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(OutputNamingTest, FolderWithOrWithoutTrailingSeparatorAgree)
+{
+    EXPECT_EQ(ReplaceFolder("/a/b/c.jpg", "/out"), "/out/c.jpg");
+    EXPECT_EQ(ReplaceFolder("/a/b/c.jpg", "/out/"), "/out/c.jpg");
+    EXPECT_EQ(ReplaceFolder("c.jpg", "/out"), "c.jpg");
+}
+
+TEST(OutputNamingTest, ExtensionIsAfterTheLastDotAnywhere)
+{
+    EXPECT_EQ(ReplaceExtension("/a/b/a.b.c.jpg", "png"), "/a/b/a.b.c.png");
+    EXPECT_EQ(ReplaceExtension("/a/noext", "png"), "/a/noext");
+    // The dot of a folder counts when the file has none.
+    EXPECT_EQ(ReplaceExtension("/a.d/noext", "png"), "/a.png");
+}
+
+TEST(OutputNamingTest, RenameSplitsTheLastComponent)
+{
+    const std::time_t now = FixedClock();
+    EXPECT_EQ(ExpandRenamePattern("/p/a.b.c.jpg", "*", 1, now), "/p/a.b.c.jpg");
+    EXPECT_EQ(ExpandRenamePattern("/x.jpg", "[$P]", 1, now), "/[].jpg");  // at the root
+    EXPECT_EQ(ExpandRenamePattern("/p/noext", "*", 1, now), "/p/noext.");
+    // A bare name stays relative.
+    EXPECT_EQ(ExpandRenamePattern("pic.jpg", "#", 7, now), "7.jpg");
+}
+
+TEST(OutputNamingTest, EachNameReadsItsOwnClock)
+{
+    const std::time_t now = FixedClock();
+    EXPECT_EQ(ExpandRenamePattern("/p/a.jpg", "$N", 1, now), "/p/05.jpg");
+    EXPECT_EQ(ExpandRenamePattern("/p/a.jpg", "$N", 1, now + 60), "/p/06.jpg");
+}
+
+TEST(OutputNamingTest, NonUtf8BytesSurvive)
+{
+    const std::string path = "/p/\xff\xfe.jpg";
+    EXPECT_EQ(ExpandRenamePattern(path, "*_a", 1, FixedClock()), "/p/\xff\xfe_A.jpg");
+    EXPECT_EQ(ExpandRenamePattern("/p/a.jpg", "\xff_b", 1, FixedClock()), "/p/\xff_B.jpg");
+}
+
+}  // namespace

@@ -1,0 +1,114 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <dirent.h>
+
+#include <gtest/gtest.h>
+
+#include "core/run/convert_worker.h"
+#include "core/imaging/imaging_bridge.h"
+#include "core/run/overwrite_answer.h"
+#include "core/record/project_config.h"
+#include "core/platform/thread_message_queue.h"
+#include "recording_target.h"
+#include "support/temp_dir.h"
+#include "support/test_images.h"
+
+// Sources in <tmp>/in, outputs in <tmp>/out as PNG, sources shrunk to fit 10x10.
+class ConvertFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::filesystem::create_directory(In());
+        std::filesystem::create_directory(Out());
+        record = DefaultProjectConfig();
+        SetFieldText(record.outputFormat.extension, "png");
+        SetFieldText(record.outputFolder, Out());
+        record.newWidth = 10;
+        record.newHeight = 10;
+    }
+
+    // Some tests make names Qt cannot spell and paths longer than one system call takes, which
+    // the temp folder's own cleanup cannot remove; this walks by folder handles instead.
+    void TearDown() override { RemoveContents(open(dir.Path().c_str(), O_DIRECTORY | O_RDONLY)); }
+
+    static void RemoveContents(int folder)
+    {
+        if (folder < 0)
+            return;
+        DIR* listing = fdopendir(folder);
+        if (!listing) {
+            close(folder);
+            return;
+        }
+        while (const dirent* entry = readdir(listing)) {
+            const std::string name = entry->d_name;
+            if (name == "." || name == "..")
+                continue;
+            if (unlinkat(folder, name.c_str(), 0) != 0) {
+                RemoveContents(openat(folder, name.c_str(), O_DIRECTORY | O_RDONLY | O_NOFOLLOW));
+                unlinkat(folder, name.c_str(), AT_REMOVEDIR);
+            }
+        }
+        closedir(listing);
+    }
+
+    std::string In(const std::string& name = {}) const { return name.empty() ? dir.Path("in") : dir.Path("in/" + name); }
+    std::string Out(const std::string& name = {}) const { return name.empty() ? dir.Path("out") : dir.Path("out/" + name); }
+
+    // n sources of 40x20 named src0.png, src1.png, ...
+    std::vector<std::string> MakeSources(int n)
+    {
+        std::vector<std::string> files;
+        for (int i = 0; i < n; ++i) {
+            files.push_back(In("src" + std::to_string(i) + ".png"));
+            EXPECT_TRUE(WriteTestImage(files.back(), 40, 20));
+        }
+        return files;
+    }
+
+    // A run as the dialog starts it: the standing answer reset, then the worker, converting up to
+    // `parallelFiles` files at a time (0: one per core).
+    void Run(const std::vector<std::string>& files)
+    {
+        overwriteAnswer = OverwriteAnswer::Ask;
+        ConvertWorker(record, files, target, queue, parallelFiles);
+    }
+
+    static int Width(const std::string& path)
+    {
+        const ImagePtr image = ProbeImage(path, true);
+        return image ? static_cast<int>(image->columns) : 0;
+    }
+
+    static int Height(const std::string& path)
+    {
+        const ImagePtr image = ProbeImage(path, true);
+        return image ? static_cast<int>(image->rows) : 0;
+    }
+
+    // Anything of ours the staging left behind in a folder.
+    static std::vector<std::string> StagingLeftovers(const std::string& folder)
+    {
+        std::vector<std::string> left;
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            if (entry.path().filename().string().find("kestrova-part") != std::string::npos)
+                left.push_back(entry.path().string());
+        return left;
+    }
+
+    TempDir dir;
+    ProjectConfig record{};
+    RecordingTarget target;
+    ThreadMessageQueue queue;
+    int parallelFiles = 0;
+};
+
+// One file at a time, and more files side by side than these machines have cores.
+inline constexpr int kParallelSettings[] = {1, 3};

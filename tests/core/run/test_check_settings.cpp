@@ -1,0 +1,144 @@
+#include "core/run/check_settings.h"
+
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "core/resources/string_table.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+class CheckSettingsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        record = DefaultProjectConfig();
+        SetFieldText(record.outputFolder, dir.Path());
+        files = {dir.Path("pics/a.jpg")};
+    }
+
+    SettingsCheck Check(bool createAnswer = true)
+    {
+        return CheckSettings(record, files, [&](const std::string& question, const std::string& folder) {
+            questions.push_back(question);
+            askedFolder = folder;
+            return createAnswer;
+        });
+    }
+
+    TempDir dir;
+    ProjectConfig record{};
+    std::vector<std::string> files;
+    std::vector<std::string> questions;
+    std::string askedFolder;
+};
+
+struct Refusal {
+    const char* name;
+    void (*change)(ProjectConfig&, std::vector<std::string>&);
+    int messageId;
+    CheckFocus focus;
+    bool folderAccepted;
+};
+
+TEST_F(CheckSettingsTest, EachRefusalNamesItsMessageAndControl)
+{
+    const Refusal refusals[] = {
+        {"no files", [](ProjectConfig&, std::vector<std::string>& f) { f.clear(); }, IDS_NO_FILES, CheckFocus::AddFiles, false},
+        {"no folder", [](ProjectConfig& r, std::vector<std::string>&) { SetFieldText(r.outputFolder, ""); },
+         IDS_NO_OUTPUT_FOLDER, CheckFocus::OutputFolder, false},
+        {"width", [](ProjectConfig& r, std::vector<std::string>&) { r.newWidth = 0; }, IDS_WIDTH_ZERO, CheckFocus::PixelsWidth, true},
+        {"height", [](ProjectConfig& r, std::vector<std::string>&) { r.newHeight = -3; }, IDS_HEIGHT_ZERO, CheckFocus::PixelsHeight, true},
+        {"percentage", [](ProjectConfig& r, std::vector<std::string>&) { r.resizeMode = Percentage; r.scale = 0; },
+         IDS_PERCENT_ZERO, CheckFocus::Percentage, true},
+        {"side", [](ProjectConfig& r, std::vector<std::string>&) { r.resizeMode = OneSide; r.sidePixels = 0; },
+         IDS_SIDE_ZERO, CheckFocus::SidePixels, true},
+        {"pattern", [](ProjectConfig& r, std::vector<std::string>&) { r.rename = 1; SetFieldText(r.renamePattern, "img_"); },
+         IDS_RENAME_NEEDS_TOKEN, CheckFocus::RenamePattern, true},
+    };
+    for (const Refusal& refusal : refusals) {
+        SCOPED_TRACE(refusal.name);
+        SetUp();
+        refusal.change(record, files);
+        const SettingsCheck check = Check();
+        EXPECT_FALSE(check.ok);
+        EXPECT_EQ(check.messageId, refusal.messageId);
+        EXPECT_EQ(check.message, LoadStringUtf8(refusal.messageId).toStdString());
+        EXPECT_EQ(check.severity, CheckSeverity::Warning);
+        EXPECT_EQ(check.focus, refusal.focus);
+        EXPECT_EQ(check.folderAccepted, refusal.folderAccepted);
+        EXPECT_FALSE(check.patternAccepted);
+    }
+}
+
+TEST_F(CheckSettingsTest, SizesAndPatternAreCheckedOnlyWhenInUse)
+{
+    record.newWidth = 0;
+    record.resize = 0;
+    SetFieldText(record.renamePattern, "img_");
+    EXPECT_TRUE(Check().ok);
+
+    record.resize = 1;
+    record.resizeMode = Percentage;  // the width belongs to another mode
+    record.rename = 1;
+    for (const char* pattern : {"*", "img_#", "*_tn"}) {
+        SetFieldText(record.renamePattern, pattern);
+        const SettingsCheck check = Check();
+        EXPECT_TRUE(check.ok) << pattern;
+        EXPECT_TRUE(check.folderAccepted && check.patternAccepted) << pattern;
+    }
+}
+
+// "out" with /.../pics/a.jpg as the first file is /.../pics/out: stored back, asked about,
+// and created with its missing parent.
+TEST_F(CheckSettingsTest, RelativeFolderIsTakenAgainstTheFirstFileAndCreatedOnYes)
+{
+    SetFieldText(record.outputFolder, "out/deeper");
+    const std::string expected = dir.Path("pics/out/deeper");
+    SettingsCheck check = Check(false);
+    EXPECT_FALSE(check.ok);
+    EXPECT_TRUE(check.message.empty());
+    EXPECT_EQ(check.focus, CheckFocus::OutputFolder);
+    EXPECT_EQ(FieldText(record.outputFolder), expected);
+    EXPECT_FALSE(std::filesystem::exists(expected));
+    ASSERT_EQ(questions.size(), 1u);
+    EXPECT_EQ(questions[0], "Output folder \"" + expected + "\" does NOT exist.\r\n\r\nDo you want to create it?");
+
+    check = Check(true);
+    EXPECT_TRUE(check.ok);
+    EXPECT_TRUE(check.folderAccepted);
+    EXPECT_TRUE(std::filesystem::is_directory(expected));
+    // Present now: no further question.
+    EXPECT_TRUE(Check().ok);
+    EXPECT_EQ(questions.size(), 2u);
+}
+
+TEST_F(CheckSettingsTest, AFileInTheWayIsAskedAboutAndThenRefusedAsAnError)
+{
+    ASSERT_TRUE(WriteFileBytes(dir.Path("taken"), "x"));
+    for (const char* folder : {"taken", "taken/below"}) {
+        SetFieldText(record.outputFolder, dir.Path(folder));
+        const SettingsCheck check = Check(true);
+        EXPECT_FALSE(check.ok) << folder;
+        EXPECT_EQ(check.messageId, IDS_CREATE_FOLDER_FAILED);
+        EXPECT_EQ(check.message, "Failed to create the folder \"" + dir.Path(folder) + "\".");
+        EXPECT_EQ(check.severity, CheckSeverity::Error);
+        EXPECT_FALSE(check.folderAccepted);
+    }
+    EXPECT_EQ(questions.size(), 2u);
+}
+
+TEST_F(CheckSettingsTest, ARelativeFolderThatNoLongerFitsIsRefusedUncut)
+{
+    files = {"/" + std::string(200, 'p') + "/a.jpg"};
+    SetFieldText(record.outputFolder, std::string(100, 'o'));
+    const SettingsCheck check = Check();
+    EXPECT_FALSE(check.ok);
+    EXPECT_EQ(check.severity, CheckSeverity::Error);
+    EXPECT_EQ(check.focus, CheckFocus::OutputFolder);
+    EXPECT_EQ(FieldText(record.outputFolder), std::string(100, 'o'));
+    EXPECT_TRUE(questions.empty());
+}
+
+}  // namespace

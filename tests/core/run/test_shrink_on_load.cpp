@@ -1,0 +1,167 @@
+#include "core/run/file_conversion.h"
+
+#include <csetjmp>
+#include <cstdio>
+#include <memory>
+
+#include <jpeglib.h>
+
+#include "convert_fixture.h"
+#include "core/run/convert_one_file.h"
+
+namespace {
+
+using Args = std::vector<std::string>;
+
+TEST(ConvertArguments, SizeHintOnlyForJpegsThatCanBeHalvedOnLoad)
+{
+    const NewSize vga{{640, 480}, true};
+    const struct {
+        const char* name;
+        SizeI source;
+        bool jpeg;
+        NewSize newSize;
+        Args expected;
+    } cases[] = {
+        {"large photo", {4000, 3000}, true, vga,
+         {"convert", "-define", "jpeg:size=1280x960", "in", "-resize", "!640x480", "out"}},
+        {"exactly four times", {2560, 1920}, true, vga,
+         {"convert", "-define", "jpeg:size=1280x960", "in", "-resize", "!640x480", "out"}},
+        {"one side short of four times", {2559, 1920}, true, vga, {"convert", "in", "-resize", "!640x480", "out"}},
+        {"not a jpeg", {4000, 3000}, false, vga, {"convert", "in", "-resize", "!640x480", "out"}},
+        {"no resize", {4000, 3000}, true, {{4000, 3000}, false}, {"convert", "in", "out"}},
+        {"stretched", {8000, 1000}, true, {{100, 300}, true}, {"convert", "in", "-resize", "!100x300", "out"}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ConvertArguments("in", "out", c.source, c.jpeg, c.newSize), c.expected) << c.name;
+}
+
+// Mean absolute error over all channels as a fraction of full scale (0 same, 1 opposite).
+double MeanAbsoluteError(const std::string& a, const std::string& b)
+{
+    const ImagePtr first = ProbeImage(a, false);
+    const ImagePtr second = ProbeImage(b, false);
+    if (!first || !second)
+        return 1.0;
+    double distortion = 1.0;
+    ExceptionInfo* exception = AcquireExceptionInfo();
+    GetImageDistortion(first.get(), second.get(), MeanAbsoluteErrorMetric, &distortion, exception);
+    DestroyExceptionInfo(exception);
+    return distortion;
+}
+
+// A photo-like source: smooth shading, hard edges and fine noise, stored as a JPEG.
+void WritePhoto(const std::string& path, int width, int height)
+{
+    const std::string size = std::to_string(width) + "x" + std::to_string(height);
+    ASSERT_TRUE(RunConvertCommand({"convert", "-size", size, "gradient:orange-navy", "-fill", "white", "-draw",
+                                   "circle 600,500 600,150", "-fill", "black", "-draw", "rectangle 100,900 1500,960",
+                                   "-attenuate", "0.3", "+noise", "Gaussian", "-quality", "92", path}));
+}
+
+class ShrinkOnLoadTest : public ConvertFixture {};
+
+// The size hint decodes at a DCT scale; the result must be the same picture as from a full decode
+// within 1% mean absolute error (a barely visible difference; a wrong crop, shift or colour is far
+// above it), with exactly the same size.
+TEST_F(ShrinkOnLoadTest, OutputMatchesAFullDecodeWithinOnePercent)
+{
+    const std::string photo = In("photo.jpg");
+    WritePhoto(photo, 1600, 1200);
+    const NewSize newSize{{200, 150}, true};
+    const Args hinted = ConvertArguments(photo, Out("hinted.png"), {1600, 1200}, true, newSize);
+    ASSERT_EQ(hinted[1], "-define");
+    ASSERT_TRUE(RunConvertCommand(hinted));
+    ASSERT_TRUE(RunConvertCommand(ConvertArguments(photo, Out("full.png"), {1600, 1200}, false, newSize)));
+    EXPECT_EQ(Width(Out("hinted.png")), 200);
+    EXPECT_EQ(Height(Out("hinted.png")), 150);
+    const double error = MeanAbsoluteError(Out("hinted.png"), Out("full.png"));
+    EXPECT_LT(error, 0.01);
+    // Identical outputs would mean the hint was not taken and this test compared nothing.
+    EXPECT_GT(error, 0.0);
+}
+
+// Rows of a w x h colour JPEG written one at a time, so that a picture the library would refuse
+// to hold whole costs the test little memory.
+bool WriteLargeJpeg(const std::string& path, int width, int height)
+{
+    struct Failure {
+        jpeg_error_mgr manager;
+        std::jmp_buf jump;
+    } failure{};
+    std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "wb"), std::fclose);
+    if (!file)
+        return false;
+    jpeg_compress_struct info{};
+    info.err = jpeg_std_error(&failure.manager);
+    failure.manager.error_exit = [](j_common_ptr common) {
+        std::longjmp(reinterpret_cast<Failure*>(common->err)->jump, 1);
+    };
+    std::vector<JSAMPLE> row(static_cast<std::size_t>(width) * 3);
+    if (setjmp(failure.jump)) {
+        jpeg_destroy_compress(&info);
+        return false;
+    }
+    jpeg_create_compress(&info);
+    jpeg_stdio_dest(&info, file.get());
+    info.image_width = static_cast<JDIMENSION>(width);
+    info.image_height = static_cast<JDIMENSION>(height);
+    info.input_components = 3;
+    info.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, 80, TRUE);
+    jpeg_start_compress(&info, TRUE);
+    while (info.next_scanline < info.image_height) {
+        const int y = static_cast<int>(info.next_scanline);
+        for (int x = 0; x < width; ++x) {
+            row[x * 3] = static_cast<JSAMPLE>(x * 255 / width);
+            row[x * 3 + 1] = static_cast<JSAMPLE>(y * 255 / height);
+            row[x * 3 + 2] = static_cast<JSAMPLE>((x / 500 + y / 500) % 2 ? 200 : 40);
+        }
+        JSAMPROW rows[1] = {row.data()};
+        jpeg_write_scanlines(&info, rows, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    return true;
+}
+
+// A 100 MP photo converts with the default record: the size hint brings its decode within the
+// library's limits. A JPEG wider than the limits that cannot be scaled on load fails alone.
+TEST_F(ShrinkOnLoadTest, HugePhotosConvertAndImagesBeyondTheLimitsFailAlone)
+{
+    record = DefaultProjectConfig();
+    SetFieldText(record.outputFormat.extension, "jpg");
+    SetFieldText(record.outputFolder, Out());
+    ASSERT_TRUE(WriteLargeJpeg(In("huge.jpg"), 20000, 5000));
+    const std::vector<std::string> small = MakeSources(1);
+    Run({In("huge.jpg"), small[0]});
+    EXPECT_EQ(target.results, (std::vector<std::pair<int, bool>>{{0, true}, {1, true}}));
+    EXPECT_EQ(Width(Out("huge.jpg")), 640);
+    EXPECT_EQ(Height(Out("huge.jpg")), 160);
+
+    // 40000 pixels across is beyond the width limit, and a 20000 x 50 target leaves the decoder
+    // nothing to halve.
+    ASSERT_TRUE(WriteLargeJpeg(In("wide.jpg"), 40000, 100));
+    record.newWidth = 20000;
+    record.newHeight = 50;
+    record.askBeforeOverwrite = 0;
+    target = RecordingTarget();
+    Run({In("wide.jpg"), small[0]});
+    EXPECT_EQ(target.results, (std::vector<std::pair<int, bool>>{{0, false}, {1, true}}));
+    EXPECT_FALSE(std::filesystem::exists(Out("wide.jpg")));
+    EXPECT_TRUE(StagingLeftovers(Out()).empty());
+}
+
+// The one-file entry converts a JPEG through the same hint and reports its result.
+TEST_F(ShrinkOnLoadTest, OneFileEntryReportsStartAndResult)
+{
+    const std::string photo = In("photo.jpg");
+    WritePhoto(photo, 1600, 1200);
+    overwriteAnswer = OverwriteAnswer::Ask;
+    EXPECT_TRUE(ConvertOneFileSafe(photo, record, target, 7));
+    EXPECT_EQ(target.events, (std::vector<std::pair<unsigned, int>>{{UM_CONVERT_FILE, 7}, {UM_CONVERT_RESULT, 7}}));
+    EXPECT_EQ(Width(Out("photo.png")), 10);
+}
+
+}  // namespace

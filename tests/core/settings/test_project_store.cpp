@@ -1,0 +1,191 @@
+#include "core/settings/project_store.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include "support/store_test_support.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+class ProjectStoreTest : public ::testing::Test {
+protected:
+    void SetUp() override { ClearStoredSettings(); }
+    void TearDown() override { ClearStoredSettings(); }
+
+    static ProjectConfig SysRecord()
+    {
+        ProjectConfig config = DefaultProjectConfig();
+        SetFieldText(config.name, "__sys__");
+        return config;
+    }
+};
+
+TEST_F(ProjectStoreTest, FirstStartMakesSysRecordAndStoresItAsItem0000)
+{
+    ProjectStore store;
+    EXPECT_EQ(store.GetCurrent(), nullptr);
+    EXPECT_TRUE(store.LoadFromRegistry());
+    ASSERT_EQ(store.Records().size(), 1u);
+    ASSERT_NE(store.GetCurrent(), nullptr);
+    EXPECT_EQ(BytesOf(*store.GetCurrent()), BytesOf(SysRecord()));
+
+    EXPECT_TRUE(store.SaveToRegistry());
+    EXPECT_EQ(ReadStoredItem(0), BytesOf(SysRecord()));
+    EXPECT_TRUE(ReadStoredItem(1).isNull());
+
+    // The next start reads what the last one stored.
+    store.GetCurrent()->newWidth = 1234;
+    store.SaveToRegistry();
+    ProjectStore restarted;
+    restarted.LoadFromRegistry();
+    ASSERT_EQ(restarted.Records().size(), 1u);
+    EXPECT_EQ(restarted.GetCurrent()->newWidth, 1234);
+}
+
+TEST_F(ProjectStoreTest, SeveralRecordsRoundTripInOrder)
+{
+    const ProjectConfig originals[] = {SampleRecord("first", 100), SampleRecord("second", 200),
+                                       SampleRecord("third", 300)};
+    for (int n = 0; n < 3; ++n) {
+        ProjectConfig stored = originals[n];
+        stored.fileList = 0xDEADBEEF;  // whatever a writer left there must never be used
+        WriteStoredItem(n, BytesOf(stored));
+    }
+
+    ProjectStore store;
+    store.LoadFromRegistry();
+    ASSERT_EQ(store.Records().size(), 3u);
+    int n = 0;
+    for (const ProjectRecord& record : store.Records()) {
+        EXPECT_EQ(BytesOf(record.config), BytesOf(AsStored(originals[n]))) << "record " << n;
+        EXPECT_TRUE(record.fileList.empty());
+        ++n;
+    }
+    EXPECT_EQ(store.GetCurrent(), &store.Records().front().config);
+
+    ClearStoredSettings();
+    store.SaveToRegistry();
+    for (n = 0; n < 3; ++n)
+        EXPECT_EQ(ReadStoredItem(n), BytesOf(AsStored(originals[n]))) << "item " << n;
+    EXPECT_TRUE(ReadStoredItem(3).isNull());
+}
+
+TEST_F(ProjectStoreTest, ReadingStopsAtTheFirstGap)
+{
+    const ProjectConfig first = SampleRecord("first", 100);
+    const QByteArray third = BytesOf(SampleRecord("third", 300));
+    WriteStoredItem(0, BytesOf(first));
+    WriteStoredItem(2, third);
+
+    ProjectStore store;
+    store.LoadFromRegistry();
+    ASSERT_EQ(store.Records().size(), 1u);
+    EXPECT_EQ(BytesOf(*store.GetCurrent()), BytesOf(first));
+
+    store.GetCurrent()->newHeight = 777;
+    store.SaveToRegistry();
+    ProjectConfig expected = first;
+    expected.newHeight = 777;
+    EXPECT_EQ(ReadStoredItem(0), BytesOf(expected));
+    EXPECT_TRUE(ReadStoredItem(1).isNull());
+    EXPECT_EQ(ReadStoredItem(2), third);  // left alone, neither read nor deleted
+}
+
+TEST_F(ProjectStoreTest, FirstItemOfTheWrongSizeGivesSysRecordThatReplacesIt)
+{
+    const QByteArray good = BytesOf(SampleRecord("good", 100));
+    const QByteArray cases[] = {good.left(5035), good + QByteArray(1, 'x'), QByteArray()};
+    for (const QByteArray& item0 : cases) {
+        SCOPED_TRACE(item0.size());
+        ClearStoredSettings();
+        WriteStoredItem(0, item0);
+        WriteStoredItem(1, good);  // a good value after a bad one is not looked at
+
+        ProjectStore store;
+        store.LoadFromRegistry();
+        ASSERT_EQ(store.Records().size(), 1u);
+        EXPECT_EQ(BytesOf(*store.GetCurrent()), BytesOf(SysRecord()));
+
+        store.SaveToRegistry();
+        EXPECT_EQ(ReadStoredItem(0), BytesOf(SysRecord()));
+    }
+}
+
+TEST_F(ProjectStoreTest, RecordWithWrongSignatureIsTakenButNotSavedOrLoadedOver)
+{
+    ProjectConfig foreign = SampleRecord("foreign", 100);
+    foreign.magic = 0x12345678;
+    WriteStoredItem(0, BytesOf(foreign));
+
+    ProjectStore store;
+    store.LoadFromRegistry();
+    ASSERT_EQ(store.Records().size(), 1u);
+    EXPECT_EQ(BytesOf(*store.GetCurrent()), BytesOf(foreign));
+
+    // Files refuse to work with such a record until a correct one is in place.
+    TempDir dir;
+    EXPECT_FALSE(store.SaveToFile(dir.Path("out.opf")));
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(dir.Path("out.opf"))));
+    const ProjectConfig good = SampleRecord("good", 200);
+    ASSERT_TRUE(WriteFileBytes(dir.Path("good.opf"), StringBytesOf(good)));
+    EXPECT_FALSE(store.LoadFromFile(dir.Path("good.opf")));
+    EXPECT_EQ(BytesOf(*store.GetCurrent()), BytesOf(foreign));
+}
+
+TEST_F(ProjectStoreTest, FileListLivesBesideTheRecord)
+{
+    ProjectStore store;
+    EXPECT_EQ(store.GetCurrentFileList(), nullptr);
+    store.LoadFromRegistry();
+    ASSERT_NE(store.GetCurrentFileList(), nullptr);
+    store.GetCurrentFileList()->assign({"/pics/a.jpg", "/pics/b.png"});
+
+    // Stored and saved forms carry nothing of it.
+    store.SaveToRegistry();
+    EXPECT_EQ(ReadStoredItem(0), BytesOf(SysRecord()));
+    TempDir dir;
+    ASSERT_TRUE(store.SaveToFile(dir.Path("s.opf")));
+    EXPECT_EQ(ReadFileBytes(dir.Path("s.opf")), StringBytesOf(SysRecord()));
+
+    // Loading a settings file leaves the list alone.
+    ProjectConfig withList = SampleRecord("other", 50);
+    withList.fileList = 0xFFFFFFFF;
+    ASSERT_TRUE(WriteFileBytes(dir.Path("t.opf"), StringBytesOf(withList)));
+    ASSERT_TRUE(store.LoadFromFile(dir.Path("t.opf")));
+    EXPECT_EQ(store.GetCurrent()->fileList, 0u);
+    EXPECT_EQ(*store.GetCurrentFileList(), (std::vector<std::string>{"/pics/a.jpg", "/pics/b.png"}));
+
+    store.FreeAll();
+    EXPECT_TRUE(store.Records().empty());
+    EXPECT_EQ(store.GetCurrent(), nullptr);
+    EXPECT_EQ(store.GetCurrentFileList(), nullptr);
+    EXPECT_FALSE(store.SaveToFile(dir.Path("u.opf")));
+}
+
+TEST_F(ProjectStoreTest, AddProjectAppendsNamedDefaultRecordsAndRefusesLongNames)
+{
+    ProjectStore store;
+    store.LoadFromRegistry();
+    EXPECT_TRUE(store.AddProject(std::string(259, 'n')));
+    EXPECT_FALSE(store.AddProject(std::string(260, 'n')));
+    ASSERT_EQ(store.Records().size(), 2u);
+    ProjectConfig expected = DefaultProjectConfig();
+    SetFieldText(expected.name, std::string(259, 'n'));
+    EXPECT_EQ(BytesOf(store.Records().back().config), BytesOf(expected));
+    EXPECT_EQ(store.GetCurrent(), &store.Records().front().config);  // appending keeps the current record
+}
+
+TEST_F(ProjectStoreTest, StoredSettingsAreTheRecordTheProgramWouldShow)
+{
+    EXPECT_EQ(BytesOf(LoadStoredSettings()), BytesOf(SysRecord()));
+    EXPECT_TRUE(ReadStoredItem(0).isNull());  // reading never writes
+
+    const ProjectConfig first = SampleRecord("first", 100);
+    WriteStoredItem(0, BytesOf(first));
+    WriteStoredItem(1, BytesOf(SampleRecord("second", 200)));
+    EXPECT_EQ(BytesOf(LoadStoredSettings()), BytesOf(first));
+}
+
+}  // namespace

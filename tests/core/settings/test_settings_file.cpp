@@ -1,0 +1,279 @@
+#include "core/settings/settings_file.h"
+
+#include <algorithm>
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <limits>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "core/naming/output_naming.h"
+#include "core/geometry/resize_geometry.h"
+#include "core/resources/string_table.h"
+#include "core/settings/file_dialog_text.h"
+#include "core/settings/project_store.h"
+#include "support/store_test_support.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<std::string> FolderContents(const std::string& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A store as the program has it after start-up: one current record, here a sample that differs
+// from the defaults everywhere a test looks.
+class SettingsFileTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ClearStoredSettings();
+        m_store.LoadFromRegistry();
+        *m_store.GetCurrent() = SampleRecord("current", 321);
+    }
+    void TearDown() override { ClearStoredSettings(); }
+
+    ProjectConfig& Current() { return *m_store.GetCurrent(); }
+
+    ProjectStore m_store;
+    TempDir m_dir;
+};
+
+TEST_F(SettingsFileTest, SavedFileHoldsExactlyTheRecordAndLoadsBackByteForByte)
+{
+    const std::string path = m_dir.Path("set.opf");
+    ASSERT_TRUE(WriteFileBytes(path, std::string(9000, 'z')));  // an older, longer file of that name
+    Current().fileList = 0x01020304;
+    ASSERT_TRUE(m_store.SaveToFile(path));
+    const ProjectConfig saved = AsStored(Current());
+    EXPECT_EQ(ReadFileBytes(path), StringBytesOf(saved));
+    EXPECT_EQ(FolderContents(m_dir.Path()), std::vector<std::string>{"set.opf"});
+
+    Current() = DefaultProjectConfig();
+    ASSERT_TRUE(m_store.LoadFromFile(path));
+    EXPECT_EQ(BytesOf(Current()), BytesOf(saved));
+}
+
+TEST_F(SettingsFileTest, LoadCopiesOnlyTheBytesRead)
+{
+    const ProjectConfig fromFile = SampleRecord("from file", 999);
+    const std::string fileBytes = StringBytesOf(fromFile);
+    const ProjectConfig before = Current();
+    const std::string beforeBytes = StringBytesOf(before);
+
+    struct Case {
+        const char* what;
+        std::string content;
+        bool loads;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"longer file: its first 5036 bytes", fileBytes + std::string(500, '\x7f'), true, fileBytes},
+        {"empty file: nothing changes", "", true, beforeBytes},
+        {"100 bytes with the signature: only those", fileBytes.substr(0, 100), true,
+         fileBytes.substr(0, 100) + beforeBytes.substr(100)},
+        {"signature only: only those", fileBytes.substr(0, 4), true, beforeBytes},
+        {"start of the signature, the rest from the defaults", fileBytes.substr(0, 3), true, beforeBytes},
+        {"short file without the signature", "PK", false, beforeBytes},
+        {"wrong signature", "XXXX" + fileBytes.substr(4), false, beforeBytes},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Current() = before;
+        const std::string path = m_dir.Path("in.opf");
+        ASSERT_TRUE(WriteFileBytes(path, c.content));
+        EXPECT_EQ(m_store.LoadFromFile(path), c.loads);
+        EXPECT_EQ(StringBytesOf(Current()), c.expected);
+    }
+}
+
+TEST_F(SettingsFileTest, UnreadableSourcesChangeNothing)
+{
+    const ProjectConfig before = Current();
+    const std::string paths[] = {"", m_dir.Path("missing.opf"), m_dir.Path()};
+    for (const std::string& path : paths) {
+        SCOPED_TRACE(path);
+        EXPECT_FALSE(m_store.LoadFromFile(path));
+        EXPECT_EQ(BytesOf(Current()), BytesOf(before));
+    }
+}
+
+TEST_F(SettingsFileTest, NamedPipeWithoutWriterDoesNotHang)
+{
+    const std::string path = m_dir.Path("pipe.opf");
+    ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+    const ProjectConfig before = Current();
+    EXPECT_TRUE(m_store.LoadFromFile(path));  // an empty read, like an empty file
+    EXPECT_EQ(BytesOf(Current()), BytesOf(before));
+}
+
+TEST_F(SettingsFileTest, FailedWriteKeepsTheOldFileAndLeavesNoPartialFile)
+{
+    const std::string path = m_dir.Path("keep.opf");
+    const std::string old = StringBytesOf(SampleRecord("old", 1));
+    ASSERT_TRUE(WriteFileBytes(path, old));
+
+    // A full disk, as the file system reports it: writes beyond 1000 bytes fail.
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 1000;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool savedOk = m_store.SaveToFile(path);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previousHandler);
+
+    EXPECT_FALSE(savedOk);
+    EXPECT_EQ(ReadFileBytes(path), old);
+    EXPECT_EQ(FolderContents(m_dir.Path()), std::vector<std::string>{"keep.opf"});
+
+    // A folder that does not exist: nothing is made anywhere.
+    EXPECT_FALSE(m_store.SaveToFile(m_dir.Path("no/such/folder.opf")));
+    EXPECT_EQ(FolderContents(m_dir.Path()), std::vector<std::string>{"keep.opf"});
+}
+
+TEST_F(SettingsFileTest, NamesAreTakenAsBytes)
+{
+    // Not UTF-8, and a link whose target receives the bytes while it stays a link.
+    const std::string odd = m_dir.Path("caf\xe9 %s.opf");
+    ASSERT_TRUE(m_store.SaveToFile(odd));
+    EXPECT_EQ(ReadFileBytes(odd), StringBytesOf(AsStored(Current())));
+
+    const std::string link = m_dir.Path("link.opf");
+    ASSERT_EQ(symlink(odd.c_str(), link.c_str()), 0);
+    Current().newWidth = 4321;
+    ASSERT_TRUE(m_store.SaveToFile(link));
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(ReadFileBytes(odd), StringBytesOf(AsStored(Current())));
+
+    Current().newWidth = 1;
+    ASSERT_TRUE(m_store.LoadFromFile(odd));
+    EXPECT_EQ(Current().newWidth, 4321);
+}
+
+TEST_F(SettingsFileTest, ExistingFileKeepsItsPermissions)
+{
+    const std::string path = m_dir.Path("shared.opf");
+    ASSERT_TRUE(WriteFileBytes(path, "old"));
+    fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                              fs::perms::others_read);
+    ASSERT_TRUE(m_store.SaveToFile(path));
+    EXPECT_EQ(fs::status(path).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
+}
+
+TEST_F(SettingsFileTest, HostileRecordIsReadSafely)
+{
+    // No terminators anywhere, numbers out of every range, and a scale that is no number.
+    ProjectConfig hostile = DefaultProjectConfig();
+    std::memset(hostile.name, 'n', sizeof hostile.name);
+    std::memset(hostile.outputFormat.extension, 'e', sizeof hostile.outputFormat.extension);
+    std::memset(hostile.outputFolder, 'f', sizeof hostile.outputFolder + sizeof hostile.folderHistory);
+    std::memset(hostile.renamePattern, '#', sizeof hostile.renamePattern + sizeof hostile.patternHistory);
+    hostile.formatIndex = 99;
+    hostile.resizeMode = 7;
+    hostile.side = -5;
+    hostile.scale = std::numeric_limits<float>::quiet_NaN();
+    hostile.sequenceStart = std::numeric_limits<int>::max();
+    hostile.rename = 1;
+    const std::string path = m_dir.Path("hostile.opf");
+    ASSERT_TRUE(WriteFileBytes(path, StringBytesOf(hostile)));
+    ASSERT_TRUE(m_store.LoadFromFile(path));
+    const ProjectConfig& loaded = Current();
+
+    EXPECT_EQ(FieldText(loaded.name), std::string(260, 'n'));
+    EXPECT_EQ(FieldText(loaded.outputFormat.extension), std::string(8, 'e'));
+    EXPECT_EQ(FieldText(loaded.folderHistory[7]), std::string(260, 'f'));
+    EXPECT_EQ(FieldText(loaded.patternHistory[7]), std::string(260, '#'));
+    const std::string output = BuildOutputPath("/in/a.jpg", loaded, 1);
+    EXPECT_EQ(output.find('\0'), std::string::npos);
+    EXPECT_TRUE(output.starts_with(std::string(260, 'f') + "/")) << output;
+
+    struct Case {
+        const char* what;
+        std::int32_t resizeMode;
+        float scale;
+        std::int32_t side;
+        std::int32_t sidePixels;
+        SizeI source;
+        SizeI expected;
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const int intMax = std::numeric_limits<int>::max();
+    const Case cases[] = {
+        {"unknown mode keeps the size", 7, 0.5f, -5, 640, {640, 480}, {640, 480}},
+        {"NaN scale gives nothing", Percentage, nan, -5, 640, {640, 480}, {0, 0}},
+        {"huge scale saturates", Percentage, 1e30f, -5, 640, {640, 480}, {intMax, intMax}},
+        {"unknown side falls back to the width", OneSide, 0.5f, -5, 320, {640, 480}, {320, 240}},
+        {"huge side saturates", OneSide, 0.5f, Height, intMax, {100000, 1}, {intMax, intMax}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ProjectConfig config = loaded;
+        config.resizeMode = c.resizeMode;
+        config.scale = c.scale;
+        config.side = c.side;
+        config.sidePixels = c.sidePixels;
+        EXPECT_EQ(ComputeNewSize(config, c.source.cx, c.source.cy).size, c.expected);
+    }
+}
+
+TEST(SettingsFileRecordTest, BatchSideReadsOverADefaultRecordAndWritesByTheSameRules)
+{
+    TempDir dir;
+    const ProjectConfig sample = SampleRecord("batch", 800);
+    ASSERT_TRUE(WriteFileBytes(dir.Path("in.opf"), StringBytesOf(sample).substr(0, 3000)));
+    ProjectConfig record = DefaultProjectConfig();
+    ASSERT_TRUE(ReadSettingsFile(record, dir.Path("in.opf")));
+    EXPECT_EQ(StringBytesOf(record),
+              StringBytesOf(sample).substr(0, 3000) + StringBytesOf(DefaultProjectConfig()).substr(3000));
+
+    ASSERT_TRUE(WriteSettingsFile(record, dir.Path("out.opf")));
+    EXPECT_EQ(ReadFileBytes(dir.Path("out.opf")), StringBytesOf(record));
+    record.magic = 0;
+    EXPECT_FALSE(WriteSettingsFile(record, dir.Path("refused.opf")));
+    EXPECT_FALSE(fs::exists(dir.Path("refused.opf")));
+}
+
+TEST(FileDialogTextTest, FiltersInQtForm)
+{
+    EXPECT_EQ(ToQtFileFilter(LoadString(IDS_OPF_FILTER)), QStringLiteral("OPF File (*.opf)"));
+    const QStringList open = ToQtFileFilter(LoadString(IDS_OPEN_FILTER)).split(QStringLiteral(";;"));
+    ASSERT_EQ(open.size(), 19);
+    EXPECT_TRUE(open.front().startsWith(QStringLiteral("All Supported files (*.bmp *.gif *.jpg *.jpeg ")));
+    EXPECT_TRUE(open.front().endsWith(QStringLiteral(" *.orf)")));
+    EXPECT_EQ(open[3], QStringLiteral("JPG (*.jpg *.jpeg)"));
+    EXPECT_EQ(open[6], QStringLiteral("ICO&CUR (*.ico *.cur)"));
+}
+
+TEST(FileDialogTextTest, DefaultExtensionIsAppendedUnlessThePathContainsIt)
+{
+    const std::string extension = DefaultExtension(LoadString(IDS_OPF_FILTER));
+    EXPECT_EQ(extension, ".opf");
+    const std::pair<std::string, std::string> cases[] = {
+        {"/d/set", "/d/set.opf"},
+        {"/d/SET.OPF", "/d/SET.OPF"},
+        {"/d/set.Opf", "/d/set.Opf"},
+        {"/d/a.opf.old", "/d/a.opf.old"},
+        {"/d/x.opf/set", "/d/x.opf/set"},
+        {"/d/set.op", "/d/set.op.opf"},
+        {"/d/caf\xc3\x89.txt", "/d/caf\xc3\x89.txt.opf"},
+    };
+    for (const auto& [chosen, saved] : cases)
+        EXPECT_EQ(WithDefaultExtension(chosen, extension), saved) << chosen;
+}
+
+}  // namespace

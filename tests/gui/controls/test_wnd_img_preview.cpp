@@ -1,0 +1,176 @@
+#include "gui/controls/wnd_img_preview.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+
+#include <QGuiApplication>
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include "core/imaging/imaging_bridge.h"
+#include "support/claimed_png.h"
+#include "support/temp_dir.h"
+#include "support/test_images.h"
+
+namespace {
+
+// The pane as the main dialog lays it out: 102 x 76 pixels, 100 x 74 inside the frame.
+constexpr int kPaneWidth = 102;
+constexpr int kPaneHeight = 76;
+constexpr QRgb kFrame = 0xFF999999;
+constexpr QRgb kGray = 0xFFBDBDBD;
+constexpr QRgb kRed = 0xFFFF0000;
+constexpr QRgb kBlue = 0xFF0000FF;
+
+bool Near(QRgb a, QRgb b, int tolerance = 2)
+{
+    return std::abs(qRed(a) - qRed(b)) <= tolerance && std::abs(qGreen(a) - qGreen(b)) <= tolerance
+        && std::abs(qBlue(a) - qBlue(b)) <= tolerance;
+}
+
+class ImgPreviewTest : public ::testing::Test {
+protected:
+    ImgPreviewTest() { pane.resize(kPaneWidth, kPaneHeight); }
+
+    QImage Shot() { return pane.grab().toImage().convertToFormat(QImage::Format_RGB32); }
+
+    std::string Image(const std::string& name, int width, int height, const std::string& canvas)
+    {
+        const std::string path = dir.Path(name);
+        EXPECT_TRUE(WriteTestImage(path, width, height, canvas)) << name;
+        return path;
+    }
+
+    // Every pixel of the pane: the frame, the picture inside `picture` in `colour`, gray elsewhere.
+    void ExpectPane(const QRect& picture, QRgb colour)
+    {
+        const QImage shot = Shot();
+        ASSERT_EQ(shot.size(), QSize(kPaneWidth, kPaneHeight));
+        int wrong = 0;
+        for (int y = 0; y < kPaneHeight; ++y) {
+            for (int x = 0; x < kPaneWidth; ++x) {
+                const bool frame = x == 0 || y == 0 || x == kPaneWidth - 1 || y == kPaneHeight - 1;
+                const QRgb expected = frame ? kFrame : picture.contains(x, y) ? colour : kGray;
+                const QRgb actual = shot.pixel(x, y);
+                if (!Near(actual, expected) && ++wrong <= 5)
+                    ADD_FAILURE() << "pixel " << x << "," << y << " is " << std::hex << actual << " not " << expected;
+            }
+        }
+        EXPECT_EQ(wrong, 0);
+    }
+
+    TempDir dir;
+    CWndImgPreview pane;
+};
+
+TEST_F(ImgPreviewTest, EmptyPaneIsFrameAndGray)
+{
+    ExpectPane(QRect(), kGray);
+}
+
+// Pictures are reduced to fit (never enlarged) and centred; halves are dropped.
+TEST_F(ImgPreviewTest, PicturesAreFittedAndCentred)
+{
+    struct Case {
+        const char* name;
+        int width, height;
+        QRect shown;
+    };
+    const Case cases[] = {
+        {"small.png", 40, 20, QRect(31, 28, 40, 20)},        // not enlarged, centred
+        {"exact.png", 100, 74, QRect(1, 1, 100, 74)},        // s = 1: fills from the top-left
+        {"wide.png", 1000, 50, QRect(1, 35, 100, 5)},        // full width, centred vertically
+        {"tall.png", 30, 300, QRect(47, 1, 7, 74)},          // full height, centred across
+        {"photo.jpg", 1600, 1200, QRect(1, 1, 99, 74)},      // 4:3 against a 100:74 inside
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(pane.ShowImageFile(Image(c.name, c.width, c.height, "xc:red")));
+        ExpectPane(c.shown, kRed);
+    }
+}
+
+TEST_F(ImgPreviewTest, TransparencyShowsThePanelGray)
+{
+    ASSERT_TRUE(pane.ShowImageFile(Image("clear.png", 40, 40, "xc:none")));
+    ExpectPane(QRect(), kGray);
+
+    // Transparent at the top, opaque blue at the bottom.
+    ASSERT_TRUE(pane.ShowImageFile(Image("fade.png", 40, 40, "gradient:none-blue")));
+    const QImage shot = Shot();
+    EXPECT_EQ(shot.pixel(31, 18), kGray);
+    EXPECT_EQ(shot.pixel(70, 18), kGray);
+    EXPECT_TRUE(Near(shot.pixel(50, 57), kBlue, 8)) << std::hex << shot.pixel(50, 57);
+}
+
+TEST_F(ImgPreviewTest, MultiFrameFileShowsItsFirstFrame)
+{
+    const std::string path = dir.Path("frames.gif");
+    ASSERT_TRUE(RunConvertCommand({"convert", "-size", "20x10", "xc:red", "xc:blue", path}));
+    ASSERT_TRUE(pane.ShowImageFile(path));
+    ExpectPane(QRect(41, 33, 20, 10), kRed);
+}
+
+// The second request differs only in letter case: it is answered from the cache, the file having
+// gone in the meantime.
+TEST_F(ImgPreviewTest, PathInOtherLetterCaseComesFromTheCache)
+{
+    const std::string path = Image("Photo.png", 40, 20, "xc:red");
+    ASSERT_TRUE(pane.ShowImageFile(path));
+    ASSERT_EQ(std::remove(path.c_str()), 0);
+    pane.ClearImage();
+    ExpectPane(QRect(), kGray);
+    std::string other = path;
+    for (char& c : other)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    ASSERT_NE(other, path);
+    EXPECT_TRUE(pane.ShowImageFile(other));
+    ExpectPane(QRect(31, 28, 40, 20), kRed);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+// Anything that cannot be read leaves the picture on screen, restores the cursor and is not
+// remembered: once the file is good it shows.
+TEST_F(ImgPreviewTest, UnreadableFileKeepsThePreviousPicture)
+{
+    ASSERT_TRUE(pane.ShowImageFile(Image("good.png", 40, 20, "xc:red")));
+    const QImage before = Shot();
+    const std::string good = ReadFileBytes(dir.Path("good.png"));
+    ASSERT_TRUE(WriteFileBytes(dir.Path("text.png"), "this is not an image"));
+    ASSERT_TRUE(WriteFileBytes(dir.Path("truncated.png"), good.substr(0, 40)));
+    ASSERT_TRUE(WriteFileBytes(dir.Path("empty.jpg"), ""));
+    ASSERT_TRUE(WriteClaimedPng(dir.Path("bomb.png"), 15000, 15000));
+    ASSERT_TRUE(WriteClaimedPng(dir.Path("damaged.png"), 60, 40));
+    for (const char* name : {"text.png", "truncated.png", "empty.jpg", "bomb.png", "damaged.png", "missing.png"}) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(pane.ShowImageFile(dir.Path(name)));
+        EXPECT_EQ(Shot(), before);
+        EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    }
+    ASSERT_TRUE(WriteTestImage(dir.Path("truncated.png"), 20, 20, "xc:blue"));
+    EXPECT_TRUE(pane.ShowImageFile(dir.Path("truncated.png")));
+    ExpectPane(QRect(41, 28, 20, 20), kBlue);
+}
+
+TEST_F(ImgPreviewTest, EmptyPathChangesNothing)
+{
+    ASSERT_TRUE(pane.ShowImageFile(Image("good.png", 40, 20, "xc:red")));
+    EXPECT_TRUE(pane.ShowImageFile(""));
+    ExpectPane(QRect(31, 28, 40, 20), kRed);
+}
+
+// Clearing forgets only what is shown; showing the file again needs no decoding.
+TEST_F(ImgPreviewTest, ClearEmptiesThePaneButKeepsTheCache)
+{
+    const std::string path = Image("good.png", 40, 20, "xc:red");
+    ASSERT_TRUE(pane.ShowImageFile(path));
+    pane.ClearImage();
+    ExpectPane(QRect(), kGray);
+    ASSERT_TRUE(WriteTestImage(path, 40, 20, "xc:blue"));
+    ASSERT_TRUE(pane.ShowImageFile(path));
+    ExpectPane(QRect(31, 28, 40, 20), kRed);
+}
+
+}  // namespace

@@ -1,0 +1,115 @@
+#include "gui/filelist/wnd_list_ctrl.h"
+
+#include <QHeaderView>
+#include <QScrollBar>
+
+#include <gtest/gtest.h>
+
+#include "gui/filelist/file_list_model.h"
+#include "gui/filelist/x_header_ctrl.h"
+#include "gui/platform/dialog_builder.h"
+
+namespace {
+
+FileEntryArray Rows(std::size_t count)
+{
+    FileEntryArray rows;
+    for (std::size_t i = 0; i < count; ++i) {
+        FileEntry row;
+        row.szPath = "/photos/img" + std::to_string(i) + ".jpg";
+        row.szSizeText = std::to_string(i + 1) + " KB";
+        row.szModifiedText = "2024-01-01 10:00";
+        row.szInfoText = "40 x 30, JPEG";
+        row.nImageIndex = -1;
+        rows.Add(row);
+    }
+    return rows;
+}
+
+class ListCtrlTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_list.resize(658, 185);
+        m_list.InsertColumns(&m_model, new CXHeaderCtrl(&m_list));
+        m_model.SetItemCount(m_rows.GetSize());
+        m_list.show();
+    }
+
+    int FirstVisibleRow() const { return m_list.rowAt(0); }
+
+    FileEntryArray m_rows = Rows(200);
+    FileIconList m_icons;
+    FileListModel m_model{m_rows, m_icons};
+    CWndListCtrl m_list;
+};
+
+TEST_F(ListCtrlTest, FourColumnsWithTitlesAlignmentsAndWidths)
+{
+    struct ColumnCase {
+        const char* title;
+        Qt::Alignment alignment;
+        int width;
+        const char* cell;
+    };
+    const ColumnCase columns[] = {
+        {"Name", Qt::AlignLeft, 270, "/photos/img5.jpg"},
+        {"Size", Qt::AlignRight, 90, "6 KB"},
+        {"Modified", Qt::AlignLeft, 130, "2024-01-01 10:00"},
+        {"Attributes", Qt::AlignLeft, 130, "40 x 30, JPEG"},
+    };
+    ASSERT_EQ(m_model.columnCount(), 4);
+    for (int column = 0; column < 4; ++column) {
+        const ColumnCase& c = columns[column];
+        EXPECT_EQ(m_model.headerData(column, Qt::Horizontal, Qt::DisplayRole).toString(), c.title);
+        const int headerAlign = m_model.headerData(column, Qt::Horizontal, Qt::TextAlignmentRole).toInt();
+        EXPECT_EQ(headerAlign & Qt::AlignHorizontal_Mask, c.alignment) << c.title;
+        EXPECT_EQ(m_list.horizontalHeader()->sectionSize(column), c.width) << c.title;
+        const QModelIndex cell = m_model.index(5, column);
+        EXPECT_EQ(m_model.data(cell, Qt::DisplayRole).toString(), c.cell) << c.title;
+        EXPECT_EQ(m_model.data(cell, Qt::TextAlignmentRole).toInt() & Qt::AlignHorizontal_Mask, c.alignment);
+    }
+    EXPECT_EQ(m_list.palette().color(QPalette::Base), QColor::fromRgb(kPanelGray));
+    EXPECT_EQ(m_list.selectionBehavior(), QAbstractItemView::SelectRows);
+    EXPECT_EQ(m_list.selectionMode(), QAbstractItemView::ExtendedSelection);
+}
+
+// The view knows only the count it was told; cells past the rows stay empty rather than fail.
+TEST_F(ListCtrlTest, CountAheadOfTheRowsGivesEmptyCells)
+{
+    m_model.SetItemCount(205);
+    EXPECT_EQ(m_model.rowCount(), 205);
+    EXPECT_FALSE(m_model.data(m_model.index(203, 0), Qt::DisplayRole).isValid());
+    EXPECT_FALSE(m_model.data(m_model.index(199, 0), Qt::DecorationRole).isValid()) << "row without an icon";
+}
+
+TEST_F(ListCtrlTest, MarksRoundTripAndScrollOnlyWhenAsked)
+{
+    const RowMarks far{{3, 4, 5, 150}, 150};
+    m_list.SetMarks(far, CWndListCtrl::Scroll::Keep);
+    EXPECT_EQ(m_list.Marks(), far);
+    EXPECT_EQ(FirstVisibleRow(), 0) << "setting the focus alone does not scroll";
+
+    m_list.SetMarks(far, CWndListCtrl::Scroll::FocusIntoView);
+    const QRect focusRow = m_list.visualRect(m_model.index(150, 0));
+    EXPECT_TRUE(m_list.viewport()->rect().intersects(focusRow));
+    const int scrolled = m_list.verticalScrollBar()->value();
+    EXPECT_GT(scrolled, 0);
+
+    // A focused row already in view is not scrolled to again.
+    m_list.SetMarks({{151}, 151}, CWndListCtrl::Scroll::FocusIntoView);
+    EXPECT_EQ(m_list.verticalScrollBar()->value(), scrolled);
+
+    m_list.SetMarks({}, CWndListCtrl::Scroll::Keep);
+    EXPECT_EQ(m_list.Marks(), RowMarks{});
+}
+
+// Rows dropped at the end take their marks with them; the marks before them stay on their places.
+TEST_F(ListCtrlTest, ShorterCountDropsOnlyTheMarksBeyondIt)
+{
+    m_list.SetMarks({{1, 190}, 1}, CWndListCtrl::Scroll::Keep);
+    m_model.SetItemCount(100);
+    EXPECT_EQ(m_list.Marks().selected, std::vector<std::size_t>{1});
+}
+
+}  // namespace

@@ -1,0 +1,146 @@
+// Renders the main window and every dialog the program shows to PNG files, without a display, so
+// that they can be compared with their templates: render_dialogs OUTPUT_FOLDER
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include "core/record/application_identity.h"
+#include "gui/run/dlg_convert.h"
+#include "gui/run/dlg_overwrite.h"
+#include "core/imaging/imaging_library.h"
+#include "gui/filelist/dlg_load_files.h"
+#include "gui/filelist/wnd_list_ctrl.h"
+#include "gui/platform/dialog_builder.h"
+#include "gui/resources/application_icon.h"
+#include "gui/resources/background_art.h"
+#include "support/test_images.h"
+#include "gui/dialogs/dlg_about.h"
+#include "gui/main/dlg_main.h"
+#include "gui/dialogs/dlg_rename_fmt.h"
+#include "gui/main/dlg_resize_percent.h"
+#include "gui/main/dlg_resize_pixels.h"
+#include "gui/main/dlg_resize_side.h"
+#include "core/options/exchange_direction.h"
+#include "gui/main/template_gap_style.h"
+
+namespace {
+
+bool Save(QWidget& widget, const QDir& folder, const QString& name)
+{
+    const QString path = folder.filePath(name);
+    const bool saved = widget.grab().save(path);
+    QTextStream(stdout) << (saved ? "wrote " : "FAILED ") << path << '\n';
+    return saved;
+}
+
+// A few pictures of different kinds and sizes for the list and the runs.
+std::vector<std::string> MakePictures(const QTemporaryDir& folder)
+{
+    const struct {
+        const char* name;
+        int width, height;
+        const char* canvas;
+    } images[] = {
+        {"holiday10.jpg", 320, 200, "gradient:orange-purple"}, {"holiday2.jpg", 200, 300, "gradient:skyblue-navy"},
+        {"Beach.png", 64, 64, "gradient:yellow-teal"},        {"scan.tif", 90, 60, "xc:gray70"},
+        {"logo.gif", 48, 48, "gradient:red-blue"},
+    };
+    std::vector<std::string> paths;
+    for (const auto& image : images) {
+        paths.push_back(folder.filePath(QString::fromUtf8(image.name)).toStdString());
+        WriteTestImage(paths.back(), image.width, image.height, image.canvas);
+    }
+    return paths;
+}
+
+bool RenderMain(const std::vector<std::string>& paths, const QDir& out)
+{
+    CDlgMain dialog;
+    dialog.show();
+    dialog.AddPaths(paths);
+    DlgItem<CWndListCtrl>(&dialog, 1001)->SetMarks({{1}, 1}, CWndListCtrl::Scroll::Keep);
+    bool ok = Save(dialog, out, QStringLiteral("main_102.png"));
+    // The other face of every option: notes in place of the boxes, renaming on, no resizing.
+    for (const int id : {1012, 1010, 1023, 1020})
+        DlgItem<QCheckBox>(&dialog, id)->click();
+    ok &= Save(dialog, out, QStringLiteral("main_102_options_flipped.png"));
+    return ok;
+}
+
+bool RenderRun(const std::vector<std::string>& paths, const QTemporaryDir& folder, const QDir& out)
+{
+    ProjectConfig record = DefaultProjectConfig();
+    SetFieldText(record.outputFolder, folder.filePath(QStringLiteral("out")).toStdString());
+    SetFieldText(record.outputFormat.extension, "png");
+    std::filesystem::create_directories(FieldText(record.outputFolder));
+    CDlgConvert convert;
+    convert.SetRecord(record, paths);
+    convert.show();
+    while (!convert.IsDone())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    bool ok = Save(convert, out, QStringLiteral("convert_136_done.png"));
+
+    CDlgOverwrite overwrite;
+    overwrite.SetPath(FieldText(record.outputFolder) + "/holiday10.png");
+    ok &= Save(overwrite, out, QStringLiteral("overwrite_137.png"));
+    // Grabbed without showing: showing would start loading.
+    CDlgLoadFiles loading;
+    ok &= Save(loading, out, QStringLiteral("loading_138.png"));
+    return ok;
+}
+
+bool RenderPages(const QDir& out)
+{
+    ProjectConfig config = DefaultProjectConfig();
+    QWidget holder;
+    CDlgResizePixels pixels(&holder);
+    CDlgResizePercent percent(&holder);
+    CDlgResizeSide side(&holder);
+    pixels.ExchangeSettings(config, kRecordToControls);
+    percent.ExchangeSettings(config, kRecordToControls);
+    side.ExchangeSettings(config, kRecordToControls);
+    bool ok = Save(pixels, out, QStringLiteral("page_134_pixels.png"));
+    ok &= Save(percent, out, QStringLiteral("page_135_percent.png"));
+    ok &= Save(side, out, QStringLiteral("page_142_side.png"));
+    return ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The main window shows the stored settings: render the first-start ones, not the user's.
+    QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+    QApplication application(argc, argv);
+    QApplication::setStyle(new TemplateGapStyle);  // as the program runs
+    if (argc != 2) {
+        QTextStream(stderr) << "usage: render_dialogs OUTPUT_FOLDER\n";
+        return 2;
+    }
+    SetApplicationIdentity();
+    const ImagingLibrary imaging;
+    QDir out(QString::fromLocal8Bit(argv[1]));
+    out.mkpath(QStringLiteral("."));
+    QTemporaryDir folder;
+    const std::vector<std::string> paths = MakePictures(folder);
+
+    bool ok = RenderMain(paths, out);
+    CDlgAbout about;
+    ok &= Save(about, out, QStringLiteral("about_100.png"));
+    CDlgRenameFmt help;
+    ok &= Save(help, out, QStringLiteral("rename_help_141.png"));
+    ok &= RenderRun(paths, folder, out);
+    ok &= RenderPages(out);
+    ok &= DrawBackgroundArt().save(out.filePath(QStringLiteral("background_140.png")));
+    ok &= ApplicationIcon().pixmap(256, 256).save(out.filePath(QStringLiteral("icon_128.png")));
+    return ok ? 0 : 1;
+}

@@ -1,0 +1,330 @@
+#include "gui/main/dlg_main.h"
+
+#include <filesystem>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QMimeData>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
+#include <QTimer>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+#include "gui/controls/wnd_img_preview.h"
+#include "gui/filelist/wnd_list_ctrl.h"
+#include "gui/filelist/x_header_ctrl.h"
+#include "gui/platform/dialog_builder.h"
+#include "gui/resources/background_art.h"
+#include "gui/resources/dialog_templates.h"
+#include "support/temp_dir.h"
+#include "support/test_images.h"
+#include "support/fresh_settings.h"
+
+namespace {
+
+enum { kName = 0, kSize = 1 };
+
+// File names of the rows, in list order.
+std::vector<std::string> Names(const FileEntryArray& rows)
+{
+    std::vector<std::string> names;
+    for (const FileEntry& row : rows)
+        names.push_back(std::filesystem::path(row.szPath).filename().string());
+    return names;
+}
+
+class DlgMainTest : public ::testing::Test {
+protected:
+    void SetUp() override { m_dlg.show(); }
+
+    // A BMP image: its size on disk grows with its side, so sizes order as sides do.
+    std::string Image(const std::string& name, int side = 8, const std::string& colour = "xc:red")
+    {
+        const std::string path = m_dir.Path(name);
+        EXPECT_TRUE(WriteTestImage(path, side, side, colour)) << name;
+        return path;
+    }
+
+    CWndListCtrl* List() const { return DlgItem<CWndListCtrl>(&m_dlg, 1001); }
+    CXHeaderCtrl* Header() const { return qobject_cast<CXHeaderCtrl*>(List()->horizontalHeader()); }
+    QPushButton* Button(int id) const { return DlgItem<QPushButton>(&m_dlg, id); }
+    void Click(int id) const { QTest::mouseClick(Button(id), Qt::LeftButton); }
+    std::vector<std::string> Names() const { return ::Names(m_dlg.Entries()); }
+
+    void ClickHeader(int column) const
+    {
+        CXHeaderCtrl* header = Header();
+        const QPoint centre(header->sectionViewportPosition(column) + header->sectionSize(column) / 2,
+                            header->viewport()->height() / 2);
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, centre);
+    }
+
+    void ClickRow(int row, Qt::KeyboardModifiers modifiers = {}) const
+    {
+        const QRect cell = List()->visualRect(List()->model()->index(row, 0));
+        QTest::mouseClick(List()->viewport(), Qt::LeftButton, modifiers, cell.center());
+    }
+
+    // The colour in the middle of the preview pane.
+    QColor PreviewCentre() const
+    {
+        QWidget* pane = DlgItem(&m_dlg, 1007);
+        return pane->grab().toImage().pixelColor(pane->width() / 2, pane->height() / 2);
+    }
+
+    std::vector<std::string> AddNumbered(int count)
+    {
+        std::vector<std::string> paths;
+        const std::string first = Image("img0.bmp");
+        paths.push_back(first);
+        for (int i = 1; i < count; ++i) {
+            paths.push_back(m_dir.Path("img" + std::to_string(i) + ".bmp"));
+            std::filesystem::copy_file(first, paths.back());
+        }
+        m_dlg.AddPaths(paths);
+        return paths;
+    }
+
+    FreshSettings m_settings;
+    TempDir m_dir;
+    CDlgMain m_dlg;
+};
+
+const QColor kRed = QColor(255, 0, 0);
+const QColor kGray = QColor::fromRgb(kPanelGray);
+
+TEST_F(DlgMainTest, BuiltFromItsTemplateOverTheBackgroundArt)
+{
+    EXPECT_EQ(m_dlg.windowTitle(), QStringLiteral("tarn-eko Kestrova 1.2"));
+    EXPECT_EQ(m_dlg.size(), kBackgroundArtSize);
+    EXPECT_FALSE(m_dlg.windowIcon().isNull());
+    // The notes move onto the boxes they stand for and the spinner joins its edit: the option
+    // tests look at those.
+    const std::set<int> movedAtStart{1013, 1014, 1025, 1068, 1069};
+    for (const DialogItem& item : kDlgMain102.items) {
+        const QWidget* control = DlgItem(&m_dlg, item.id);
+        ASSERT_TRUE(control) << item.id;
+        if (movedAtStart.count(item.id))
+            continue;
+        const QRect place = DialogUnitsToPixels(item.x, item.y, item.cx, item.cy);
+        EXPECT_EQ(control->pos(), place.topLeft()) << item.id;
+        // Combo boxes keep their closed height; check boxes and radio buttons may run wider so
+        // that their text is not cut.
+        const bool widens = item.kind == ControlKind::CheckBox || item.kind == ControlKind::RadioButton;
+        if (widens) {
+            EXPECT_EQ(control->height(), place.height()) << item.id;
+            EXPECT_GE(control->width(), place.width()) << item.id;
+        } else if (item.kind != ControlKind::ComboBox) {
+            EXPECT_EQ(control->size(), place.size()) << item.id;
+        }
+    }
+    EXPECT_TRUE(qobject_cast<CWndImgPreview*>(DlgItem(&m_dlg, 1007)));
+    EXPECT_TRUE(Header());
+    EXPECT_TRUE(DlgItem<QCheckBox>(&m_dlg, 1006)->isChecked());
+
+    // Between the controls the art shows, unscaled from the top-left corner.
+    const QImage art = DrawBackgroundArt();
+    const QImage shown = m_dlg.grab().toImage();
+    for (const QPoint p : {QPoint(5, 5), QPoint(40, 60), QPoint(860, 590), QPoint(400, 420)})
+        EXPECT_EQ(shown.pixelColor(p), art.pixelColor(p)) << p.x() << "," << p.y();
+}
+
+TEST_F(DlgMainTest, AddingSortsByNameSelectsRowZeroAndShowsIt)
+{
+    m_dlg.AddPaths({Image("file10.bmp"), Image("file2.bmp"), Image("File1.bmp"), m_dir.Path("missing.bmp")});
+    EXPECT_EQ(Names(), (std::vector<std::string>{"File1.bmp", "file2.bmp", "file10.bmp"}));
+    EXPECT_EQ(List()->model()->rowCount(), 3);
+    EXPECT_EQ(List()->Marks(), (RowMarks{{0}, 0}));
+    EXPECT_EQ(PreviewCentre(), kRed);
+    for (const FileEntry& row : m_dlg.Entries())
+        EXPECT_GE(row.nImageIndex, 0) << row.szPath;
+
+    // Only unknown or listed files: the list stays as it is and so does its selection.
+    ClickRow(2);
+    m_dlg.AddPaths({m_dir.Path("missing.bmp")});
+    EXPECT_EQ(Names().size(), 3u);
+    EXPECT_EQ(List()->Marks(), (RowMarks{{2}, 2}));
+}
+
+TEST_F(DlgMainTest, NewRowsTakeTheirPlacesInADescendingSizeOrder)
+{
+    m_dlg.AddPaths({Image("small.bmp", 4), Image("large.bmp", 64)});
+    ClickHeader(kSize);
+    ClickHeader(kSize);
+    ASSERT_EQ(Header()->SortColumn(), kSize);
+    ASSERT_FALSE(Header()->SortAscending());
+    EXPECT_EQ(Names(), (std::vector<std::string>{"large.bmp", "small.bmp"}));
+
+    m_dlg.AddPaths({Image("medium.bmp", 20), Image("huge.bmp", 100)});
+    EXPECT_EQ(Names(), (std::vector<std::string>{"huge.bmp", "large.bmp", "medium.bmp", "small.bmp"}));
+}
+
+TEST_F(DlgMainTest, UpAndDownMoveTheSelectedRowsWithTheirMarks)
+{
+    AddNumbered(5);
+    const auto order = [](std::vector<int> numbers) {
+        std::vector<std::string> names;
+        for (const int n : numbers)
+            names.push_back("img" + std::to_string(n) + ".bmp");
+        return names;
+    };
+
+    List()->SetMarks({{0, 2}, 2}, CWndListCtrl::Scroll::Keep);
+    Click(1026);
+    EXPECT_EQ(Names(), order({0, 1, 2, 3, 4})) << "a selection touching the top stays";
+    EXPECT_EQ(List()->Marks(), (RowMarks{{0, 2}, 2}));
+
+    List()->SetMarks({{1, 2}, 2}, CWndListCtrl::Scroll::Keep);
+    Click(1026);
+    EXPECT_EQ(Names(), order({1, 2, 0, 3, 4}));
+    EXPECT_EQ(List()->Marks(), (RowMarks{{0, 1}, 1}));
+
+    List()->SetMarks({{2, 4}, 4}, CWndListCtrl::Scroll::Keep);
+    Click(1027);
+    EXPECT_EQ(Names(), order({1, 2, 0, 3, 4})) << "a selection touching the bottom stays";
+
+    List()->SetMarks({{1, 3}, 1}, CWndListCtrl::Scroll::Keep);
+    Click(1027);
+    EXPECT_EQ(Names(), order({1, 0, 2, 4, 3}));
+    EXPECT_EQ(List()->Marks(), (RowMarks{{2, 4}, 2}));
+}
+
+TEST_F(DlgMainTest, RemoveTakesExactlyTheSelectedRowsAndClearEmptiesTheList)
+{
+    AddNumbered(5);
+    List()->SetMarks({{1, 3}, 3}, CWndListCtrl::Scroll::Keep);
+    Click(1004);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"img0.bmp", "img2.bmp", "img4.bmp"}));
+    EXPECT_EQ(List()->model()->rowCount(), 3);
+
+    Click(1005);
+    EXPECT_TRUE(m_dlg.Entries().IsEmpty());
+    EXPECT_EQ(List()->model()->rowCount(), 0);
+    EXPECT_EQ(PreviewCentre(), kGray);
+}
+
+TEST_F(DlgMainTest, ButtonStatesFollowSelectionAndRows)
+{
+    const auto states = [this] {
+        std::vector<bool> enabled;
+        for (const int id : {1004, 1026, 1027, 1005})
+            enabled.push_back(Button(id)->isEnabled());
+        return enabled;
+    };
+    EXPECT_EQ(states(), (std::vector<bool>{false, false, false, false}));
+    AddNumbered(3);
+    EXPECT_EQ(states(), (std::vector<bool>{true, true, true, true}));
+    List()->SetMarks({{}, 0}, CWndListCtrl::Scroll::Keep);
+    EXPECT_EQ(states(), (std::vector<bool>{false, false, false, true}));
+    ClickRow(1);
+    EXPECT_EQ(states(), (std::vector<bool>{true, true, true, true}));
+    Click(1004);
+    Click(1005);
+    EXPECT_EQ(states(), (std::vector<bool>{false, false, false, false}));
+}
+
+TEST_F(DlgMainTest, SortKeepsTheSelectionAndScrollsTheFocusIntoView)
+{
+    AddNumbered(40);
+    // Natural order: img0, img1, ..., img39. Select two rows near the top, focus on img2.
+    List()->SetMarks({{2, 5}, 2}, CWndListCtrl::Scroll::Keep);
+    ClickHeader(kName);  // descending: img39 ... img0
+    ASSERT_FALSE(Header()->SortAscending());
+    const FileEntryArray& rows = m_dlg.Entries();
+    const RowMarks marks = List()->Marks();
+    ASSERT_EQ(marks.selected.size(), 2u);
+    EXPECT_EQ(rows[marks.selected[0]].szPath, m_dir.Path("img5.bmp"));
+    EXPECT_EQ(rows[marks.selected[1]].szPath, m_dir.Path("img2.bmp"));
+    ASSERT_TRUE(marks.focus);
+    EXPECT_EQ(rows[*marks.focus].szPath, m_dir.Path("img2.bmp"));
+    const QRect focusRow = List()->visualRect(List()->model()->index(static_cast<int>(*marks.focus), 0));
+    EXPECT_TRUE(List()->viewport()->rect().intersects(focusRow));
+    EXPECT_GT(List()->verticalScrollBar()->value(), 0);
+}
+
+TEST_F(DlgMainTest, PreviewFollowsASingleSelectionAndTheCheckBox)
+{
+    m_dlg.AddPaths({Image("a.bmp", 16, "xc:red"), Image("b.bmp", 16, "xc:blue")});
+    EXPECT_EQ(PreviewCentre(), kRed) << "row 0 selected on adding";
+    ClickRow(1, Qt::ControlModifier);
+    EXPECT_EQ(List()->Marks().selected.size(), 2u);
+    EXPECT_EQ(PreviewCentre(), kRed) << "a second row keeps the first picture";
+    ClickRow(0, Qt::ControlModifier);
+    EXPECT_EQ(PreviewCentre(), QColor(0, 0, 255)) << "one row left";
+    ClickRow(1, Qt::ControlModifier);
+    EXPECT_TRUE(List()->Marks().selected.empty());
+    EXPECT_EQ(PreviewCentre(), kGray);
+
+    ClickRow(0);
+    EXPECT_EQ(PreviewCentre(), kRed);
+    auto* preview = DlgItem<QCheckBox>(&m_dlg, 1006);
+    QTest::mouseClick(preview, Qt::LeftButton, {}, QPoint(6, preview->height() / 2));
+    ASSERT_FALSE(preview->isChecked());
+    EXPECT_EQ(PreviewCentre(), kGray);
+    ClickRow(1);
+    EXPECT_EQ(PreviewCentre(), kGray) << "nothing is shown while Preview is off";
+}
+
+// Dropping a folder and a file inside it adds that file twice: only rows already listed count as
+// duplicates.
+TEST_F(DlgMainTest, DroppedFoldersAndFilesAreLoaded)
+{
+    const std::string folder = m_dir.Path("drop");
+    std::filesystem::create_directory(folder);
+    const std::string inside = folder + "/inside.bmp";
+    ASSERT_TRUE(WriteTestImage(inside, 8, 8, "xc:red"));
+    ASSERT_TRUE(WriteTestImage(folder + "/other.bmp", 8, 8, "xc:red"));
+
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QString::fromStdString(folder)),
+                  QUrl::fromLocalFile(QString::fromStdString(inside)),
+                  QUrl(QStringLiteral("https://example.com/remote.bmp"))});
+    const QPoint at(300, 120);
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(&m_dlg, &enter);
+    ASSERT_TRUE(enter.isAccepted());
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(&m_dlg, &drop);
+    ASSERT_TRUE(drop.isAccepted());
+    ASSERT_TRUE(QTest::qWaitFor([this] { return m_dlg.Entries().GetSize() == 3; }));
+    EXPECT_EQ(Names(), (std::vector<std::string>{"inside.bmp", "inside.bmp", "other.bmp"}));
+
+    QMimeData text;
+    text.setText(QStringLiteral("not a file"));
+    QDragEnterEvent refused(at, Qt::CopyAction, &text, Qt::LeftButton, {});
+    QApplication::sendEvent(&m_dlg, &refused);
+    EXPECT_FALSE(refused.isAccepted());
+}
+
+TEST_F(DlgMainTest, AddFilesOffersTheImageFilterAndLoadsTheChosenFiles)
+{
+    const std::string first = Image("one.bmp");
+    const std::string second = Image("two.bmp");
+    QTimer::singleShot(0, [&] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            auto* dialog = qobject_cast<QFileDialog*>(widget);
+            if (!dialog || !dialog->isVisible())
+                continue;
+            EXPECT_EQ(dialog->fileMode(), QFileDialog::ExistingFiles);
+            EXPECT_TRUE(dialog->selectedNameFilter().startsWith(QStringLiteral("All Supported files (*.bmp *.gif")));
+            dialog->setDirectory(QString::fromStdString(m_dir.Path()));
+            dialog->selectFile(QStringLiteral("\"one.bmp\" \"two.bmp\""));
+            static_cast<QDialog*>(dialog)->accept();
+            return;
+        }
+        ADD_FAILURE() << "no file dialog is showing";
+    });
+    Click(1002);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"one.bmp", "two.bmp"}));
+}
+
+}  // namespace

@@ -1,0 +1,213 @@
+// The whole road through the main window: files in, options set through the controls, Convert with
+// its questions and progress, the files out; then closing stores the settings, and the batch
+// command given those settings writes the same pictures.
+#include "gui/main/dlg_main.h"
+
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include "gui/run/dlg_convert.h"
+#include "gui/run/dlg_overwrite.h"
+#include "core/imaging/imaging_bridge.h"
+#include "gui/platform/dialog_builder.h"
+#include "core/settings/project_store.h"
+#include "support/temp_dir.h"
+#include "support/test_images.h"
+#include "support/dialog_driver.h"
+#include "support/fresh_settings.h"
+
+namespace {
+
+struct Picture {
+    int width = 0;
+    int height = 0;
+    std::vector<unsigned char> rgba;
+    bool operator==(const Picture&) const = default;
+};
+
+Picture ReadPicture(const std::string& path)
+{
+    Picture picture;
+    const ImagePtr image = ProbeImage(path, false);
+    if (!image)
+        return picture;
+    picture.width = static_cast<int>(image->columns);
+    picture.height = static_cast<int>(image->rows);
+    picture.rgba.resize(static_cast<std::size_t>(picture.width) * picture.height * 4);
+    ExceptionInfo* exception = AcquireExceptionInfo();
+    ExportImagePixels(image.get(), 0, 0, image->columns, image->rows, "RGBA", CharPixel, picture.rgba.data(), exception);
+    DestroyExceptionInfo(exception);
+    return picture;
+}
+
+// Answers whatever the run puts up: every overwrite question with "Yes to all", and the progress
+// dialog, once it shows "Done", with its button.
+class RunAnswerer {
+public:
+    RunAnswerer()
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (auto* question = qobject_cast<CDlgOverwrite*>(modal)) {
+                ++questions;
+                QTest::mouseClick(DlgItem<QPushButton>(question, 1046), Qt::LeftButton);
+            } else if (auto* progress = qobject_cast<CDlgConvert*>(modal); progress && progress->IsDone()) {
+                succeeded = progress->Succeeded();
+                failed = progress->Failed();
+                QTest::mouseClick(DlgItem<QPushButton>(progress, 1037), Qt::LeftButton);
+            }
+        });
+        m_timer.start(5);
+    }
+
+    int questions = 0;
+    int succeeded = -1;
+    int failed = -1;
+
+private:
+    QTimer m_timer;
+};
+
+class DlgMainConvertTest : public ::testing::Test {
+protected:
+    DlgMainConvertTest() { m_dlg->show(); }
+
+    template <typename T = QWidget>
+    T* Item(int id) const { return DlgItem<T>(m_dlg.get(), id); }
+
+    QWidget* Page(const char* className) const
+    {
+        for (QWidget* child : m_dlg->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (child->inherits(className))
+                return child;
+        return nullptr;
+    }
+
+    static void TypeInto(QLineEdit* edit, const QString& text)
+    {
+        edit->selectAll();
+        QTest::keyClicks(edit, text);
+    }
+
+    void Convert() const { QTest::mouseClick(Item<QPushButton>(1017), Qt::LeftButton); }
+
+    FreshSettings m_settings;
+    TempDir m_dir;
+    std::unique_ptr<CDlgMain> m_dlg = std::make_unique<CDlgMain>();
+    MessageLog m_messages;
+};
+
+TEST_F(DlgMainConvertTest, FromTheWindowToTheFilesAndTheStoredSettings)
+{
+    std::filesystem::create_directory(m_dir.Path("in"));
+    const struct {
+        const char* name;
+        int width, height;
+    } sources[] = {{"b.png", 40, 20}, {"a.jpg", 60, 30}, {"c.gif", 30, 30}};
+    for (const auto& source : sources)
+        ASSERT_TRUE(WriteTestImage(m_dir.Path("in/") + source.name, source.width, source.height));
+    ASSERT_TRUE(WriteFileBytes(m_dir.Path("in/notes.txt"), "not a picture"));
+    m_dlg->AddPaths({m_dir.Path("in")});
+    ASSERT_EQ(m_dlg->Entries().GetSize(), 3u);
+
+    // PNG output into "out" beside the pictures, named IMG_05, IMG_06, ..., halved.
+    auto* format = Item<QComboBox>(1009);
+    format->setFocus();
+    for (int i = 0; i < 5; ++i)
+        QTest::keyClick(format, Qt::Key_Down);
+    ASSERT_EQ(format->currentText(), "PNG Format (*.png)");
+    TypeInto(Item<QComboBox>(1011)->lineEdit(), QStringLiteral("out"));
+    QTest::mouseClick(Item<QCheckBox>(1023), Qt::LeftButton, {}, QPoint(5, 5));
+    ASSERT_TRUE(Item<QCheckBox>(1023)->isChecked());
+    TypeInto(Item<QComboBox>(1024)->lineEdit(), QStringLiteral("IMG_##"));
+    TypeInto(Item<QLineEdit>(1068), QStringLiteral("5"));
+    QTest::mouseClick(Item<QRadioButton>(1022), Qt::LeftButton, {}, QPoint(5, 5));
+    ASSERT_FALSE(Page("CDlgResizePercent")->isHidden());
+    TypeInto(DlgItem<QLineEdit>(Page("CDlgResizePercent"), 1033), QStringLiteral("0.5"));
+
+    const std::string out = m_dir.Path("in/out");
+    {
+        RunAnswerer answerer;
+        m_messages.answers = {IDYES};
+        Convert();
+        EXPECT_EQ(answerer.questions, 0);
+        EXPECT_EQ(answerer.succeeded, 3);
+        EXPECT_EQ(answerer.failed, 0);
+    }
+    ASSERT_EQ(m_messages.shown.size(), 1u);
+    EXPECT_EQ(m_messages.shown[0].buttons, MbButtons::YesNo);  // create "out"?
+    // The list is in name order, and numbers follow it.
+    const struct {
+        const char* name;
+        int width, height;
+    } outputs[] = {{"IMG_05.png", 30, 15}, {"IMG_06.png", 20, 10}, {"IMG_07.png", 15, 15}};
+    for (const auto& output : outputs) {
+        const Picture picture = ReadPicture(out + "/" + output.name);
+        EXPECT_EQ(picture.width, output.width) << output.name;
+        EXPECT_EQ(picture.height, output.height) << output.name;
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(out), std::filesystem::directory_iterator()), 3);
+    EXPECT_EQ(Item<QComboBox>(1011)->currentText().toStdString(), out);
+    EXPECT_EQ(Item<QComboBox>(1024)->itemText(0), "IMG_##");
+
+    // Again: the outputs are there now, and asking is on.
+    {
+        RunAnswerer answerer;
+        Convert();
+        EXPECT_EQ(answerer.questions, 1);
+        EXPECT_EQ(answerer.succeeded, 3);
+    }
+    EXPECT_EQ(m_messages.shown.size(), 1u);
+
+    m_dlg->close();
+    EXPECT_EQ(ProjectStore::Instance().GetCurrent(), nullptr);
+    ProjectStore stored;
+    stored.LoadFromRegistry();
+    ProjectConfig record = *stored.GetCurrent();
+    EXPECT_EQ(FieldText(record.outputFolder), out);
+    EXPECT_EQ(FieldText(record.folderHistory[0]), out);
+    EXPECT_EQ(FieldText(record.renamePattern), "IMG_##");
+    EXPECT_EQ(FieldText(record.patternHistory[0]), "IMG_##");
+    EXPECT_EQ(record.rename, 1);
+    EXPECT_EQ(record.sequenceStart, 5);
+    EXPECT_EQ(record.formatIndex, 5);
+    EXPECT_EQ(FieldText(record.outputFormat.extension), "png");
+    EXPECT_EQ(record.resizeMode, Percentage);
+    EXPECT_EQ(record.scale, 0.5f);
+
+    // The batch command with these settings, into a folder of its own, writes the same pictures.
+    const std::string cliOut = m_dir.Path("cli");
+    ASSERT_TRUE(SetFieldText(record.outputFolder, cliOut));
+    const std::string settings = m_dir.Path("settings.opf");
+    ASSERT_TRUE(WriteFileBytes(settings, std::string(reinterpret_cast<const char*>(&record), sizeof record)));
+    QStringList arguments{"--settings", QString::fromStdString(settings), "--overwrite", "no", "--quiet"};
+    for (const char* name : {"a.jpg", "b.png", "c.gif"})
+        arguments << QString::fromStdString(m_dir.Path("in/") + name);
+    QProcess batch;
+    batch.start(QStringLiteral(KESTROVA_BATCH_PATH), arguments);
+    ASSERT_TRUE(batch.waitForFinished(-1));
+    EXPECT_EQ(batch.exitCode(), 0) << batch.readAllStandardError().toStdString();
+    for (const auto& output : outputs) {
+        const Picture fromWindow = ReadPicture(out + "/" + output.name);
+        const Picture fromBatch = ReadPicture(cliOut + "/" + output.name);
+        EXPECT_FALSE(fromWindow.rgba.empty()) << output.name;
+        EXPECT_TRUE(fromBatch == fromWindow) << output.name;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,585 @@
+// The option panels of the main dialog: show/hide rules, the settings binding, the histories, the
+// checks before a run and the commands around them.
+#include "gui/main/dlg_main.h"
+
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include "core/run/check_settings.h"
+#include "gui/platform/dialog_builder.h"
+#include "gui/resources/background_art.h"
+#include "gui/resources/dialog_templates.h"
+#include "core/resources/string_table.h"
+#include "core/settings/project_store.h"
+#include "support/temp_dir.h"
+#include "support/test_images.h"
+#include "core/options/binding_values.h"
+#include "support/dialog_driver.h"
+#include "gui/dialogs/dlg_about.h"
+#include "gui/dialogs/dlg_rename_fmt.h"
+#include "core/options/exchange_direction.h"
+#include "support/fresh_settings.h"
+#include "gui/main/up_down_control.h"
+
+namespace {
+
+using Texts = std::vector<std::string>;
+
+// The record with the four bytes that stand for the file list cleared, for byte comparisons.
+ProjectConfig Comparable(ProjectConfig record)
+{
+    record.fileList = 0;
+    return record;
+}
+
+::testing::AssertionResult SameBytes(const ProjectConfig& a, const ProjectConfig& b)
+{
+    const ProjectConfig left = Comparable(a);
+    const ProjectConfig right = Comparable(b);
+    const auto* l = reinterpret_cast<const unsigned char*>(&left);
+    const auto* r = reinterpret_cast<const unsigned char*>(&right);
+    for (std::size_t i = 0; i < sizeof left; ++i)
+        if (l[i] != r[i])
+            return ::testing::AssertionFailure() << "first difference at byte " << i;
+    return ::testing::AssertionSuccess();
+}
+
+OutputFormat FormatRow(const char* extension)
+{
+    OutputFormat row{-1, {}};
+    std::strncpy(row.extension, extension, sizeof row.extension - 1);
+    return row;
+}
+
+class DlgMainOptionsTest : public ::testing::Test {
+protected:
+    DlgMainOptionsTest() { m_dlg->show(); }
+
+    template <typename T = QWidget>
+    T* Item(int id) const { return DlgItem<T>(m_dlg.get(), id); }
+    QCheckBox* Check(int id) const { return Item<QCheckBox>(id); }
+    QComboBox* Combo(int id) const { return Item<QComboBox>(id); }
+    QWidget* Page(const char* className) const
+    {
+        for (QWidget* child : m_dlg->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (child->inherits(className))
+                return child;
+        return nullptr;
+    }
+    bool Shown(int id) const { return !Item(id)->isHidden(); }
+    bool Shown(QWidget* w) const { return !w->isHidden(); }
+
+    static Texts Items(const QComboBox* combo)
+    {
+        Texts items;
+        for (int i = 0; i < combo->count(); ++i)
+            items.push_back(combo->itemText(i).toStdString());
+        return items;
+    }
+
+    void TypeInto(QComboBox* combo, const QString& text)
+    {
+        combo->lineEdit()->clear();
+        QTest::keyClicks(combo->lineEdit(), text);
+    }
+    void TypeInto(QLineEdit* edit, const QString& text)
+    {
+        edit->clear();
+        QTest::keyClicks(edit, text);
+    }
+
+    ProjectConfig Exchanged(const ProjectConfig& shown)
+    {
+        ProjectConfig record = shown;
+        std::vector<std::string> files;
+        EXPECT_TRUE(m_dlg->ExchangeSettings(kRecordToControls, record, files));
+        ProjectConfig back = DefaultProjectConfig();
+        EXPECT_TRUE(m_dlg->ExchangeSettings(kControlsToRecord, back, files));
+        return back;
+    }
+
+    // The focused control is `target` or lies inside it (the edit field of a combo box).
+    bool FocusIn(const QWidget* target) const
+    {
+        const QWidget* focus = m_dlg->focusWidget();
+        return focus && (focus == target || target->isAncestorOf(focus) || focus->focusProxy() == target);
+    }
+
+    std::string Image(const std::string& name)
+    {
+        const std::string path = m_dir.Path(name);
+        EXPECT_TRUE(WriteTestImage(path, 8, 8));
+        return path;
+    }
+
+    void Convert() { QTest::mouseClick(Item<QPushButton>(1017), Qt::LeftButton); }
+
+    FreshSettings m_settings;
+    TempDir m_dir;
+    std::unique_ptr<CDlgMain> m_dlg = std::make_unique<CDlgMain>();
+    MessageLog m_messages;
+};
+
+TEST_F(DlgMainOptionsTest, StartsWithTheDefaultsAndItsFixedParts)
+{
+    ASSERT_EQ(Combo(1009)->count(), 7);
+    EXPECT_EQ(Combo(1009)->itemText(6), "ICON Format (*.ico)");
+    EXPECT_EQ(Combo(1009)->currentIndex(), 0);
+    EXPECT_EQ(Items(Combo(1011)), Texts{DefaultOutputFolderItem()});
+    EXPECT_EQ(Combo(1011)->currentText().toStdString(), DefaultOutputFolderItem());
+    EXPECT_EQ(Items(Combo(1024)), DefaultRenamePatterns());
+    EXPECT_EQ(Combo(1024)->currentText(), "Image#####");
+    EXPECT_EQ(Item<QLineEdit>(1068)->text(), "1");
+    for (const int id : {1009, 1011, 1024}) {
+        QListView* list = qobject_cast<QListView*>(Combo(id)->view());
+        ASSERT_TRUE(list) << id;
+        EXPECT_EQ(list->sizeHintForRow(0), 17) << id;
+    }
+    EXPECT_EQ(Item(1068)->toolTip(), "Sequential number starts from");
+    EXPECT_TRUE(Item(1017)->font().bold());
+    EXPECT_FALSE(Item(1002)->font().bold());
+    auto* spinner = qobject_cast<UpDownControl*>(Item(1069));
+    ASSERT_TRUE(spinner);
+    EXPECT_EQ(spinner->Buddy(), Item<QLineEdit>(1068));
+    EXPECT_EQ(spinner->Lower(), 1);
+    EXPECT_EQ(spinner->Upper(), 999999999);
+
+    // The pages lie one pixel under "In Pixels", only the pixels page shown, each wide enough for
+    // its controls and all of them on the third panel.
+    const QRect radio = Item(1021)->geometry();
+    for (const char* page : {"CDlgResizePixels", "CDlgResizePercent", "CDlgResizeSide"}) {
+        ASSERT_TRUE(Page(page)) << page;
+        EXPECT_EQ(Page(page)->pos(), QPoint(radio.x(), radio.y() + radio.height() + 1)) << page;
+        EXPECT_EQ(Shown(Page(page)), std::string(page) == "CDlgResizePixels") << page;
+        EXPECT_TRUE(QRect(QPoint(), Page(page)->size()).contains(Page(page)->childrenRect())) << page;
+        EXPECT_TRUE(BackgroundPanels()[2].body.contains(Page(page)->geometry())) << page;
+    }
+}
+
+TEST_F(DlgMainOptionsTest, NotesStandOnTheBoxesTheyReplace)
+{
+    EXPECT_EQ(Item(1013)->geometry(), Item(1009)->geometry());
+    EXPECT_EQ(Item(1014)->geometry(), Item(1011)->geometry());
+    const QRect rename = Item(1024)->geometry();
+    EXPECT_EQ(Item(1025)->geometry(),
+              QRect(rename.topLeft(), QSize(DialogUnitsToPixels(334, 154, 130, 8).width(), rename.height())));
+}
+
+TEST_F(DlgMainOptionsTest, EachCheckShowsItsControlsOrItsNote)
+{
+    const struct {
+        int check;
+        std::vector<int> withIt;
+        std::vector<int> without;
+    } cases[] = {
+        {1012, {1009}, {1013}},
+        {1010, {1011, 1008}, {1014}},
+        {1023, {1024, 1068, 1069, 1066}, {1025}},
+        {1020, {1021, 1022, 1028}, {}},
+    };
+    for (const auto& c : cases) {
+        for (const bool on : {false, true, false}) {
+            if (Check(c.check)->isChecked() != on)
+                Check(c.check)->click();
+            for (const int id : c.withIt)
+                EXPECT_EQ(Shown(id), on) << c.check << " " << on << " " << id;
+            for (const int id : c.without)
+                EXPECT_EQ(Shown(id), !on) << c.check << " " << on << " " << id;
+        }
+    }
+}
+
+TEST_F(DlgMainOptionsTest, RadioButtonsChooseThePageAndResizeOffHidesThemAll)
+{
+    QWidget* pixels = Page("CDlgResizePixels");
+    QWidget* percent = Page("CDlgResizePercent");
+    QWidget* side = Page("CDlgResizeSide");
+    const struct {
+        int radio;
+        QWidget* page;
+    } modes[] = {{1022, percent}, {1028, side}, {1021, pixels}};
+    for (const auto& mode : modes) {
+        Item<QRadioButton>(mode.radio)->click();
+        for (QWidget* page : {pixels, percent, side})
+            EXPECT_EQ(Shown(page), page == mode.page) << mode.radio;
+    }
+    Check(1020)->click();
+    for (QWidget* page : {pixels, percent, side})
+        EXPECT_FALSE(Shown(page));
+    Check(1020)->click();
+    EXPECT_TRUE(Shown(pixels));
+}
+
+TEST_F(DlgMainOptionsTest, DefaultRecordComesBackWithTheControlsDefaults)
+{
+    const ProjectConfig back = Exchanged(DefaultProjectConfig());
+    ProjectConfig expected = DefaultProjectConfig();
+    SetFieldText(expected.outputFolder, DefaultOutputFolderItem());
+    SetFieldText(expected.folderHistory[0], DefaultOutputFolderItem());
+    SetFieldText(expected.renamePattern, "Image#####");
+    for (std::size_t i = 0; i < DefaultRenamePatterns().size(); ++i)
+        SetFieldText(expected.patternHistory[i], DefaultRenamePatterns()[i]);
+    expected.outputFormat = FormatRow("jpg");
+    EXPECT_TRUE(SameBytes(back, expected));
+    // Once through, a record stays as it is.
+    EXPECT_TRUE(SameBytes(Exchanged(back), back));
+}
+
+TEST_F(DlgMainOptionsTest, EveryFieldRoundTripsThroughTheControls)
+{
+    ProjectConfig record = DefaultProjectConfig();
+    SetFieldText(record.name, "__sys__");
+    record.preview = 0;
+    record.keepDateTime = 1;
+    record.askBeforeOverwrite = 0;
+    record.changeFormat = 0;
+    record.formatIndex = 5;
+    record.outputFormat = FormatRow("png");
+    record.changeFolder = 0;
+    SetFieldText(record.outputFolder, "/srv/out");
+    SetFieldText(record.folderHistory[0], "/srv/out");
+    SetFieldText(record.folderHistory[1], "/srv/old");
+    record.resize = 0;
+    record.resizeMode = OneSide;
+    record.newWidth = 800;
+    record.newHeight = 600;
+    record.matchLongSides = 1;
+    record.keepAspect = 0;
+    record.noEnlarge = 0;
+    record.scale = 1.25f;
+    record.rename = 1;
+    SetFieldText(record.renamePattern, "IMG_###");
+    SetFieldText(record.patternHistory[0], "*_x");
+    record.sequenceStart = 42;
+    record.side = ShortSide;
+    record.sidePixels = 1000;
+    ProjectConfig back = Exchanged(record);
+    SetFieldText(back.name, "__sys__");  // the name is not shown anywhere
+    EXPECT_TRUE(SameBytes(back, record));
+    for (const int id : {1006, 1012, 1010, 1020})
+        EXPECT_FALSE(Check(id)->isChecked()) << id;
+    EXPECT_TRUE(Item<QRadioButton>(1028)->isChecked());
+}
+
+TEST_F(DlgMainOptionsTest, HistoriesCloseUpWhenShownAndKeepLaterSlotsWhenStored)
+{
+    ProjectConfig record = DefaultProjectConfig();
+    SetFieldText(record.folderHistory[0], "/A");
+    SetFieldText(record.folderHistory[2], "/B");
+    SetFieldText(record.patternHistory[1], "x#");
+    std::vector<std::string> files;
+    ASSERT_TRUE(m_dlg->ExchangeSettings(kRecordToControls, record, files));
+    EXPECT_EQ(Items(Combo(1011)), (Texts{"/A", "/B"}));
+    // With history items but no folder, no default comes in and the text stays empty.
+    EXPECT_EQ(Combo(1011)->currentText(), "");
+    EXPECT_EQ(Items(Combo(1024)), Texts{"x#"});
+
+    ASSERT_TRUE(m_dlg->ExchangeSettings(kControlsToRecord, record, files));
+    EXPECT_EQ(FieldText(record.folderHistory[0]), "/A");
+    EXPECT_EQ(FieldText(record.folderHistory[1]), "/B");
+    EXPECT_EQ(FieldText(record.folderHistory[2]), "/B");
+    EXPECT_EQ(FieldText(record.patternHistory[0]), "x#");
+    EXPECT_EQ(FieldText(record.patternHistory[1]), "x#");
+
+    // Browsing or converting puts a folder on top once, whatever its letter case; only the first
+    // eight items are stored.
+    for (const char* folder : {"/c", "/d", "/e", "/f", "/g", "/h", "/i", "/a"})
+        m_dlg->AddOutputPathHistory(folder);
+    EXPECT_EQ(Items(Combo(1011)), (Texts{"/a", "/i", "/h", "/g", "/f", "/e", "/d", "/c", "/B"}));
+    EXPECT_EQ(Combo(1011)->currentText(), "/a");
+    ASSERT_TRUE(m_dlg->ExchangeSettings(kControlsToRecord, record, files));
+    EXPECT_EQ(FieldText(record.folderHistory[7]), "/c");
+    EXPECT_EQ(FieldText(record.outputFolder), "/a");
+}
+
+TEST_F(DlgMainOptionsTest, TypedTextsAreReadByTheNumberRules)
+{
+    const struct {
+        QLineEdit* edit;
+        const char* text;
+        std::function<double(const ProjectConfig&)> field;
+        double stored;
+    } cases[] = {
+        {DlgItem<QLineEdit>(Page("CDlgResizePixels"), 1027), "12abc", [](const ProjectConfig& c) { return c.newWidth; }, 12},
+        {DlgItem<QLineEdit>(Page("CDlgResizePercent"), 1033), "1,5", [](const ProjectConfig& c) { return c.scale; }, 1},
+        {Item<QLineEdit>(1068), "-3", [](const ProjectConfig& c) { return c.sequenceStart; }, -3},
+        {Item<QLineEdit>(1068), "7x", [](const ProjectConfig& c) { return c.sequenceStart; }, 7},
+    };
+    for (const auto& c : cases) {
+        TypeInto(c.edit, QString::fromUtf8(c.text));
+        ProjectConfig record = DefaultProjectConfig();
+        std::vector<std::string> files;
+        ASSERT_TRUE(m_dlg->ExchangeSettings(kControlsToRecord, record, files));
+        EXPECT_EQ(c.field(record), c.stored) << c.text;
+    }
+}
+
+TEST_F(DlgMainOptionsTest, SequenceControlsFollowTheHashInThePattern)
+{
+    Check(1023)->click();
+    QLineEdit* edit = Item<QLineEdit>(1068);
+    const QPoint editPlace = edit->pos();
+    const QPoint helpPlace = Item(1066)->pos();
+    ASSERT_TRUE(Shown(edit));
+
+    TypeInto(Combo(1024), "Photo_");
+    EXPECT_FALSE(Shown(edit));
+    EXPECT_FALSE(Shown(1069));
+    EXPECT_EQ(Item(1066)->pos(), editPlace);
+    QTest::keyClicks(Combo(1024)->lineEdit(), "#");
+    EXPECT_TRUE(Shown(edit));
+    EXPECT_TRUE(Shown(1069));
+    EXPECT_EQ(Item(1066)->pos(), helpPlace);
+
+    // Choosing "*_tn" from the list hides them again; the pattern shown at start brings them back.
+    Combo(1024)->setCurrentIndex(3);
+    emit Combo(1024)->activated(3);
+    EXPECT_FALSE(Shown(edit));
+    EXPECT_EQ(Item(1066)->pos(), editPlace);
+    ProjectConfig record = DefaultProjectConfig();
+    record.rename = 1;
+    std::vector<std::string> files;
+    ASSERT_TRUE(m_dlg->ExchangeSettings(kRecordToControls, record, files));
+    EXPECT_TRUE(Shown(edit));
+    EXPECT_EQ(Item(1066)->pos(), helpPlace);
+}
+
+TEST_F(DlgMainOptionsTest, ChecksBeforeARunStopAtTheFirstRefusal)
+{
+    Convert();
+    ASSERT_EQ(m_messages.shown.size(), 1u);
+    EXPECT_EQ(m_messages.shown[0].text, "The image files you selected is empty.");
+    EXPECT_EQ(m_messages.shown[0].icon, MbIcon::Warning);
+    EXPECT_TRUE(FocusIn(Item(1002)));
+    // The folder is not looked at before there are files.
+    EXPECT_EQ(Items(Combo(1011)), Texts{DefaultOutputFolderItem()});
+
+    m_dlg->AddPaths({Image("a.bmp")});
+    TypeInto(Combo(1011), "");
+    Convert();
+    ASSERT_EQ(m_messages.shown.size(), 2u);
+    EXPECT_EQ(m_messages.shown[1].text, "Output folder has not been specified.");
+    EXPECT_TRUE(FocusIn(Combo(1011)));
+
+    // A relative folder is taken against the first file's folder; No keeps it from being made.
+    TypeInto(Combo(1011), "deep/er/out");
+    const std::string made = m_dir.Path("deep/er/out");
+    Convert();
+    ASSERT_EQ(m_messages.shown.size(), 3u);
+    EXPECT_EQ(m_messages.shown[2].text.toStdString(),
+              FormatWithText(LoadStringUtf8(IDS_CREATE_FOLDER_ASK).toStdString(), made));
+    EXPECT_EQ(m_messages.shown[2].icon, MbIcon::Question);
+    EXPECT_EQ(m_messages.shown[2].buttons, MbButtons::YesNo);
+    EXPECT_FALSE(std::filesystem::exists(m_dir.Path("deep")));
+    EXPECT_EQ(Combo(1011)->currentText().toStdString(), made);
+    EXPECT_TRUE(FocusIn(Combo(1011)));
+
+    // Yes makes every level; the folder goes on top of its history before the size check refuses.
+    TypeInto(DlgItem<QLineEdit>(Page("CDlgResizePixels"), 1027), "abc");
+    m_messages.answers = {IDYES};
+    Convert();
+    ASSERT_EQ(m_messages.shown.size(), 5u);
+    EXPECT_TRUE(std::filesystem::is_directory(made));
+    EXPECT_EQ(m_messages.shown[4].text, "New Width must be greater than 0.");
+    EXPECT_EQ(Items(Combo(1011)).front(), made);
+    EXPECT_TRUE(FocusIn(DlgItem(Page("CDlgResizePixels"), 1027)));
+}
+
+TEST_F(DlgMainOptionsTest, FolderChecksUseAbsoluteFoldersAsTypedAndRefuseAFileInTheWay)
+{
+    m_dlg->AddPaths({Image("a.bmp")});
+    Check(1023)->click();
+    TypeInto(Combo(1024), "img_");
+    // An existing folder typed in full: no question, straight on to the pattern check.
+    TypeInto(Combo(1011), QString::fromStdString(m_dir.Path()));
+    Convert();
+    ASSERT_EQ(m_messages.shown.size(), 1u);
+    EXPECT_EQ(m_messages.shown[0].text, "At least one # or a * should be used in rename format string.");
+    EXPECT_TRUE(FocusIn(Combo(1024)));
+    EXPECT_EQ(Items(Combo(1024)).front(), "Image#####");  // a refused pattern is not kept
+
+    ASSERT_TRUE(WriteFileBytes(m_dir.Path("taken"), "x"));
+    TypeInto(Combo(1011), QString::fromStdString(m_dir.Path("taken")));
+    m_messages.answers = {IDYES};
+    Convert();
+    ASSERT_EQ(m_messages.shown.size(), 3u);
+    EXPECT_EQ(m_messages.shown[1].icon, MbIcon::Question);
+    EXPECT_EQ(m_messages.shown[2].text.toStdString(), "Failed to create the folder \"" + m_dir.Path("taken") + "\".");
+    EXPECT_EQ(m_messages.shown[2].icon, MbIcon::Error);
+    EXPECT_TRUE(FocusIn(Combo(1011)));
+}
+
+TEST_F(DlgMainOptionsTest, SizeChecksFollowTheModeInUse)
+{
+    m_dlg->AddPaths({Image("a.bmp")});
+    TypeInto(Combo(1011), QString::fromStdString(m_dir.Path()));
+    const struct {
+        int radio;
+        const char* page;
+        int edit;
+        const char* message;
+    } cases[] = {
+        {1021, "CDlgResizePixels", 1028, "New Height must be greater than 0."},
+        {1022, "CDlgResizePercent", 1033, "New Percentage must be greater than 0."},
+        {1028, "CDlgResizeSide", 1073, "The number of pixels of side must be greater than 0."},
+    };
+    for (const auto& c : cases) {
+        Item<QRadioButton>(c.radio)->click();
+        auto* edit = DlgItem<QLineEdit>(Page(c.page), c.edit);
+        const QString before = edit->text();
+        TypeInto(edit, "0");
+        m_messages.shown.clear();
+        Convert();
+        ASSERT_EQ(m_messages.shown.size(), 1u) << c.radio;
+        EXPECT_EQ(m_messages.shown[0].text, c.message);
+        EXPECT_TRUE(FocusIn(edit)) << c.radio;
+        TypeInto(edit, before);
+    }
+}
+
+TEST_F(DlgMainOptionsTest, MissingFormatStopsConvertButClosingKeepsTheSettings)
+{
+    ProjectStore& store = ProjectStore::Instance();
+    store.GetCurrent()->formatIndex = 9;
+    std::vector<std::string> files;
+    ASSERT_TRUE(m_dlg->ExchangeSettings(kRecordToControls, *store.GetCurrent(), files));
+    EXPECT_EQ(Combo(1009)->currentIndex(), -1);
+    m_dlg->AddPaths({Image("a.bmp")});
+    Check(1015)->click();
+
+    Convert();
+    ASSERT_EQ(m_messages.shown.size(), 1u);
+    EXPECT_EQ(m_messages.shown[0].text, "No output format is selected. Choose one under \"Output Format:\".");
+    EXPECT_TRUE(FocusIn(Combo(1009)));
+
+    m_dlg->close();
+    EXPECT_FALSE(m_dlg->isVisible());
+    EXPECT_EQ(store.GetCurrent(), nullptr);
+    const QByteArray stored = ReadStoredItem(0);
+    ASSERT_EQ(stored.size(), static_cast<int>(sizeof(ProjectConfig)));
+    ProjectConfig record;
+    std::memcpy(&record, stored.constData(), sizeof record);
+    EXPECT_EQ(record.formatIndex, 9);
+    EXPECT_EQ(record.keepDateTime, 1);
+    EXPECT_EQ(FieldText(record.outputFolder), DefaultOutputFolderItem());
+}
+
+TEST_F(DlgMainOptionsTest, AFolderTooLongForTheRecordIsRefusedNotCut)
+{
+    m_dlg->AddPaths({Image("a.bmp")});
+    ProjectStore& store = ProjectStore::Instance();
+    TypeInto(Combo(1011), "/kept");
+    ASSERT_TRUE(m_dlg->ExchangeSettings(kControlsToRecord, *store.GetCurrent(), *store.GetCurrentFileList()));
+    const std::string longFolder = "/" + std::string(kTextFieldSize, 'f');
+    TypeInto(Combo(1011), QString::fromStdString(longFolder));
+    Convert();
+    ASSERT_EQ(m_messages.shown.size(), 1u);
+    EXPECT_EQ(m_messages.shown[0].text.toStdString(), "Output folder \"" + longFolder + "\" is too long.");
+    EXPECT_TRUE(FocusIn(Combo(1011)));
+    EXPECT_EQ(FieldText(store.GetCurrent()->outputFolder), "/kept");
+}
+
+TEST_F(DlgMainOptionsTest, EnterAndEscapeDoNothingAnywhere)
+{
+    QWidget* pixelsEdit = DlgItem(Page("CDlgResizePixels"), 1027);
+    for (QWidget* target : {static_cast<QWidget*>(m_dlg.get()), Item(1017), Item(1068), Item(1069),
+                            static_cast<QWidget*>(Combo(1011)->lineEdit()), pixelsEdit, Item(1001)})
+        for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape})
+            QTest::keyClick(target, key);
+    EXPECT_TRUE(m_dlg->isVisible());
+    EXPECT_TRUE(m_messages.shown.empty());  // Convert with no files would have said so
+}
+
+TEST_F(DlgMainOptionsTest, AboutHelpAndBrowseOpenTheirDialogs)
+{
+    const QList<QAction*> actions = m_dlg->actions();
+    ASSERT_EQ(actions.size(), 1);
+    EXPECT_EQ(actions[0]->text(), "&About tarn-eko Kestrova...");
+    EXPECT_EQ(m_dlg->contextMenuPolicy(), Qt::ActionsContextMenu);
+
+    const struct {
+        std::function<void()> open;
+        const char* className;
+    } cases[] = {
+        {[&] { actions[0]->trigger(); }, "CDlgAbout"},
+        {[&] { QTest::mouseClick(Item<QPushButton>(1049), Qt::LeftButton); }, "CDlgAbout"},
+        {[&] { QTest::mouseClick(Item<QPushButton>(1066), Qt::LeftButton); }, "CDlgRenameFmt"},
+    };
+    for (const auto& c : cases) {
+        QString opened;
+        WhenModalAppears<QDialog>([&](QDialog& dialog) {
+            opened = QString::fromUtf8(dialog.metaObject()->className());
+            dialog.close();
+        });
+        Check(1023)->setChecked(true);
+        Item(1066)->show();
+        c.open();
+        EXPECT_EQ(opened, c.className);
+    }
+
+    QString title;
+    WhenModalAppears<QFileDialog>([&](QFileDialog& dialog) {
+        title = dialog.windowTitle();
+        dialog.setDirectory(QString::fromStdString(m_dir.Path()));
+        static_cast<QDialog&>(dialog).accept();
+    });
+    QTest::mouseClick(Item<QPushButton>(1008), Qt::LeftButton);
+    EXPECT_EQ(title, "Select Output Folder:");
+    EXPECT_EQ(Combo(1011)->currentText().toStdString(), m_dir.Path());
+    EXPECT_EQ(Items(Combo(1011)).front(), m_dir.Path());
+}
+
+TEST_F(DlgMainOptionsTest, SaveAndLoadSettingGoThroughTheRecord)
+{
+    m_dlg->AddPaths({Image("a.bmp")});
+    QWidget* shown = Item(1007);
+    ASSERT_NE(shown->grab().toImage().pixelColor(shown->width() / 2, shown->height() / 2), QColor::fromRgb(kPanelGray));
+    TypeInto(DlgItem<QLineEdit>(Page("CDlgResizePixels"), 1027), "321");
+    WhenModalAppears<QFileDialog>([&](QFileDialog& dialog) {
+        dialog.selectFile(QString::fromStdString(m_dir.Path("set")));
+        static_cast<QDialog&>(dialog).accept();
+    });
+    QTest::mouseClick(Item<QPushButton>(1018), Qt::LeftButton);
+    const std::string saved = ReadFileBytes(m_dir.Path("set.opf"));
+    ASSERT_EQ(saved.size(), sizeof(ProjectConfig));
+    ProjectConfig record;
+    std::memcpy(&record, saved.data(), sizeof record);
+    EXPECT_EQ(record.newWidth, 321);
+
+    // Loading puts the file's values into the controls and leaves the list alone.
+    record.newWidth = 77;
+    record.preview = 0;
+    SetFieldText(record.renamePattern, "loaded_#");
+    ASSERT_TRUE(WriteFileBytes(m_dir.Path("other.opf"), std::string(reinterpret_cast<const char*>(&record), sizeof record)));
+    WhenModalAppears<QFileDialog>([&](QFileDialog& dialog) {
+        dialog.selectFile(QString::fromStdString(m_dir.Path("other.opf")));
+        static_cast<QDialog&>(dialog).accept();
+    });
+    QTest::mouseClick(Item<QPushButton>(1019), Qt::LeftButton);
+    EXPECT_EQ(DlgItem<QLineEdit>(Page("CDlgResizePixels"), 1027)->text(), "77");
+    EXPECT_EQ(Combo(1024)->currentText(), "loaded_#");
+    EXPECT_EQ(m_dlg->Entries().GetSize(), 1u);
+    // The Preview box came off with the file, and the pane follows it.
+    EXPECT_FALSE(Check(1006)->isChecked());
+    QWidget* pane = Item(1007);
+    EXPECT_EQ(pane->grab().toImage().pixelColor(pane->width() / 2, pane->height() / 2), QColor::fromRgb(kPanelGray));
+    EXPECT_TRUE(m_messages.shown.empty());
+}
+
+}  // namespace

@@ -1,0 +1,61 @@
+#include "gui/platform/panel_dialog.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include "gui/platform/dialog_builder.h"
+
+namespace {
+
+const DialogItem kItems[] = {
+    {1001, ControlKind::Edit, "", 7, 7, 100, 12, kTabStop},
+    {1002, ControlKind::Static, "Right text", 7, 25, 100, 8, kAlignRight},
+    {1003, ControlKind::PushButton, "OK", 120, 40, 50, 14, kTabStop | kDefault},
+};
+const DialogTemplate kTemplate{9999, "Sample", 200, 60, kItems};
+
+TEST(DialogBuilderTest, ControlsSitAtTheirDialogUnitPlaces)
+{
+    PanelDialog dialog(kTemplate);
+    EXPECT_EQ(dialog.windowTitle(), "Sample");
+    EXPECT_EQ(dialog.size(), QSize(300, 98));  // 200 x 60 units at 1.5 x 1.625 px
+    auto* label = DlgItem<QLabel>(&dialog, 1002);
+    ASSERT_TRUE(label);
+    EXPECT_EQ(label->geometry(), QRect(11, 41, 150, 13));
+    EXPECT_TRUE(label->alignment() & Qt::AlignRight);
+    auto* button = DlgItem<QPushButton>(&dialog, 1003);
+    ASSERT_TRUE(button);
+    EXPECT_EQ(button->geometry(), QRect(180, 65, 75, 23));
+    EXPECT_EQ(dialog.palette().color(QPalette::Window), QColor::fromRgb(kPanelGray));
+}
+
+TEST(PanelDialogTest, EnterAndEscapeDoNothingWhenSwallowed)
+{
+    PanelDialog dialog(kTemplate);
+    bool clicked = false;
+    QObject::connect(DlgItem<QPushButton>(&dialog, 1003), &QPushButton::clicked, [&] { clicked = true; });
+    dialog.show();
+    auto* edit = DlgItem<QLineEdit>(&dialog, 1001);
+    edit->setFocus();
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
+        QTest::keyClick(edit, key);
+        QTest::keyClick(&dialog, key);
+    }
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_FALSE(clicked);
+    EXPECT_EQ(dialog.result(), 0);
+}
+
+TEST(PanelDialogTest, EscapeRejectsWhenNotSwallowed)
+{
+    PanelDialog dialog(kTemplate, nullptr, false);
+    dialog.show();
+    QTest::keyClick(&dialog, Qt::Key_Escape);
+    EXPECT_FALSE(dialog.isVisible());
+}
+
+}  // namespace

@@ -1,0 +1,211 @@
+#include "gui/run/dlg_convert.h"
+
+#include <filesystem>
+#include <functional>
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+#include "gui/run/dlg_overwrite.h"
+#include "core/run/overwrite_answer.h"
+#include "gui/platform/dialog_builder.h"
+#include "support/temp_dir.h"
+#include "support/test_images.h"
+
+// Catches what "Open Directory" hands to the desktop.
+class UrlCatcher : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+    Q_INVOKABLE void open(const QUrl& url) { opened.append(url); }
+};
+
+namespace {
+
+QString Text(const QWidget& dialog, int id)
+{
+    if (auto* label = DlgItem<QLabel>(&dialog, id))
+        return label->text();
+    return DlgItem<QPushButton>(&dialog, id)->text();
+}
+
+// Runs `action` on the overwrite question as soon as it is up (it runs its own modal loop).
+void WhenQuestionAppears(std::function<void(CDlgOverwrite&)> action)
+{
+    auto* timer = new QTimer;
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, action] {
+        if (auto* question = qobject_cast<CDlgOverwrite*>(QApplication::activeModalWidget())) {
+            timer->stop();
+            timer->deleteLater();
+            action(*question);
+        }
+    });
+    timer->start(5);
+}
+
+class DlgConvertTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::filesystem::create_directory(dir.Path("out"));
+        record = DefaultProjectConfig();
+        SetFieldText(record.outputFormat.extension, "png");
+        SetFieldText(record.outputFolder, dir.Path("out"));
+    }
+
+    void AddSources(int n, bool outputsExist)
+    {
+        for (int i = 0; i < n; ++i) {
+            const std::string name = "src" + std::to_string(i) + ".png";
+            files.push_back(dir.Path(name));
+            ASSERT_TRUE(WriteTestImage(files.back(), 40, 20));
+            if (outputsExist) {
+                ASSERT_TRUE(WriteFileBytes(dir.Path("out/" + name), "old"));
+            }
+        }
+    }
+
+    static void WaitUntilDone(const CDlgConvert& dialog)
+    {
+        while (!dialog.IsDone())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+
+    TempDir dir;
+    ProjectConfig record{};
+    std::vector<std::string> files;
+};
+
+TEST_F(DlgConvertTest, OneFileShowsOneOfOneAndStaysOpenWithDone)
+{
+    AddSources(1, false);
+    CDlgConvert dialog;
+    dialog.SetRecord(record, files);
+    dialog.show();
+    WaitUntilDone(dialog);
+
+    EXPECT_EQ(Text(dialog, 1040), "1/1");
+    EXPECT_EQ(Text(dialog, 1039).toStdString(), dir.Path("out/src0.png"));
+    EXPECT_EQ(Text(dialog, 1038), "");
+    EXPECT_EQ(Text(dialog, 1042), "Succeeds:1, Fails:0");
+    auto* progress = DlgItem<QProgressBar>(&dialog, 1036);
+    EXPECT_EQ(progress->maximum(), 1);
+    EXPECT_EQ(progress->value(), 1);
+    auto* button = DlgItem<QPushButton>(&dialog, 1037);
+    EXPECT_EQ(button->text(), "Done");
+    EXPECT_TRUE(button->isEnabled());
+    EXPECT_TRUE(dialog.isVisible());
+
+    // Enter and Esc, on the dialog and on the focused button, end nothing.
+    for (QWidget* target : {static_cast<QWidget*>(&dialog), static_cast<QWidget*>(button)})
+        for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape})
+            QTest::keyClick(target, key);
+    EXPECT_TRUE(dialog.isVisible());
+
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_FALSE(dialog.isVisible());
+}
+
+// A run that starts after one ended with NoToAll still asks; Esc on the question is Cancel, the
+// file is skipped and the run stops, and the progress dialog closes by itself.
+TEST_F(DlgConvertTest, EscOnTheQuestionCancelsAndTheRunClosesItself)
+{
+    AddSources(2, true);
+    overwriteAnswer = OverwriteAnswer::NoToAll;
+    CDlgConvert dialog;
+    dialog.SetRecord(record, files);
+    QString askedPath;
+    QString position;
+    WhenQuestionAppears([&](CDlgOverwrite& question) {
+        askedPath = Text(question, 1047);
+        position = Text(dialog, 1040);
+        QTest::keyClick(&question, Qt::Key_Escape);
+    });
+    dialog.exec();
+
+    EXPECT_EQ(askedPath.toStdString(), dir.Path("out/src0.png"));
+    EXPECT_EQ(position, "1/2");
+    EXPECT_EQ(overwriteAnswer, OverwriteAnswer::Cancel);
+    EXPECT_EQ(dialog.Succeeded(), 0);
+    EXPECT_EQ(dialog.Failed(), 1);
+    EXPECT_EQ(ReadFileBytes(dir.Path("out/src1.png")), "old");
+    EXPECT_FALSE(dialog.isVisible());
+}
+
+// Cancel and the close box both wait for the file under way (held here by its question), then
+// the run stops before the next file and the dialog closes by itself.
+TEST_F(DlgConvertTest, CancelAndCloseStopBetweenFiles)
+{
+    for (const bool useCancel : {true, false}) {
+        SCOPED_TRACE(useCancel ? "Cancel" : "close box");
+        files.clear();
+        AddSources(3, true);
+        CDlgConvert dialog;
+        dialog.SetRecord(record, files);
+        bool buttonEnabled = true;
+        bool stayedOpen = false;
+        WhenQuestionAppears([&](CDlgOverwrite& question) {
+            auto* cancel = DlgItem<QPushButton>(&dialog, 1037);
+            if (useCancel)
+                QTest::mouseClick(cancel, Qt::LeftButton);
+            else
+                dialog.close();
+            buttonEnabled = cancel->isEnabled();
+            stayedOpen = dialog.isVisible();
+            QTest::mouseClick(DlgItem<QPushButton>(&question, 1042), Qt::LeftButton);  // Yes
+        });
+        dialog.exec();
+
+        EXPECT_TRUE(stayedOpen);
+        EXPECT_EQ(buttonEnabled, !useCancel);
+        EXPECT_EQ(dialog.Succeeded(), 1);
+        EXPECT_EQ(dialog.Failed(), 0);
+        EXPECT_NE(ReadFileBytes(dir.Path("out/src0.png")), "old");
+        EXPECT_EQ(ReadFileBytes(dir.Path("out/src1.png")), "old");
+        EXPECT_EQ(ReadFileBytes(dir.Path("out/src2.png")), "old");
+        EXPECT_FALSE(dialog.isVisible());
+    }
+}
+
+TEST_F(DlgConvertTest, OpenDirectoryOpensTheOutputFolderEvenWhenOutputsGoElsewhere)
+{
+    record.changeFolder = 0;
+    SetFieldText(record.outputFormat.extension, "jpg");
+    AddSources(1, false);
+    UrlCatcher catcher;
+    QDesktopServices::setUrlHandler("file", &catcher, "open");
+    CDlgConvert dialog;
+    dialog.SetRecord(record, files);
+    dialog.show();
+    WaitUntilDone(dialog);
+    QTest::mouseClick(DlgItem<QPushButton>(&dialog, 1041), Qt::LeftButton);
+    QDesktopServices::unsetUrlHandler("file");
+    ASSERT_EQ(catcher.opened.size(), 1);
+    EXPECT_EQ(catcher.opened[0].toLocalFile().toStdString(), dir.Path("out"));
+    EXPECT_TRUE(dialog.isVisible());
+}
+
+TEST(DlgOverwrite, EachButtonAcceptsWithItsAnswer)
+{
+    for (const OverwriteChoice& choice : kOverwriteChoices) {
+        CDlgOverwrite question;
+        question.SetPath("/tmp/x.png");
+        question.show();
+        QTest::mouseClick(DlgItem<QPushButton>(&question, choice.buttonId), Qt::LeftButton);
+        EXPECT_EQ(question.result(), QDialog::Accepted) << choice.text;
+        EXPECT_EQ(question.Answer(), choice.answer) << choice.text;
+        EXPECT_EQ(Text(question, 1047), "/tmp/x.png");
+    }
+}
+
+}  // namespace
+
+#include "test_dlg_convert.moc"

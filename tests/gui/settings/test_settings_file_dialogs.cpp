@@ -1,0 +1,158 @@
+#include "gui/settings/settings_file_dialogs.h"
+
+#include <functional>
+
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include "gui/platform/message_box.h"
+#include "core/resources/string_table.h"
+#include "support/store_test_support.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+struct ShownMessage {
+    QString text;
+    MbIcon icon;
+};
+
+// Answers the file dialog that the code under test is about to run, from inside its modal loop.
+void AnswerNextFileDialog(std::function<void(QFileDialog&)> answer)
+{
+    QTimer::singleShot(0, [answer] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            auto* dialog = qobject_cast<QFileDialog*>(widget);
+            if (dialog && dialog->isVisible()) {
+                answer(*dialog);
+                return;
+            }
+        }
+        ADD_FAILURE() << "no file dialog is showing";
+    });
+}
+
+// QFileDialog keeps accept() protected; through QDialog it still runs its own checks.
+void Confirm(QFileDialog& dialog)
+{
+    static_cast<QDialog&>(dialog).accept();
+}
+
+void ChooseFile(QFileDialog& dialog, const std::string& path)
+{
+    dialog.selectFile(QString::fromStdString(path));
+    Confirm(dialog);
+}
+
+class SettingsFileDialogsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ClearStoredSettings();
+        m_store.LoadFromRegistry();
+        *m_store.GetCurrent() = SampleRecord("current", 321);
+        SetMessageBoxHook([this](const QString& text, MbIcon icon, MbButtons) {
+            m_messages.push_back({text, icon});
+            return IDOK;
+        });
+    }
+    void TearDown() override
+    {
+        SetMessageBoxHook({});
+        ClearStoredSettings();
+    }
+
+    ProjectConfig& Current() { return *m_store.GetCurrent(); }
+
+    ProjectStore m_store;
+    TempDir m_dir;
+    std::vector<ShownMessage> m_messages;
+};
+
+TEST_F(SettingsFileDialogsTest, SaveSettingAsksForANameAndAddsTheExtension)
+{
+    AnswerNextFileDialog([this](QFileDialog& dialog) {
+        EXPECT_EQ(dialog.acceptMode(), QFileDialog::AcceptSave);
+        EXPECT_EQ(dialog.nameFilters(), QStringList{QStringLiteral("OPF File (*.opf)")});
+        ChooseFile(dialog, m_dir.Path("set"));
+    });
+    SaveSettingWithDialog(nullptr, m_store);
+    EXPECT_EQ(ReadFileBytes(m_dir.Path("set.opf")), StringBytesOf(AsStored(Current())));
+    EXPECT_TRUE(m_messages.empty());
+
+    EXPECT_TRUE(SaveSettingToPath(nullptr, m_store, m_dir.Path("SET.OPF")));
+    EXPECT_EQ(ReadFileBytes(m_dir.Path("SET.OPF")).size(), 5036u);
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(m_dir.Path("SET.OPF.opf"))));
+}
+
+TEST_F(SettingsFileDialogsTest, SaveFailureShowsMessage117WithThePathSaved)
+{
+    const std::string chosen = m_dir.Path("missing/set");
+    EXPECT_FALSE(SaveSettingToPath(nullptr, m_store, chosen));
+    ASSERT_EQ(m_messages.size(), 1u);
+    EXPECT_EQ(m_messages[0].text, QStringLiteral("Can NOT save the file \"%1.opf\".").arg(QString::fromStdString(chosen)));
+    EXPECT_EQ(m_messages[0].icon, MbIcon::Error);
+}
+
+TEST_F(SettingsFileDialogsTest, LoadSettingReadsTheChosenFile)
+{
+    const ProjectConfig fromFile = SampleRecord("from file", 77);
+    ASSERT_TRUE(WriteFileBytes(m_dir.Path("in.opf"), StringBytesOf(fromFile)));
+    AnswerNextFileDialog([this](QFileDialog& dialog) {
+        EXPECT_EQ(dialog.acceptMode(), QFileDialog::AcceptOpen);
+        EXPECT_EQ(dialog.fileMode(), QFileDialog::ExistingFile);
+        EXPECT_EQ(dialog.nameFilters(), QStringList{QStringLiteral("OPF File (*.opf)")});
+        ChooseFile(dialog, m_dir.Path("in.opf"));
+    });
+    EXPECT_TRUE(LoadSettingWithDialog(nullptr, m_store));
+    EXPECT_EQ(BytesOf(Current()), BytesOf(fromFile));
+    EXPECT_TRUE(m_messages.empty());
+}
+
+TEST_F(SettingsFileDialogsTest, LoadFailureShowsMessage118AndKeepsTheRecord)
+{
+    const ProjectConfig before = Current();
+    const std::string path = m_dir.Path("foreign.opf");
+    ASSERT_TRUE(WriteFileBytes(path, "not a settings file"));
+    EXPECT_FALSE(LoadSettingFromPath(nullptr, m_store, path));
+    EXPECT_EQ(BytesOf(Current()), BytesOf(before));
+    ASSERT_EQ(m_messages.size(), 1u);
+    EXPECT_EQ(m_messages[0].text, QStringLiteral("Can NOT load the file \"%1\".").arg(QString::fromStdString(path)));
+    EXPECT_EQ(m_messages[0].icon, MbIcon::Error);
+}
+
+TEST_F(SettingsFileDialogsTest, CancelledDialogsDoNothing)
+{
+    const ProjectConfig before = Current();
+    AnswerNextFileDialog([](QFileDialog& dialog) { dialog.reject(); });
+    EXPECT_FALSE(LoadSettingWithDialog(nullptr, m_store));
+    AnswerNextFileDialog([](QFileDialog& dialog) { dialog.reject(); });
+    SaveSettingWithDialog(nullptr, m_store);
+    EXPECT_EQ(BytesOf(Current()), BytesOf(before));
+    EXPECT_TRUE(m_messages.empty());
+    EXPECT_TRUE(QDir(QString::fromStdString(m_dir.Path())).isEmpty());
+}
+
+TEST_F(SettingsFileDialogsTest, PromptForFilesAppendsEveryChosenFile)
+{
+    ASSERT_TRUE(WriteFileBytes(m_dir.Path("a.png"), "a"));
+    ASSERT_TRUE(WriteFileBytes(m_dir.Path("b.png"), "b"));
+    std::vector<std::string> paths{"/earlier/entry.jpg"};
+    AnswerNextFileDialog([this](QFileDialog& dialog) {
+        EXPECT_EQ(dialog.fileMode(), QFileDialog::ExistingFiles);
+        EXPECT_EQ(dialog.nameFilters().size(), 19);
+        EXPECT_EQ(dialog.selectedNameFilter(), dialog.nameFilters().front());
+        dialog.setDirectory(QString::fromStdString(m_dir.Path()));
+        dialog.selectFile(QStringLiteral("\"a.png\" \"b.png\""));
+        Confirm(dialog);
+    });
+    ASSERT_TRUE(PromptForFiles(nullptr, paths, OFN_ALLOWMULTISELECT | OFN_FILEMUSTEXIST | OFN_HIDEREADONLY, true,
+                               LoadString(IDS_OPEN_FILTER)));
+    EXPECT_EQ(paths, (std::vector<std::string>{"/earlier/entry.jpg", m_dir.Path("a.png"), m_dir.Path("b.png")}));
+}
+
+}  // namespace
