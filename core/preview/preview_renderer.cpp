@@ -86,7 +86,7 @@ ImagePtr ReadBackdrop(size_t columns, size_t rows)
     if (!info)
         return nullptr;
     char name[MaxTextExtent];
-    std::snprintf(name, sizeof name, "xc:#%2X%2X%2X", kBackdropGray, kBackdropGray, kBackdropGray);
+    std::snprintf(name, sizeof name, "xc:#%02X%02X%02X", kBackdropGray, kBackdropGray, kBackdropGray);
     const std::string size = std::to_string(columns) + "x" + std::to_string(rows);
     CloneString(&info->size, size.c_str());
     CopyMagickString(info->filename, name, MaxTextExtent);
