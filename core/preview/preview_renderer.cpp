@@ -8,6 +8,7 @@
 #include <QString>
 
 #include "core/imaging/imaging_bridge.h"
+#include "core/platform/text_case.h"
 
 namespace {
 
@@ -116,16 +117,7 @@ std::uint32_t DibPixel(const PixelPacket& pixel)
 
 std::string PreviewCacheKey(const std::string& path)
 {
-    const QByteArray bytes(path.data(), static_cast<qsizetype>(path.size()));
-    const QString text = QString::fromUtf8(bytes);
-    if (text.toUtf8() == bytes)
-        return text.toUpper().toStdString();
-    std::string key = path;
-    for (char& c : key) {
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    }
-    return key;
+    return text_case::Upper(path);
 }
 
 std::optional<PreviewBitmap> CreateDibFromImage(const Image& image)
