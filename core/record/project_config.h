@@ -22,8 +22,8 @@ inline constexpr std::size_t kHistorySlots = 8;
 enum ResizeMode : std::int32_t { Pixels = 0, Percentage = 1, OneSide = 2 };
 enum Side : std::int32_t { Width = 0, Height = 1, LongSide = 2, ShortSide = 3 };
 
-// The settings record. Its layout is the stored format (registry values and .opf files), so every
-// field sits at a fixed offset, little-endian, checked below.
+// The settings record. Its layout is the stored format (the settings store's values and .opf
+// files), so every field sits at a fixed offset, little-endian, checked below.
 struct ProjectConfig {
     std::uint32_t magic;
     std::int32_t reserved;
@@ -94,7 +94,7 @@ ProjectConfig& InitProjectConfig(ProjectConfig& config);
 ProjectConfig DefaultProjectConfig();
 
 // A text field as a string, read within its array whether or not it holds a terminator: records
-// come from outside (registry, files) and are trusted field by field.
+// come from outside (the settings store, files) and are trusted field by field.
 template <std::size_t N>
 std::string FieldText(const char (&field)[N])
 {
