@@ -16,9 +16,12 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void childEvent(QChildEvent* event) override;
 
 private:
     bool IsSwallowed(const QEvent* event) const;
+    void Watch(QObject* child);
+    bool IsInside(const QObject* watched) const;
 
     const DialogTemplate& m_template;
     bool m_eatEnterEsc;

@@ -392,7 +392,7 @@ TEST_F(DlgMainOptionsTest, ChecksBeforeARunStopAtTheFirstRefusal)
 
     // Yes makes every level; the folder goes on top of its history before the size check refuses.
     TypeInto(DlgItem<QLineEdit>(Page("CDlgResizePixels"), 1027), "abc");
-    m_messages.answers = {IDYES};
+    m_messages.answers = {MbResult::Yes};
     Convert();
     ASSERT_EQ(m_messages.shown.size(), 5u);
     EXPECT_TRUE(std::filesystem::is_directory(made));
@@ -416,7 +416,7 @@ TEST_F(DlgMainOptionsTest, FolderChecksUseAbsoluteFoldersAsTypedAndRefuseAFileIn
 
     ASSERT_TRUE(WriteFileBytes(m_dir.Path("taken"), "x"));
     TypeInto(Combo(1011), QString::fromStdString(m_dir.Path("taken")));
-    m_messages.answers = {IDYES};
+    m_messages.answers = {MbResult::Yes};
     Convert();
     ASSERT_EQ(m_messages.shown.size(), 3u);
     EXPECT_EQ(m_messages.shown[1].icon, MbIcon::Question);
