@@ -27,8 +27,8 @@ namespace {
 // The list items of the three combo boxes are this high.
 constexpr int kComboItemHeight = 17;
 
-// Refusals of controls the record cannot take. They have no string of their own: the record once
-// took a cut text, which names a different folder, and a missing format ended in a bare error.
+// Refusals of controls the record cannot take; the string table has no text for them. A cut text
+// would name a different folder or pattern, so it is refused rather than stored.
 constexpr const char* kNoFormat = "No output format is selected. Choose one under \"Output Format:\".";
 constexpr const char* kFolderTooLong = "Output folder \"%s\" is too long.";
 constexpr const char* kPatternTooLong = "Rename format \"%s\" is too long.";
