@@ -5,7 +5,8 @@
 #include "gui/platform/dialog_template.h"
 
 // A dialog built from a template, painted in panel gray, that can swallow Enter and Escape so that
-// neither key presses a button or ends it. Closing (close box, Alt+F4) still reaches closeEvent.
+// neither key presses a button or ends it, on any control it holds, those placed after the template
+// was built included. Closing (close box, Alt+F4) still reaches closeEvent.
 class PanelDialog : public QDialog {
     Q_OBJECT
 public:
