@@ -10,12 +10,6 @@ namespace {
 
 enum Column { kName = 0, kSize = 1, kModified = 2, kAttributes = 3 };
 
-template <typename T>
-int Sign(T a, T b)
-{
-    return a < b ? -1 : (b < a ? 1 : 0);
-}
-
 std::uint64_t PixelCount(const FileEntry& entry)
 {
     return std::uint64_t{entry.nWidth} * entry.nHeight;
@@ -66,30 +60,6 @@ NameOrder AvailableNameOrder()
 EntryOrder::EntryOrder(int column, bool ascending, NameOrder names)
     : m_column(column), m_ascending(ascending), m_names(names)
 {
-}
-
-int EntryOrder::CompareEntries(const FileEntry& a, const FileEntry& b) const
-{
-    return m_ascending ? CompareKeys(a, b) : CompareKeys(b, a);
-}
-
-int EntryOrder::CompareKeys(const FileEntry& a, const FileEntry& b) const
-{
-    switch (m_column) {
-    case kName:
-        if (m_names == NameOrder::Natural)
-            return m_natural.Compare(a.szPath, b.szPath);
-        // std::string compares its characters as unsigned bytes.
-        return Sign(a.szPath.compare(b.szPath), 0);
-    case kSize:
-        return Sign(a.nFileSize, b.nFileSize);
-    case kModified:
-        return Sign(a.tModified, b.tModified);
-    case kAttributes:
-        return Sign(PixelCount(a), PixelCount(b));
-    default:
-        return 0;
-    }
 }
 
 void EntryOrder::Sort(FileEntryArray& entries) const

@@ -16,15 +16,10 @@ class EntryOrder {
 public:
     EntryOrder(int column, bool ascending, NameOrder names = AvailableNameOrder());
 
-    // Negative, 0 or positive as `a` goes before, with or after `b` in this order.
-    int CompareEntries(const FileEntry& a, const FileEntry& b) const;
     // Sorts the rows. Rows that compare equal keep their relative order.
     void Sort(FileEntryArray& entries) const;
 
 private:
-    // The ascending comparison of the column's keys.
-    int CompareKeys(const FileEntry& a, const FileEntry& b) const;
-
     int m_column;
     bool m_ascending;
     NameOrder m_names;

@@ -8,13 +8,6 @@ void FileEntryArray::Append(const FileEntryArray& other)
     m_rows.insert(m_rows.end(), other.m_rows.begin(), other.m_rows.end());
 }
 
-void FileEntryArray::RemoveAt(std::size_t index)
-{
-    if (index >= m_rows.size())
-        throw std::out_of_range("FileEntryArray::RemoveAt");
-    m_rows.erase(m_rows.begin() + static_cast<std::ptrdiff_t>(index));
-}
-
 void FileEntryArray::RemoveRows(std::span<const std::size_t> ascendingIndices)
 {
     for (std::size_t i = 0; i < ascendingIndices.size(); ++i)

@@ -19,8 +19,6 @@ public:
 
     // Checked access: an index outside 0..size-1 is a programming error and throws
     // std::out_of_range.
-    FileEntry& ElementAt(std::size_t index) { return m_rows.at(index); }
-    const FileEntry& ElementAt(std::size_t index) const { return m_rows.at(index); }
     FileEntry& operator[](std::size_t index) { return m_rows.at(index); }
     const FileEntry& operator[](std::size_t index) const { return m_rows.at(index); }
 
@@ -28,8 +26,6 @@ public:
     void SetSize(std::size_t count) { m_rows.resize(count); }
     void Add(FileEntry entry) { m_rows.push_back(std::move(entry)); }
     void Append(const FileEntryArray& other);
-    // Removes one row; later rows move up by one.
-    void RemoveAt(std::size_t index);
     // Removes the rows at `ascendingIndices` (strictly increasing, each within the array) in one
     // pass, so removing many selected rows of a long list stays linear.
     void RemoveRows(std::span<const std::size_t> ascendingIndices);

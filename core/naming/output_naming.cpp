@@ -6,23 +6,9 @@
 #include <QString>
 
 #include "core/platform/path_text.h"
+#include "core/platform/text_case.h"
 
 namespace {
-
-// The pattern's letters are matched in upper case. UTF-8 patterns get Unicode upper-casing; bytes
-// that are not UTF-8 are kept, with only ASCII letters raised.
-std::string UpperPattern(const std::string& pattern)
-{
-    const QByteArray bytes = QByteArray::fromStdString(pattern);
-    const QString text = QString::fromUtf8(bytes);
-    if (text.toUtf8() == bytes)
-        return text.toUpper().toStdString();
-    std::string upper = pattern;
-    for (char& c : upper)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    return upper;
-}
 
 std::string FormatNumber(int number, int digits)
 {
@@ -108,7 +94,8 @@ std::string ExpandRenamePattern(const std::string& path, const std::string& patt
                                 std::time_t now)
 {
     const PathParts parts = SplitPath(path);
-    const std::string upper = UpperPattern(pattern);
+    // The pattern's letters are matched in upper case.
+    const std::string upper = text_case::Upper(pattern);
     std::string result;
     for (std::size_t i = 0; i < upper.size();) {
         const char c = upper[i];

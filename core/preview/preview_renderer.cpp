@@ -8,6 +8,7 @@
 #include <QString>
 
 #include "core/imaging/imaging_bridge.h"
+#include "core/platform/text_case.h"
 
 namespace {
 
@@ -86,7 +87,7 @@ ImagePtr ReadBackdrop(size_t columns, size_t rows)
     if (!info)
         return nullptr;
     char name[MaxTextExtent];
-    std::snprintf(name, sizeof name, "xc:#%2X%2X%2X", kBackdropGray, kBackdropGray, kBackdropGray);
+    std::snprintf(name, sizeof name, "xc:#%02X%02X%02X", kBackdropGray, kBackdropGray, kBackdropGray);
     const std::string size = std::to_string(columns) + "x" + std::to_string(rows);
     CloneString(&info->size, size.c_str());
     CopyMagickString(info->filename, name, MaxTextExtent);
@@ -116,16 +117,7 @@ std::uint32_t DibPixel(const PixelPacket& pixel)
 
 std::string PreviewCacheKey(const std::string& path)
 {
-    const QByteArray bytes(path.data(), static_cast<qsizetype>(path.size()));
-    const QString text = QString::fromUtf8(bytes);
-    if (text.toUtf8() == bytes)
-        return text.toUpper().toStdString();
-    std::string key = path;
-    for (char& c : key) {
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    }
-    return key;
+    return text_case::Upper(path);
 }
 
 std::optional<PreviewBitmap> CreateDibFromImage(const Image& image)

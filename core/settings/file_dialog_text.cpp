@@ -1,5 +1,7 @@
 #include "core/settings/file_dialog_text.h"
 
+#include "core/platform/text_case.h"
+
 #include <QStringList>
 
 namespace {
@@ -41,10 +43,7 @@ std::string WithDefaultExtension(const std::string& path, const std::string& ext
 {
     // ASCII lower-casing is enough: the extension is ASCII, and it never touches the bytes of a
     // multibyte character.
-    std::string lower = path;
-    for (char& c : lower)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
+    const std::string lower = text_case::LowerAscii(path);
     if (extension.empty() || lower.find(extension) != std::string::npos)
         return path;
     return path + extension;

@@ -22,21 +22,18 @@ FileEntry Row(std::string path, std::uint64_t size = 0, std::int64_t modified = 
     return row;
 }
 
-int Sign(int value)
-{
-    return (value > 0) - (value < 0);
-}
-
 struct CompareCase {
     const char* what;
     int column;
     NameOrder names;
     FileEntry a;
     FileEntry b;
-    int expected;  // sign of the ascending comparison
+    int expected;  // -1: a goes first, 1: b goes first, 0: equal (the rows keep their order)
 };
 
-TEST(EntryOrderTest, CompareEntriesByColumnBothWays)
+// Two rows sorted by one column both ways: an ascending sort puts them in the expected order, a
+// descending one in the other, and equal rows stay as they were either way.
+TEST(EntryOrderTest, OrdersTwoRowsByColumnBothWays)
 {
     const std::uint64_t fiveGigabytes = 5'000'000'000;
     const CompareCase cases[] = {
@@ -56,11 +53,15 @@ TEST(EntryOrderTest, CompareEntriesByColumnBothWays)
          -1},
         {"unknown column: all equal", 4, NameOrder::Natural, Row("a", 1), Row("b", 2), 0},
     };
-    for (const CompareCase& c : cases) {
-        EXPECT_EQ(Sign(EntryOrder(c.column, true, c.names).CompareEntries(c.a, c.b)), c.expected) << c.what;
-        EXPECT_EQ(Sign(EntryOrder(c.column, false, c.names).CompareEntries(c.a, c.b)), -c.expected)
-            << c.what << " (descending)";
-    }
+    for (const CompareCase& c : cases)
+        for (const bool ascending : {true, false}) {
+            FileEntryArray rows;
+            rows.Add(c.a);
+            rows.Add(c.b);
+            EntryOrder(c.column, ascending, c.names).Sort(rows);
+            const bool swapped = c.expected != 0 && (c.expected > 0) == ascending;
+            EXPECT_EQ(rows[0].szPath, (swapped ? c.b : c.a).szPath) << c.what << (ascending ? "" : " (descending)");
+        }
 }
 
 std::vector<std::string> Paths(const FileEntryArray& rows)
@@ -102,7 +103,25 @@ TEST(EntryOrderTest, SortsNamesNaturallyOrByBytes)
     }
 }
 
-// Every column, both ways: the sort agrees with CompareEntries, keeps equal rows in their order and
+// The ascending comparison of one column's keys, as the list's header describes each column.
+int CompareColumn(int column, const FileEntry& a, const FileEntry& b)
+{
+    const auto sign = [](auto x, auto y) { return x < y ? -1 : (y < x ? 1 : 0); };
+    switch (column) {
+    case kName:
+        return NaturalOrder().Compare(a.szPath, b.szPath);
+    case kSize:
+        return sign(a.nFileSize, b.nFileSize);
+    case kModified:
+        return sign(a.tModified, b.tModified);
+    case kAttributes:
+        return sign(std::uint64_t{a.nWidth} * a.nHeight, std::uint64_t{b.nWidth} * b.nHeight);
+    default:
+        return 0;
+    }
+}
+
+// Every column, both ways: the sort follows the column's keys, keeps equal rows in their order and
 // loses no row.
 TEST(EntryOrderTest, SortAgreesWithCompareAndKeepsEqualRowsInPlace)
 {
@@ -119,7 +138,8 @@ TEST(EntryOrderTest, SortAgreesWithCompareAndKeepsEqualRowsInPlace)
             ASSERT_EQ(array.GetSize(), rows.size());
             std::vector<std::string> inputOrder = Paths(Rows(rows));
             for (std::size_t i = 1; i < array.GetSize(); ++i) {
-                const int c = order.CompareEntries(array[i - 1], array[i]);
+                const int ascendingSign = CompareColumn(column, array[i - 1], array[i]);
+                const int c = ascending ? ascendingSign : -ascendingSign;
                 EXPECT_LE(c, 0) << column << ascending << " at " << i;
                 if (c == 0) {
                     const auto before = std::find(inputOrder.begin(), inputOrder.end(), array[i - 1].szPath);

@@ -34,9 +34,7 @@ TEST(FileEntryArrayTest, RemovingRowsKeepsTheOrderOfTheRest)
     const std::size_t selected[] = {1, 3};
     rows.RemoveRows(selected);
     EXPECT_EQ(PathsOf(rows), (Paths{"a", "c", "e"}));
-    rows.RemoveAt(0);
-    EXPECT_EQ(PathsOf(rows), (Paths{"c", "e"}));
-    const std::size_t all[] = {0, 1};
+    const std::size_t all[] = {0, 1, 2};
     rows.RemoveRows(all);
     EXPECT_TRUE(rows.IsEmpty());
 }
@@ -44,9 +42,7 @@ TEST(FileEntryArrayTest, RemovingRowsKeepsTheOrderOfTheRest)
 TEST(FileEntryArrayTest, BadIndicesThrowAndChangeNothing)
 {
     FileEntryArray rows = Rows({"a", "b", "c"});
-    EXPECT_THROW(rows.ElementAt(3), std::out_of_range);
     EXPECT_THROW(rows[3], std::out_of_range);
-    EXPECT_THROW(rows.RemoveAt(3), std::out_of_range);
     EXPECT_THROW(rows.Swap(0, 3), std::out_of_range);
     for (const std::vector<std::size_t>& bad : {std::vector<std::size_t>{3}, {1, 1}, {2, 1}})
         EXPECT_THROW(rows.RemoveRows(bad), std::out_of_range);
