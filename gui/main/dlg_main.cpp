@@ -260,7 +260,7 @@ void CDlgMain::AddPaths(const std::vector<std::string>& paths)
     const std::size_t first = m_entries.GetSize();
     CDlgLoadFiles loading(this);
     loading.SetLists(&paths, &m_entries);
-    loading.DoModal();
+    loading.exec();
     if (m_entries.GetSize() == first)
         return;
     m_imageList.AssignIcons(m_entries, first);

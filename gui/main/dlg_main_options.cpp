@@ -145,8 +145,7 @@ void CDlgMain::OnConvert()
     }
     if (!CheckSettings(*record, *fileList))
         return;
-    CDlgConvert convert(this);
-    convert.SetRecord(*record, *fileList);
+    CDlgConvert convert(PrepareJob(*record, *fileList), this);
     convert.exec();
 }
 

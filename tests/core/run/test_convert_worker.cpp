@@ -5,8 +5,6 @@
 
 #include "convert_fixture.h"
 #include "core/run/concurrent_files.h"
-#include "core/run/convert_messages.h"
-#include "core/platform/win_messages.h"
 
 namespace {
 
@@ -18,9 +16,8 @@ protected:
     {
         std::filesystem::remove_all(Out());
         std::filesystem::create_directory(Out());
-        target = RecordingTarget();
-        while (queue.Peek()) {
-        }
+        target = RecordingObserver();
+        stop = std::stop_source();
     }
 
     // What a dialog relies on: starts in list order, one result per started file after its start,
@@ -30,7 +27,7 @@ protected:
         std::vector<int> starts;
         std::vector<int> ends;
         for (const auto& [message, index] : target.events) {
-            if (message == UM_CONVERT_FILE) {
+            if (message == RecordingObserver::Event::Started) {
                 starts.push_back(index);
             } else {
                 EXPECT_NE(std::find(starts.begin(), starts.end(), index), starts.end()) << "result before start " << index;
@@ -56,10 +53,10 @@ TEST_F(ConvertWorkerTest, StopLetsStartedFilesFinishAndStartsNoOther)
             parallelFiles = parallel;
             target.onFile = [&, k](int index) {
                 if (index == k)
-                    queue.Post(WM_QUIT, kStopCode);
+                    stop.request_stop();
             };
             Run(files);
-            EXPECT_EQ(target.doneCode, kStopCode);
+            EXPECT_TRUE(target.Stopped());
             ExpectOrderlyReports(static_cast<std::size_t>(k + 1));
             EXPECT_EQ(target.Succeeded(), k + 1);
             for (int i = 0; i < 6; ++i)
@@ -68,7 +65,7 @@ TEST_F(ConvertWorkerTest, StopLetsStartedFilesFinishAndStartsNoOther)
     }
 }
 
-TEST_F(ConvertWorkerTest, AFullRunReportsEveryFileAndEndsWithZero)
+TEST_F(ConvertWorkerTest, AFullRunReportsEveryFileAndEndsUnstopped)
 {
     const std::vector<std::string> files = MakeSources(5);
     for (const int parallel : kParallelSettings) {
@@ -79,7 +76,8 @@ TEST_F(ConvertWorkerTest, AFullRunReportsEveryFileAndEndsWithZero)
         ExpectOrderlyReports(files.size());
         EXPECT_EQ(target.Succeeded(), 5);
         EXPECT_EQ(target.reportedOutputs[4], Out("src4.png"));
-        EXPECT_EQ(target.doneCode, 0u);
+        EXPECT_FALSE(target.Stopped());
+        EXPECT_EQ(target.summary->converted, 5);
         EXPECT_TRUE(StagingLeftovers(Out()).empty());
     }
     // One at a time, each file ends before the next starts.
@@ -87,7 +85,8 @@ TEST_F(ConvertWorkerTest, AFullRunReportsEveryFileAndEndsWithZero)
     parallelFiles = 1;
     Run(files);
     for (std::size_t e = 0; e < target.events.size(); ++e)
-        EXPECT_EQ(target.events[e].first, e % 2 == 0 ? UM_CONVERT_FILE : UM_CONVERT_RESULT) << e;
+        EXPECT_EQ(target.events[e].first,
+                  e % 2 == 0 ? RecordingObserver::Event::Started : RecordingObserver::Event::Finished) << e;
 }
 
 // A stop that comes while the last file is converted is not seen: the run ends normally.
@@ -100,10 +99,10 @@ TEST_F(ConvertWorkerTest, StopDuringTheLastFileEndsNormally)
         parallelFiles = parallel;
         target.onFile = [&](int index) {
             if (index == 1)
-                queue.Post(WM_QUIT, kStopCode);
+                stop.request_stop();
         };
         Run(files);
-        EXPECT_EQ(target.doneCode, 0u);
+        EXPECT_FALSE(target.Stopped());
         EXPECT_EQ(target.Succeeded(), 2);
     }
 }
