@@ -1,7 +1,10 @@
 #include "core/run/convert_worker.h"
 
 #include <algorithm>
+#include <condition_variable>
+#include <mutex>
 #include <numeric>
+#include <thread>
 
 #include "convert_fixture.h"
 #include "core/run/concurrent_files.h"
@@ -172,6 +175,44 @@ TEST_F(ConvertWorkerTest, FilesThatMeetBehaveAsOneAtATime)
     // The last case left the second file's picture in the frame's place (100 x 25, not 100 x 50).
     EXPECT_EQ(Height(Out("anim-1.png")), 25);
     EXPECT_EQ(Height(Out("anim-0.png")), 50);
+}
+
+// The library's thread limit is one setting for the whole process, shared out by each run and
+// given back at its end. A second run that starts while the first is under way waits for it, so
+// the limit is the same after both as before: were they to overlap, the later one would give back
+// the share the first had made.
+TEST_F(ConvertWorkerTest, RunsAtTheSameTimeGoOneAfterTheOtherAndGiveBackTheThreadLimit)
+{
+    const MagickSizeType before = GetMagickResourceLimit(ThreadResource);
+    const std::vector<std::string> files = MakeSources(3);
+    std::filesystem::create_directory(Out("second"));
+    ProjectConfig secondRecord = record;
+    SetFieldText(secondRecord.outputFolder, Out("second"));
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool firstDone = false;
+    RecordingObserver second;
+    // The second run, once started, holds its first file until the first run has ended.
+    second.onFile = [&](int) {
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [&] { return firstDone; });
+    };
+    std::thread secondRun;
+    target.onFile = [&](int index) {
+        if (index == 0)
+            secondRun = std::thread([&] { ConvertWorker(PrepareJob(secondRecord, files), second, {}, 3); });
+    };
+    parallelFiles = 3;
+    Run({files[0]});
+    {
+        const std::lock_guard lock(mutex);
+        firstDone = true;
+    }
+    changed.notify_all();
+    secondRun.join();
+    EXPECT_EQ(target.Succeeded(), 1);
+    EXPECT_EQ(second.Succeeded(), 3);
+    EXPECT_EQ(GetMagickResourceLimit(ThreadResource), before);
 }
 
 TEST(TouchedFiles, OverlapWhenOneWritesWhatTheOtherReadsOrWrites)

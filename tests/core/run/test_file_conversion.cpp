@@ -227,10 +227,10 @@ TEST_F(FileConversionTest, KeepDateTimeReadsASourceOnlyAfterTheFileThatWritesIt)
     record.askBeforeOverwrite = 0;
     const std::vector<std::string> files = MakeSources(1);
     SetTimes(files[0], kAccess, kModify);
-    ASSERT_TRUE(WriteTestImage(Out("src0.png"), 40, 20));
-    SetTimes(Out("src0.png"), 1111111111, 1111111111);
     for (const int parallel : kParallelSettings) {
         SCOPED_TRACE(parallel);
+        ASSERT_TRUE(WriteTestImage(Out("src0.png"), 40, 20));
+        SetTimes(Out("src0.png"), 1111111111, 1111111111);
         parallelFiles = parallel;
         target = RecordingObserver();
         Run({files[0], Out("src0.png")});
