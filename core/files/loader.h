@@ -11,22 +11,13 @@
 
 #include "core/files/file_entry.h"
 #include "core/files/file_entry_array.h"
+#include "core/files/load_observer.h"
 
 // What one loading run works on. The worker works on its own copies, never on the live list.
 struct LoadFilesJob {
     std::vector<std::string> paths;       // as chosen or dropped; expanded and filtered in place
     FileEntryArray existing;              // the rows already listed, to leave out their files again
     QLocale locale = QLocale::system();   // for the size and date texts
-};
-
-// Who watches a loading run; called from the worker's thread, which waits for each call.
-class LoadObserver {
-public:
-    virtual ~LoadObserver() = default;
-    // How many files will be read, once, before the first.
-    virtual void FileCount(std::size_t count) = 0;
-    // The file about to be read, at its 0-based place among them.
-    virtual void FileStarted(const std::string& path, std::size_t index) = 0;
 };
 
 // The worker: expands and filters the paths, leaves out listed files, reads each remaining file

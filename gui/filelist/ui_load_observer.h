@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/files/loader.h"
+#include "core/files/load_observer.h"
 
 class UiThreadCaller;
 

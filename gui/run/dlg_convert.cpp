@@ -91,16 +91,15 @@ void CDlgConvert::FileStarted(const PlannedFile& file)
 
 OverwriteAnswer CDlgConvert::AskOverwrite(const PlannedFile& file)
 {
-    // Not on the stack: the dialog, and with it the question, may be destroyed while the question
-    // waits for its answer. Nothing of this dialog is touched then.
+    // Owned by this dialog, not by the stack: the dialog, and with it the question, may be
+    // destroyed while the question waits for its answer. Nothing of this dialog is touched then.
     const QPointer<CDlgOverwrite> question = new CDlgOverwrite(this);
     question->SetPath(file.output);
     const bool answered = question->exec() == QDialog::Accepted;
     if (!question)
         return OverwriteAnswer::Cancel;
-    const OverwriteAnswer answer = answered ? question->Answer() : OverwriteAnswer::Cancel;
-    delete question.data();
-    return answer;
+    question->deleteLater();
+    return answered ? question->Answer() : OverwriteAnswer::Cancel;
 }
 
 void CDlgConvert::FileFinished(const PlannedFile&, const FileResult& result)
