@@ -15,6 +15,7 @@
 #include "core/options/binding_values.h"
 #include "core/options/exchange_direction.h"
 #include "core/resources/string_table.h"
+#include "core/run/run_job.h"
 #include "core/settings/project_store.h"
 #include "gui/dialogs/dlg_about.h"
 #include "gui/filelist/dlg_load_files.h"
@@ -121,7 +122,7 @@ void CDlgMain::AddPaths(const std::vector<std::string>& paths)
     const std::size_t first = entries.GetSize();
     CDlgLoadFiles loading(this);
     loading.SetLists(&paths, &entries);
-    loading.DoModal();
+    loading.exec();
     FileEntryArray added;
     for (std::size_t i = first; i < entries.GetSize(); ++i)
         added.Add(std::move(entries[i]));
@@ -201,8 +202,7 @@ void CDlgMain::OnConvert()
     }
     if (!CheckSettings(*record, *fileList))
         return;
-    CDlgConvert convert(this);
-    convert.SetRecord(*record, *fileList);
+    CDlgConvert convert(PrepareJob(*record, *fileList), this);
     convert.exec();
 }
 
