@@ -19,6 +19,6 @@ int CMainApp::Run()
     const ImagingLibrary imaging;
     // Declared after the library, so the dialog and all it holds go first.
     CDlgMain dialog;
-    dialog.DoModal();
+    dialog.exec();
     return 0;
 }

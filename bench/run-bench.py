@@ -201,7 +201,7 @@ def main():
         *rows,
         "",
         "The GUI conversion path is `bench/gui/kestrova-gui-convert`: `CDlgConvert` shown on the offscreen platform "
-        "with the same record, its worker reporting through the dialog's `UiMessagePort` to the UI thread, which "
+        "with the same record, its worker's observer calls carried by the dialog's `UiThreadCaller` to the UI thread, which "
         "updates the labels, bar and totals; the program ends when the dialog shows Done.",
         "",
         "Goals:",

@@ -8,15 +8,14 @@
 
 #include "cli/batch_options.h"
 #include "cli/interrupt_watch.h"
-#include "core/run/run_record.h"
 #include "cli/settings_printer.h"
-#include "cli/terminal_target.h"
+#include "cli/terminal_observer.h"
+#include "core/files/batch_loader.h"
+#include "core/resources/string_table.h"
 #include "core/run/check_settings.h"
 #include "core/run/convert_worker.h"
-#include "core/run/overwrite_answer.h"
-#include "core/files/batch_loader.h"
-#include "core/platform/thread_message_queue.h"
-#include "core/resources/string_table.h"
+#include "core/run/run_job.h"
+#include "core/run/run_record.h"
 #include "core/settings/project_store.h"
 #include "core/settings/settings_file.h"
 
@@ -53,16 +52,12 @@ std::vector<std::string> FullPaths(const std::vector<std::string>& paths)
 }
 
 // The files of the PATHs as the desktop list would hold them after adding them: folders expanded,
-// unsupported and unreadable files left out (named on stderr with --verbose), in name order.
+// unsupported and unreadable files left out (each named on stderr), in the list's first order.
 std::vector<std::string> LoadFiles(const BatchOptions& options)
 {
-    LeftOutReport report;
-    if (options.verbose) {
-        report = [](const std::string& path, std::string_view reason) {
-            std::fprintf(stderr, "kestrova-batch: left out %s: %.*s\n", PrintablePath(path).c_str(),
-                         static_cast<int>(reason.size()), reason.data());
-        };
-    }
+    const auto report = [](const std::string& path, std::string_view reason) {
+        PrintNotConverted(path, std::string(reason));
+    };
     const FileEntryArray entries = LoadPathsForBatch(FullPaths(options.paths), report);
     std::vector<std::string> files;
     files.reserve(entries.GetSize());
@@ -90,15 +85,14 @@ int RunConversion(const BatchOptions& options, ProjectConfig& record)
 
     const OverwriteMode mode =
         options.overwrite.value_or(isatty(STDIN_FILENO) == 1 ? OverwriteMode::Ask : OverwriteMode::No);
-    ThreadMessageQueue queue;
-    const InterruptWatch interrupt(queue);
-    TerminalTarget target(files, mode, options.quiet, interrupt.SignalFd());
-    overwriteAnswer = OverwriteAnswer::Ask;
-    ConvertWorker(record, files, target, queue);
-    target.PrintTotals();
-    if (target.Stopped() && interrupt.Interrupted())
+    const RunJob job = PrepareJob(record, files);
+    std::stop_source stop;
+    const InterruptWatch interrupt(stop);
+    TerminalObserver observer(job.files.size(), mode, options.quiet, interrupt.SignalFd());
+    const RunSummary summary = ConvertWorker(job, observer, stop.get_token());
+    if (summary.stopped && interrupt.Interrupted())
         return kExitInterrupted;
-    return target.Failed() > 0 || target.Stopped() ? kExitSomeFailed : kExitAllConverted;
+    return summary.failed + summary.skipped > 0 || summary.stopped ? kExitSomeFailed : kExitAllConverted;
 }
 
 }  // namespace

@@ -4,8 +4,6 @@
 #include <poll.h>
 #include <unistd.h>
 
-#include "core/platform/thread_message_queue.h"
-#include "core/platform/win_messages.h"
 
 namespace {
 
@@ -22,7 +20,7 @@ void OnInterrupt(int)
 
 }  // namespace
 
-InterruptWatch::InterruptWatch(ThreadMessageQueue& queue) : m_queue(queue)
+InterruptWatch::InterruptWatch(std::stop_source stop) : m_stop(std::move(stop))
 {
     if (pipe2(g_signalPipe, O_CLOEXEC | O_NONBLOCK) != 0 || pipe2(m_stopPipe, O_CLOEXEC) != 0)
         return;
@@ -77,7 +75,7 @@ void InterruptWatch::Watch()
             return;
         if (count == 2 && fds[1].revents) {
             m_interrupted = true;
-            m_queue.Post(WM_QUIT, kStopCode);
+            m_stop.request_stop();
         }
     }
 }

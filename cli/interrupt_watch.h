@@ -1,20 +1,19 @@
 #pragma once
 
 #include <atomic>
+#include <stop_token>
 #include <thread>
 
 #include <signal.h>
 
-class ThreadMessageQueue;
-
-// Turns SIGINT into the same stop the Cancel button gives: WM_QUIT posted to the run's queue, so
-// the run ends between files. The handler only writes to a pipe (nothing else is safe there); a
+// Turns SIGINT into the same stop the Cancel button gives: a stop requested from the run's stop
+// source, so the run ends between files. The handler only writes to a pipe (nothing else is safe there); a
 // thread of ours turns that into the post. A second SIGINT gets the default action and ends the
 // process at once. While it lives, SignalFd() becomes readable once SIGINT has arrived, so that a
 // question waiting on the terminal can give up.
 class InterruptWatch {
 public:
-    explicit InterruptWatch(ThreadMessageQueue& queue);
+    explicit InterruptWatch(std::stop_source stop);
     ~InterruptWatch();
     InterruptWatch(const InterruptWatch&) = delete;
     InterruptWatch& operator=(const InterruptWatch&) = delete;
@@ -27,7 +26,7 @@ public:
 private:
     void Watch();
 
-    ThreadMessageQueue& m_queue;
+    std::stop_source m_stop;
     int m_stopPipe[2] = {-1, -1};
     std::atomic<bool> m_interrupted{false};
     struct sigaction m_previous {};

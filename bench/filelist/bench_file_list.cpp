@@ -83,25 +83,24 @@ int ShowList(int argc, char** argv)
     FileEntryArray entries = MakeRows(kRows, 1);
     FileIconList icons;
     icons.AssignIcons(entries, 0);
-    FileListModel model(entries, icons);
+    FileListModel model(icons);
+    model.AddRows(std::move(entries));
     CWndListCtrl list;
     list.resize(658, 185);
     auto* header = new CXHeaderCtrl(&list);
     list.InsertColumns(&model, header);
     QObject::connect(header, &CXHeaderCtrl::SortFileList, [&](int column, bool ascending) {
         RowMarks marks = list.Marks();
-        SortKeepingMarks(entries, EntryOrder(column, ascending), marks);
+        model.SortKeepingMarks(EntryOrder(column, ascending), marks);
         list.SetMarks(marks, CWndListCtrl::Scroll::FocusIntoView);
-        model.Refresh();
     });
-    model.SetItemCount(entries.GetSize());
     list.show();
     list.SetMarks({{5, 6, 7}, 6}, CWndListCtrl::Scroll::Keep);
 
     auto start = std::chrono::steady_clock::now();
     header->NotifySort();
     list.repaint();
-    std::printf("first sort and paint of %zu rows: %.1f ms\n", entries.GetSize(), MillisecondsSince(start));
+    std::printf("first sort and paint of %zu rows: %.1f ms\n", model.Rows().GetSize(), MillisecondsSince(start));
 
     QScrollBar* bar = list.verticalScrollBar();
     const int pages = 200;
@@ -116,15 +115,14 @@ int ShowList(int argc, char** argv)
 
     FileEntryArray added = MakeRows(kAddedRows, 2);
     start = std::chrono::steady_clock::now();
-    const std::size_t first = entries.GetSize();
-    entries.Append(added);
-    icons.AssignIcons(entries, first);
-    model.SetItemCount(entries.GetSize());
+    const std::size_t first = model.Rows().GetSize();
+    icons.AssignIcons(added, 0);
+    model.AddRows(std::move(added));
     header->NotifySort();
     list.repaint();
     std::printf("adding %zu rows to %zu: icons, count, sort by name, paint: %.1f ms\n", kAddedRows, first,
                 MillisecondsSince(start));
-    return entries.GetSize() == kRows + kAddedRows ? 0 : 1;
+    return model.Rows().GetSize() == kRows + kAddedRows ? 0 : 1;
 }
 
 }  // namespace

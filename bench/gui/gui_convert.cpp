@@ -1,6 +1,6 @@
 // Runs the progress dialog's conversion over the files given, exactly as the main dialog's Convert
-// does once its checks have passed: CDlgConvert shown with a record read from a settings file,
-// its worker reporting through the dialog's message port to the UI thread, which updates the
+// does once its checks have passed: CDlgConvert shown with a job prepared from a record read from
+// a settings file, its worker's observer calls carried to the UI thread, which updates the
 // labels, bar and totals. Run it with QT_QPA_PLATFORM=offscreen to time the GUI's conversion path
 // without a display. Usage: kestrova-gui-convert SETTINGS.opf FILE...
 #include <cstdio>
@@ -14,6 +14,7 @@
 #include "gui/run/dlg_convert.h"
 #include "core/imaging/imaging_library.h"
 #include "core/record/project_config.h"
+#include "core/run/run_job.h"
 #include "core/settings/settings_file.h"
 
 int main(int argc, char** argv)
@@ -32,8 +33,7 @@ int main(int argc, char** argv)
     }
     const std::vector<std::string> files(argv + 2, argv + argc);
 
-    CDlgConvert dialog;
-    dialog.SetRecord(record, files);
+    CDlgConvert dialog(PrepareJob(record, files));
     // A full run leaves the dialog open showing "Done"; the benchmark ends there.
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] {

@@ -3,7 +3,6 @@
 // many rows were read and how fast.
 #include <chrono>
 #include <cstdio>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,21 +13,13 @@
 
 namespace {
 
-// Counts the worker's reports the way the dialog receives them, without a window.
-class CountingTarget : public MessageTarget {
+// Takes the worker's count the way the dialog receives it, without a window.
+class CountingObserver : public LoadObserver {
 public:
-    std::intptr_t Send(unsigned message, std::uintptr_t wParam, std::intptr_t) override
-    {
-        if (message == WM_LOADFILES_COUNT)
-            announced = wParam;
-        if (message == WM_LOADFILES_DONE)
-            rows = reinterpret_cast<const FileEntryArray*>(wParam)->GetSize();
-        return 0;
-    }
-    void Post(unsigned, std::uintptr_t, std::intptr_t) override {}
+    void FileCount(std::size_t count) override { announced = count; }
+    void FileStarted(const std::string&, std::size_t) override {}
 
     std::size_t announced = 0;
-    std::size_t rows = 0;
 };
 
 }  // namespace
@@ -41,16 +32,13 @@ int main(int argc, char** argv)
         return 2;
     }
     const ImagingLibrary imaging;
-    CountingTarget target;
-    ThreadMessageQueue queue;
-    auto job = std::make_unique<LoadFilesJob>();
-    job->dialog = &target;
-    job->queue = &queue;
-    job->paths.assign(argv + 1, argv + argc);
+    CountingObserver observer;
+    LoadFilesJob job;
+    job.paths.assign(argv + 1, argv + argc);
     const auto start = std::chrono::steady_clock::now();
-    LoadFilesThreadProc(std::move(job));
+    const std::size_t rows = LoadFilesThreadProc(std::move(job), observer).GetSize();
     const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
-    std::printf("loader: %zu of %zu files read in %.3f s, %.0f files/s\n", target.rows, target.announced,
-                seconds.count(), static_cast<double>(target.rows) / seconds.count());
-    return target.rows == target.announced ? 0 : 1;
+    std::printf("loader: %zu of %zu files read in %.3f s, %.0f files/s\n", rows, observer.announced,
+                seconds.count(), static_cast<double>(rows) / seconds.count());
+    return rows == observer.announced ? 0 : 1;
 }

@@ -1,12 +1,9 @@
 #include "core/files/batch_loader.h"
 
-#include <algorithm>
-#include <numeric>
-
 #include <sys/stat.h>
 
 #include "core/files/loader.h"
-#include "core/files/natural_order.h"
+#include "core/files/entry_order.h"
 
 namespace {
 
@@ -36,25 +33,6 @@ void ReportLeftOut(const LeftOutReport& report, const std::string& path, std::st
     }
 }
 
-FileEntryArray SortedByName(FileEntryArray rows)
-{
-    const NaturalOrder order;
-    std::vector<QCollatorSortKey> keys;
-    keys.reserve(rows.GetSize());
-    for (const FileEntry& row : rows)
-        keys.push_back(order.SortKey(row.szPath));
-    std::vector<std::size_t> sequence(rows.GetSize());
-    std::iota(sequence.begin(), sequence.end(), std::size_t{0});
-    std::stable_sort(sequence.begin(), sequence.end(), [&](std::size_t a, std::size_t b) {
-        const int byName = keys[a].compare(keys[b]);
-        return byName != 0 ? byName < 0 : rows[a].szPath < rows[b].szPath;
-    });
-    FileEntryArray sorted;
-    for (const std::size_t index : sequence)
-        sorted.Add(std::move(rows[index]));
-    return sorted;
-}
-
 }  // namespace
 
 FileEntryArray LoadPathsForBatch(std::vector<std::string> paths, const LeftOutReport& report, const QLocale& locale)
@@ -71,5 +49,8 @@ FileEntryArray LoadPathsForBatch(std::vector<std::string> paths, const LeftOutRe
         else
             ReportLeftOut(report, path, "not readable as an image");
     }
-    return SortedByName(std::move(rows));
+    // The window's first sort, by name ascending: the same order and the same fallback to byte
+    // order where this system cannot collate naturally.
+    EntryOrder(0, true).Sort(rows);
+    return rows;
 }

@@ -15,7 +15,8 @@ using LeftOutReport = std::function<void(const std::string& path, std::string_vi
 
 // Loads the PATHs of a headless batch as the Loading dialog would load them into an empty list:
 // folders expanded, unsupported types filtered out, each file probed (a path given twice stays
-// twice, as no row is listed yet). The rows come back in the list's default order: by name,
-// natural order, ascending, with equal names in byte order.
+// twice, as no row is listed yet). The rows come back in the order the window's list first shows:
+// by name ascending (natural order, or byte order where natural order is unavailable), names
+// that compare equal in the order they were found.
 FileEntryArray LoadPathsForBatch(std::vector<std::string> paths, const LeftOutReport& report = {},
                                  const QLocale& locale = QLocale::system());

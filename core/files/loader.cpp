@@ -187,24 +187,21 @@ std::optional<FileEntry> ReadFileEntry(const std::string& path, const QLocale& l
     return entry;
 }
 
-int LoadFilesThreadProc(std::unique_ptr<LoadFilesJob> job)
+FileEntryArray LoadFilesThreadProc(LoadFilesJob job, LoadObserver& observer, std::stop_token stop)
 {
-    ExpandAndFilterPaths(job->paths);
-    RemoveListedPaths(job->paths, job->existing);
-    const std::size_t count = job->paths.size();
-    job->dialog->Send(WM_LOADFILES_COUNT, count, 0);
+    ExpandAndFilterPaths(job.paths);
+    RemoveListedPaths(job.paths, job.existing);
+    const std::size_t count = job.paths.size();
+    observer.FileCount(count);
     FileEntryArray result;
     for (std::size_t i = 0; i < count; ++i) {
         // One look per file: a stop lands between files, and drops this run's rows.
-        if (const std::optional<ThreadMessage> message = job->queue->Peek(); message && message->message == WM_QUIT) {
-            result.RemoveAll();
-            break;
-        }
-        const std::string& path = job->paths[i];
-        job->dialog->Send(WM_LOADFILES_FILE, reinterpret_cast<std::uintptr_t>(&path), static_cast<std::intptr_t>(i));
-        if (std::optional<FileEntry> entry = ReadFileEntry(path, job->locale))
+        if (stop.stop_requested())
+            return {};
+        const std::string& path = job.paths[i];
+        observer.FileStarted(path, i);
+        if (std::optional<FileEntry> entry = ReadFileEntry(path, job.locale))
             result.Add(std::move(*entry));
     }
-    job->dialog->Send(WM_LOADFILES_DONE, reinterpret_cast<std::uintptr_t>(&result), 0);
-    return 0;
+    return result;
 }

@@ -1,8 +1,8 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,33 +11,20 @@
 
 #include "core/files/file_entry.h"
 #include "core/files/file_entry_array.h"
-#include "core/platform/message_target.h"
-#include "core/platform/thread_message_queue.h"
-#include "core/platform/win_messages.h"
+#include "core/files/load_observer.h"
 
-// Reports of the loading worker to its dialog, all sent (the worker waits for each):
-// COUNT: wParam = number of files that will be read.
-// FILE:  wParam = const std::string* of the path about to be read, lParam = its 0-based index.
-// DONE:  wParam = const FileEntryArray* of what was read (empty after a stop); copy it during the
-//        call, the worker destroys it afterwards.
-inline constexpr unsigned WM_LOADFILES_COUNT = WM_USER + 1;
-inline constexpr unsigned WM_LOADFILES_FILE = WM_USER + 2;
-inline constexpr unsigned WM_LOADFILES_DONE = WM_USER + 3;
-
-// What one loading run works on. The worker owns it and works on its own copies, never on the
-// live list.
+// What one loading run works on. The worker works on its own copies, never on the live list.
 struct LoadFilesJob {
-    MessageTarget* dialog = nullptr;      // receives the reports; must outlive the run
-    ThreadMessageQueue* queue = nullptr;  // the worker's own queue: WM_QUIT stops it between files
     std::vector<std::string> paths;       // as chosen or dropped; expanded and filtered in place
     FileEntryArray existing;              // the rows already listed, to leave out their files again
     QLocale locale = QLocale::system();   // for the size and date texts
 };
 
 // The worker: expands and filters the paths, leaves out listed files, reads each remaining file
-// and delivers the rows that could be read. A WM_QUIT found before a file drops everything read
-// in this run. Runs on any thread, with or without a user interface. Returns 0.
-int LoadFilesThreadProc(std::unique_ptr<LoadFilesJob> job);
+// and returns the rows that could be read. `stop` is looked at before each file; a stop drops
+// everything read in this run and returns no rows. Runs on any thread, with or without a user
+// interface.
+FileEntryArray LoadFilesThreadProc(LoadFilesJob job, LoadObserver& observer, std::stop_token stop = {});
 
 // Replaces folders by the supported files inside them and removes every path whose extension is
 // not one of the supported image types. Order is kept.

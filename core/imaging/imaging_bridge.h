@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <magick/MagickCore.h>
@@ -12,12 +13,17 @@ struct ImageDeleter {
 };
 using ImagePtr = std::unique_ptr<Image, ImageDeleter>;
 
+// `libraryText`, where given, receives what the library said about the call's worst problem, as
+// "reason description", empty when it said nothing. Nothing is ever printed.
+
 // Opens one image file: with `pingOnly` the header is read for size and format only, otherwise
 // the whole image. Null when the file cannot be read or reports a width or height of 0. The path
-// is taken literally (see LiteralImagePath).
-ImagePtr ProbeImage(const std::string& path, bool pingOnly);
+// is taken literally (see LiteralImagePath); the library's text names it as given.
+ImagePtr ProbeImage(const std::string& path, bool pingOnly, std::string* libraryText = nullptr);
 
 // Runs the library's convert command over `args` (element 0 is "convert"). True exactly when the
-// library reports success. An empty list returns false without touching the library. Whatever the
-// library reports is discarded; nothing is printed.
-bool RunConvertCommand(const std::vector<std::string>& args);
+// library reports success. An empty list returns false without touching the library.
+bool RunConvertCommand(const std::vector<std::string>& args, std::string* libraryText = nullptr);
+
+// `text` with every name we gave the library (first) replaced by the user's name for it (second).
+std::string WithUserNames(std::string text, const std::vector<std::pair<std::string, std::string>>& names);

@@ -27,6 +27,22 @@ std::string Family(const std::string& path)
     return normal;
 }
 
+std::mutex& LibraryThreadShare()
+{
+    static std::mutex share;
+    return share;
+}
+
+// A conversion that threw fails its own file only.
+FileResult RunCatching(const FileConversion& conversion)
+{
+    try {
+        return conversion.Run();
+    } catch (...) {
+        return FailureOf(std::current_exception());
+    }
+}
+
 }  // namespace
 
 bool TouchedFiles::Overlaps(const TouchedFiles& other) const
@@ -34,13 +50,14 @@ bool TouchedFiles::Overlaps(const TouchedFiles& other) const
     return output == other.output || output == other.input || input == other.output;
 }
 
-TouchedFiles TouchedBy(const FileConversion& conversion)
+TouchedFiles TouchedBy(const PlannedFile& file)
 {
-    return {Family(conversion.InputPath()), Family(conversion.OutputPath())};
+    return {Family(file.input), Family(file.output)};
 }
 
 ConcurrentFiles::ConcurrentFiles(int fileSlots, Report report)
-    : m_fileSlots(std::max(fileSlots, 1)),
+    : m_libraryShare(LibraryThreadShare()),
+      m_fileSlots(std::max(fileSlots, 1)),
       m_report(std::move(report)),
       m_previousLibraryThreads(GetMagickResourceLimit(ThreadResource))
 {
@@ -71,7 +88,7 @@ void ConcurrentFiles::WaitForSlot()
     WaitUntil([this] { return Converting() < static_cast<std::size_t>(m_fileSlots); });
 }
 
-void ConcurrentFiles::WaitForOverlap(const FileConversion& next)
+void ConcurrentFiles::WaitForOverlap(const PlannedFile& next)
 {
     const TouchedFiles touched = TouchedBy(next);
     WaitUntil([this, &touched] {
@@ -84,19 +101,14 @@ void ConcurrentFiles::Start(int index, std::unique_ptr<FileConversion> conversio
 {
     auto job = std::make_unique<Job>();
     job->index = index;
-    job->touched = TouchedBy(*conversion);
+    job->touched = TouchedBy(conversion->File());
     job->conversion = std::move(conversion);
     Job* const running = job.get();
     const auto work = [this, running] {
-        bool converted = false;
-        try {
-            converted = running->conversion->Run();
-        } catch (...) {
-            converted = false;
-        }
+        FileResult result = RunCatching(*running->conversion);
         const std::lock_guard lock(m_mutex);
         running->finished = true;
-        running->converted = converted;
+        running->result = std::move(result);
         m_changed.notify_all();
     };
     {
@@ -111,12 +123,12 @@ void ConcurrentFiles::Start(int index, std::unique_ptr<FileConversion> conversio
     }
 }
 
-void ConcurrentFiles::AddEnded(int index, bool converted)
+void ConcurrentFiles::AddEnded(int index, FileResult result)
 {
     auto job = std::make_unique<Job>();
     job->index = index;
     job->finished = true;
-    job->converted = converted;
+    job->result = std::move(result);
     const std::lock_guard lock(m_mutex);
     m_jobs.push_back(std::move(job));
 }
@@ -154,7 +166,7 @@ void ConcurrentFiles::ReportFinished()
         }
         if (job->thread.joinable())
             job->thread.join();
-        m_report(job->index, job->converted);
+        m_report(job->index, job->result);
     }
 }
 

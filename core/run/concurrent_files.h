@@ -10,6 +10,8 @@
 
 #include <magick/MagickCore.h>
 
+#include "core/run/run_observer.h"
+
 class FileConversion;
 
 // What a file's conversion reads and writes, each named by its family: the path with a numbered
@@ -24,18 +26,19 @@ struct TouchedFiles {
     bool Overlaps(const TouchedFiles& other) const;
 };
 
-TouchedFiles TouchedBy(const FileConversion& conversion);
+TouchedFiles TouchedBy(const PlannedFile& file);
 
 // The files of a run that are converting side by side, each on a thread of its own, at most
 // `fileSlots` at a time. Only the thread that owns this object starts files and hears of their
 // ends, and it hears of them in list order, whatever order they finish in. While it is alive, the
 // library's own threads are shared out among the slots, so that files times library threads stays
-// within the machine. Only one object may be alive at a time, and nothing else of the library may
-// run while it is created or destroyed.
+// within the machine. Objects are alive one at a time: a second one waits in its constructor until
+// the first is gone, since both would share out and restore the one process-wide limit. Nothing
+// else of the library should run while one is created or destroyed.
 class ConcurrentFiles {
 public:
     // Called on the owner's thread, in list order, once per file added.
-    using Report = std::function<void(int index, bool converted)>;
+    using Report = std::function<void(int index, const FileResult& result)>;
 
     ConcurrentFiles(int fileSlots, Report report);
     // Waits for every file still converting; what has not been reported stays unreported.
@@ -51,11 +54,11 @@ public:
     // Waits until no converting file reads or writes anything `next` would read, write or test for
     // existence, so that `next` sees the files the earlier ones leave, as in a run of one file at a
     // time.
-    void WaitForOverlap(const FileConversion& next);
-    // Starts converting a file whose Begin returned true.
+    void WaitForOverlap(const PlannedFile& next);
+    // Starts converting a file whose Begin said go on.
     void Start(int index, std::unique_ptr<FileConversion> conversion);
     // A file that ended before its conversion started; reported in its turn.
-    void AddEnded(int index, bool converted);
+    void AddEnded(int index, FileResult result);
     // Waits for every file and reports all that are left.
     void WaitForAll();
 
@@ -66,13 +69,14 @@ private:
         std::unique_ptr<FileConversion> conversion;
         std::thread thread;
         bool finished = false;
-        bool converted = false;
+        FileResult result;
     };
 
     void WaitUntil(const std::function<bool()>& ready);
     void ReportFinished();
     std::size_t Converting() const;
 
+    std::unique_lock<std::mutex> m_libraryShare;  // held from before the share until after the restore
     int m_fileSlots;
     Report m_report;
     MagickSizeType m_previousLibraryThreads;

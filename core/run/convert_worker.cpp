@@ -3,74 +3,72 @@
 #include <cstdio>
 #include <memory>
 
-#include "core/run/concurrent_files.h"
-#include "core/run/convert_messages.h"
-#include "core/run/file_conversion.h"
-#include "core/run/overwrite_answer.h"
-#include "core/platform/message_target.h"
-#include "core/platform/thread_message_queue.h"
 #include "core/resources/string_table.h"
+#include "core/run/concurrent_files.h"
+#include "core/run/file_conversion.h"
 
 namespace {
 
-// File `index` once no earlier file still converting can change what it finds; null when it
-// cannot even be named (any exception fails this file only).
-std::unique_ptr<FileConversion> PrepareFile(const std::string& inputPath, const ProjectConfig& record, int index,
-                                            ConcurrentFiles& running)
+// The list-order part of a file: its start, its overwrite question, and the source's status read
+// only now, after any earlier file that writes the source has finished; then its conversion goes
+// on beside the others.
+void BeginFile(const PlannedFile& file, const ProjectConfig& record, RunObserver& observer,
+               OverwriteAnswer& standing, ConcurrentFiles& running)
 {
+    FileResult ended;
     try {
-        auto conversion = std::make_unique<FileConversion>(inputPath, record, index);
-        running.WaitForOverlap(*conversion);
-        return conversion;
+        auto conversion = std::make_unique<FileConversion>(file, record);
+        ended = conversion->Begin(observer, standing);
+        if (ended.outcome == FileOutcome::Converted) {
+            running.Start(file.index, std::move(conversion));
+            return;
+        }
     } catch (...) {
-        return nullptr;
+        ended = FailureOf(std::current_exception());
     }
+    running.AddEnded(file.index, std::move(ended));
 }
 
-// The list-order part of a file: its start report and its overwrite question; then its
-// conversion goes on beside the others.
-void BeginFile(std::unique_ptr<FileConversion> conversion, int index, MessageTarget& dialog, ConcurrentFiles& running)
+void Count(RunSummary& summary, FileOutcome outcome)
 {
-    bool begun = false;
-    try {
-        begun = conversion && conversion->Begin(dialog);
-    } catch (...) {
-        begun = false;
+    switch (outcome) {
+    case FileOutcome::Converted:
+        ++summary.converted;
+        return;
+    case FileOutcome::Skipped:
+        ++summary.skipped;
+        return;
+    case FileOutcome::Failed:
+        ++summary.failed;
+        return;
     }
-    if (begun)
-        running.Start(index, std::move(conversion));
-    else
-        running.AddEnded(index, false);
 }
 
 }  // namespace
 
-int ConvertWorker(const ProjectConfig& record, const std::vector<std::string>& fileList, MessageTarget& dialog,
-                  ThreadMessageQueue& queue, int parallelFiles)
+RunSummary ConvertWorker(const RunJob& job, RunObserver& observer, std::stop_token stop, int parallelFiles)
 {
-    const int fileSlots = parallelFiles > 0 ? parallelFiles : ConcurrentFiles::SlotsFor(fileList.size());
-    std::uintptr_t endCode = 0;
+    const int fileSlots = parallelFiles > 0 ? parallelFiles : ConcurrentFiles::SlotsFor(job.files.size());
+    RunSummary summary;
+    OverwriteAnswer standing = OverwriteAnswer::Ask;
     {
-        ConcurrentFiles running(fileSlots, [&dialog](int index, bool converted) {
-            dialog.Send(UM_CONVERT_RESULT, converted ? 1 : 0, index);
+        ConcurrentFiles running(fileSlots, [&](int index, const FileResult& result) {
+            Count(summary, result.outcome);
+            observer.FileFinished(job.files[static_cast<std::size_t>(index)], result);
         });
-        for (std::size_t i = 0; i < fileList.size(); ++i) {
+        for (const PlannedFile& file : job.files) {
             running.WaitForSlot();
-            std::unique_ptr<FileConversion> conversion = PrepareFile(fileList[i], record, static_cast<int>(i), running);
-            if (const auto message = queue.Peek(); message && message->message == WM_QUIT) {
-                endCode = message->wParam;
+            running.WaitForOverlap(file);
+            if (stop.stop_requested() || standing == OverwriteAnswer::Cancel) {
+                summary.stopped = true;
                 break;
             }
-            if (overwriteAnswer == OverwriteAnswer::Cancel) {
-                endCode = kStopCode;
-                break;
-            }
-            BeginFile(std::move(conversion), static_cast<int>(i), dialog, running);
+            BeginFile(file, job.record, observer, standing, running);
         }
         running.WaitForAll();
     }
-    dialog.Post(UM_CONVERT_DONE, endCode, 0);
-    return 0;
+    observer.RunFinished(summary);
+    return summary;
 }
 
 std::string TotalsText(int succeeded, int failed)

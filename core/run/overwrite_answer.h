@@ -1,14 +1,10 @@
 #pragma once
 
 #include <array>
-#include <atomic>
 
-// The standing answer to "overwrite?" during a run. The UI side writes it only while the worker
-// waits for its question to be answered (and before the worker starts); the worker reads it
-// between files. Atomic so that the command line's interrupt path may touch it too.
+// An answer to "overwrite?". Ask means none given yet; NoToAll and YesToAll stand for the rest of
+// the run that got them.
 enum class OverwriteAnswer : int { Ask = 1, Yes = 2, No = 3, Cancel = 4, NoToAll = 5, YesToAll = 6 };
-
-extern std::atomic<OverwriteAnswer> overwriteAnswer;
 
 // The question and its five answers, shared by the overwrite dialog and the terminal prompt.
 inline constexpr const char* kOverwriteQuestion = "The file already exists, overwrite?";

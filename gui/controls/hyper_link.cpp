@@ -65,7 +65,7 @@ CHyperLink::CHyperLink(QWidget* parent) : QLabel(parent), m_font(LinkFont())
 
 void CHyperLink::SetURL(const std::optional<QString>& url)
 {
-    m_pszURL = url;
+    m_url = url;
     if (QToolTip::isVisible() && m_bHover)
         ShowTip();
 }
@@ -77,8 +77,8 @@ QSize CHyperLink::SizeForText(QSize extent, bool drawsText)
 
 void CHyperLink::ShowTip()
 {
-    if (m_pszURL && !m_pszURL->isEmpty())
-        QToolTip::showText(QCursor::pos(), *m_pszURL, this, rect(), kTipVisibleMs);
+    if (m_url && !m_url->isEmpty())
+        QToolTip::showText(QCursor::pos(), *m_url, this, rect(), kTipVisibleMs);
     else
         QToolTip::hideText();
 }
@@ -177,8 +177,8 @@ void CHyperLink::mouseReleaseEvent(QMouseEvent* event)
     update();
     if (m_bDisabled || !m_bHover)
         return;
-    if (m_pszURL)
-        ShellOpen(*m_pszURL);
+    if (m_url)
+        ShellOpen(*m_url);
     emit clicked();
 }
 

@@ -18,7 +18,7 @@ public:
 
     // The target to open on a click, or none (a click then only emits clicked()).
     void SetURL(const std::optional<QString>& url);
-    const std::optional<QString>& URL() const { return m_pszURL; }
+    const std::optional<QString>& URL() const { return m_url; }
 
     // The control's size for a text measuring `extent` in the link's font.
     static QSize SizeForText(QSize extent, bool drawsText);
@@ -47,7 +47,7 @@ private:
     bool CursorOverLinkOrTip() const;
     QColor TextColour() const;
 
-    std::optional<QString> m_pszURL;
+    std::optional<QString> m_url;
     QFont m_font;
     QColor m_crLink{0, 0, 255};
     QColor m_crHover{255, 0, 0};

@@ -61,13 +61,13 @@ bool CWndImgPreview::ShowImageFile(const std::string& path)
 
 void CWndImgPreview::ClearImage()
 {
-    m_hBitmap = QImage();
+    m_picture = QImage();
     update();
 }
 
 void CWndImgPreview::Show(const PreviewCacheEntry& entry)
 {
-    m_hBitmap = entry.bitmap;
+    m_picture = entry.bitmap;
     m_rcImage = entry.placement;
     update();
 }
@@ -78,6 +78,6 @@ void CWndImgPreview::paintEvent(QPaintEvent*)
     painter.fillRect(rect(), QColor::fromRgb(kFrameGray));
     painter.fillRect(rect().adjusted(1, 1, -1, -1), QColor::fromRgb(kPanelGray));
     // A plain copy of the picture at its own size, as it was made for this pane.
-    if (!m_hBitmap.isNull())
-        painter.drawImage(m_rcImage.topLeft(), m_hBitmap, QRect(QPoint(0, 0), m_rcImage.size()));
+    if (!m_picture.isNull())
+        painter.drawImage(m_rcImage.topLeft(), m_picture, QRect(QPoint(0, 0), m_rcImage.size()));
 }

@@ -34,7 +34,7 @@ private:
 
     void Show(const PreviewCacheEntry& entry);
 
-    QImage m_hBitmap;  // shares its pixels with a cache entry
+    QImage m_picture;  // shares its pixels with a cache entry
     QRect m_rcImage;
     std::unordered_map<std::string, PreviewCacheEntry> m_mapCache;
 };

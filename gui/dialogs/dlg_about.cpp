@@ -4,7 +4,6 @@
 #include <QLabel>
 
 #include "gui/platform/dialog_builder.h"
-#include "gui/platform/message_box.h"
 #include "gui/resources/dialog_templates.h"
 #include "gui/resources/application_icon.h"
 
@@ -28,7 +27,7 @@ constexpr DialogItem kItems100[] = {
     {IDC_STATIC, ControlKind::Static, "Support Email:", 31, 68, 69, 8, kAlignRight},
     {IDC_MAIL_LINK, ControlKind::Static, "help@kestrova.example", 103, 68, 104, 8, kStyleNone},
     {kIdSeparator, ControlKind::Custom, "", 7, 126, 221, 1, kStyleNone},
-    {IDOK, ControlKind::PushButton, "OK", 178, 132, 50, 16, kDefault | kTabStop},
+    {kOkButtonId, ControlKind::PushButton, "OK", 178, 132, 50, 16, kDefault | kTabStop},
 };
 
 QFrame* MakeSeparator()
@@ -52,8 +51,10 @@ CDlgAbout::CDlgAbout(QWidget* parent) : CMyDlgBase(kDlgAbout100, parent, false)
     icon->resize(kIconPixels, kIconPixels);
     icon->setPixmap(ApplicationIcon().pixmap(kIconPixels, kIconPixels));
     PlaceControl(this, kDlgAbout100, kIdSeparator, MakeSeparator());
-    DoDataExchange();
-    OnInitDialog();
+    BindLink(m_linkWeb, IDC_WEB_LINK);
+    BindLink(m_linkMail, IDC_MAIL_LINK);
+    m_linkWeb.SetURL(m_linkWeb.text());
+    m_linkMail.SetURL(QStringLiteral("mailto:") + m_linkMail.text());
 }
 
 // The links replace the template's statics and keep their texts.
@@ -61,16 +62,4 @@ void CDlgAbout::BindLink(CHyperLink& link, int id)
 {
     link.setText(DlgItem<QLabel>(this, id)->text());
     PlaceControl(this, kDlgAbout100, id, &link);
-}
-
-void CDlgAbout::DoDataExchange()
-{
-    BindLink(m_linkWeb, IDC_WEB_LINK);
-    BindLink(m_linkMail, IDC_MAIL_LINK);
-}
-
-void CDlgAbout::OnInitDialog()
-{
-    m_linkWeb.SetURL(m_linkWeb.text());
-    m_linkMail.SetURL(QStringLiteral("mailto:") + m_linkMail.text());
 }

@@ -11,8 +11,6 @@ public:
     explicit CDlgAbout(QWidget* parent = nullptr);
 
 private:
-    void DoDataExchange();
-    void OnInitDialog();
     void BindLink(CHyperLink& link, int id);
 
     CHyperLink m_linkWeb;

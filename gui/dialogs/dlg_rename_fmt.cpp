@@ -3,7 +3,6 @@
 #include <QTextEdit>
 
 #include "gui/platform/dialog_builder.h"
-#include "gui/platform/message_box.h"
 #include "gui/resources/dialog_templates.h"
 #include "core/resources/string_table.h"
 
@@ -12,7 +11,7 @@ namespace {
 constexpr int IDC_RENAME_HELP = 1065;
 
 constexpr DialogItem kItems141[] = {
-    {IDOK, ControlKind::PushButton, "OK", 321, 7, 50, 14, kDefault | kTabStop},
+    {kOkButtonId, ControlKind::PushButton, "OK", 321, 7, 50, 14, kDefault | kTabStop},
     {IDC_RENAME_HELP, ControlKind::Edit, "", 7, 7, 310, 147, kMultiline | kReadOnly | kBorder | kTabStop},
 };
 
@@ -21,11 +20,6 @@ constexpr DialogItem kItems141[] = {
 const DialogTemplate kDlgRenameFmt141{141, "Information", 378, 161, kItems141};
 
 CDlgRenameFmt::CDlgRenameFmt(QWidget* parent) : CMyDlgBase(kDlgRenameFmt141, parent, false)
-{
-    OnInitDialog();
-}
-
-void CDlgRenameFmt::OnInitDialog()
 {
     auto* edit = DlgItem<QTextEdit>(this, IDC_RENAME_HELP);
     // The lines are long examples: they scroll sideways instead of wrapping.

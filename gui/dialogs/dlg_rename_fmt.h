@@ -7,7 +7,4 @@ class CDlgRenameFmt : public CMyDlgBase {
     Q_OBJECT
 public:
     explicit CDlgRenameFmt(QWidget* parent = nullptr);
-
-private:
-    void OnInitDialog();
 };

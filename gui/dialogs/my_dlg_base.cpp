@@ -4,7 +4,6 @@
 #include <QPalette>
 
 #include "gui/platform/dialog_builder.h"
-#include "gui/platform/message_box.h"
 
 CMyDlgBase::CMyDlgBase(const DialogTemplate& tpl, QWidget* parent, bool bEatEnterEsc)
     : PanelDialog(tpl, parent, bEatEnterEsc)
@@ -13,6 +12,6 @@ CMyDlgBase::CMyDlgBase(const DialogTemplate& tpl, QWidget* parent, bool bEatEnte
     QPalette palette = this->palette();
     palette.setColor(QPalette::Base, QColor::fromRgb(kPanelGray));
     setPalette(palette);
-    if (auto* ok = DlgItem<QAbstractButton>(this, IDOK))
+    if (auto* ok = DlgItem<QAbstractButton>(this, kOkButtonId))
         connect(ok, &QAbstractButton::clicked, this, &QDialog::accept);
 }

@@ -4,8 +4,10 @@
 
 // The base of the small dialogs and of pages that live inside another dialog: every control on
 // it, read-only and editable fields included, shows the panel gray; with `bEatEnterEsc` (pages)
-// Enter and Escape are swallowed, without it they end the dialog as usual. The OK button (id 1)
-// accepts the dialog.
+// Enter and Escape are swallowed, without it they end the dialog as usual. The OK button
+// (kOkButtonId in the template) accepts the dialog.
+inline constexpr int kOkButtonId = 1;
+
 class CMyDlgBase : public PanelDialog {
     Q_OBJECT
 public:

@@ -4,11 +4,10 @@
 #include <climits>
 #include <memory>
 
-#include <QCoreApplication>
 #include <QLabel>
 #include <QProgressBar>
 
-#include "core/files/loader.h"
+#include "gui/filelist/ui_load_observer.h"
 #include "gui/platform/dialog_builder.h"
 #include "gui/resources/dialog_templates.h"
 
@@ -25,29 +24,14 @@ const DialogItem kLoadFilesItems[] = {
 const DialogTemplate kDlgLoadFiles138 = {138, "Loading...", 292, 62, kLoadFilesItems};
 
 CDlgLoadFiles::CDlgLoadFiles(QWidget* parent)
-    : PanelDialog(kDlgLoadFiles138, parent),
+    : ProgressDialog(kDlgLoadFiles138, parent),
       m_stInfo(DlgItem<QLabel>(this, 1052)),
       m_progress(DlgItem<QProgressBar>(this, 1036)),
-      m_stPath(DlgItem<QLabel>(this, 1039)),
-      m_port(this, [this](unsigned message, std::uintptr_t wParam, std::intptr_t lParam) {
-          return OnWorkerMessage(message, wParam, lParam);
-      })
+      m_stPath(DlgItem<QLabel>(this, 1039))
 {
     // A caption with a close box and nothing else: no help or minimise buttons.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint);
-}
-
-CDlgLoadFiles::~CDlgLoadFiles()
-{
-    // Normally the dialog cannot go before the worker has delivered. If it is destroyed while the
-    // worker runs anyway, stop the worker and keep answering its reports until it has delivered,
-    // so that it never waits on a dialog that is gone.
-    if (m_pThread) {
-        m_queue.Post(WM_QUIT);
-        while (m_pThread)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    }
 }
 
 void CDlgLoadFiles::SetLists(const std::vector<std::string>* paths, FileEntryArray* entries)
@@ -56,17 +40,12 @@ void CDlgLoadFiles::SetLists(const std::vector<std::string>* paths, FileEntryArr
     m_pEntries = entries;
 }
 
-int CDlgLoadFiles::DoModal()
-{
-    return exec();
-}
-
 void CDlgLoadFiles::showEvent(QShowEvent* event)
 {
-    PanelDialog::showEvent(event);
+    ProgressDialog::showEvent(event);
     if (!m_started) {
         m_started = true;
-        OnInitDialog();
+        StartRun();
     }
 }
 
@@ -74,65 +53,48 @@ void CDlgLoadFiles::done(int result)
 {
     // Every way of closing ends here (close box, Alt+F4, reject()). While the worker runs, closing
     // means "stop": the worker takes it before its next file and the dialog closes on its report.
-    if (m_pThread) {
-        m_queue.Post(WM_QUIT);
+    if (WorkerRunning()) {
+        RequestStop();
         return;
     }
-    PanelDialog::done(result);
+    ProgressDialog::done(result);
 }
 
-void CDlgLoadFiles::OnInitDialog()
+void CDlgLoadFiles::StartRun()
 {
     m_stPath->clear();
     m_stInfo->clear();
     m_progress->setRange(0, 100);
     m_progress->setValue(0);
-    auto job = std::make_unique<LoadFilesJob>();
-    job->dialog = &m_port;
-    job->queue = &m_queue;
+    LoadFilesJob job;
     if (m_pPaths)
-        job->paths = *m_pPaths;
+        job.paths = *m_pPaths;
     if (m_pEntries)
-        job->existing = *m_pEntries;
-    m_worker = std::jthread([job = std::move(job)]() mutable { LoadFilesThreadProc(std::move(job)); });
-    m_pThread = &m_worker;
+        job.existing = *m_pEntries;
+    StartWorker([this, job = std::move(job)](std::stop_token stop) mutable {
+        UiLoadObserver observer(Calls(), *this);
+        auto rows = std::make_shared<const FileEntryArray>(LoadFilesThreadProc(std::move(job), observer, stop));
+        Calls().Post([this, rows] { OnLoadFilesDone(*rows); });
+    });
 }
 
-std::intptr_t CDlgLoadFiles::OnWorkerMessage(unsigned message, std::uintptr_t wParam, std::intptr_t lParam)
-{
-    switch (message) {
-    case WM_LOADFILES_COUNT:
-        OnLoadFilesCount(static_cast<std::size_t>(wParam));
-        break;
-    case WM_LOADFILES_FILE:
-        OnLoadFilesFile(*reinterpret_cast<const std::string*>(wParam), static_cast<int>(lParam));
-        break;
-    case WM_LOADFILES_DONE:
-        OnLoadFilesDone(*reinterpret_cast<const FileEntryArray*>(wParam));
-        break;
-    default:
-        break;
-    }
-    return 0;
-}
-
-void CDlgLoadFiles::OnLoadFilesCount(std::size_t count)
+void CDlgLoadFiles::FileCount(std::size_t count)
 {
     // One file keeps the bar at 0..100 and position 0: a bar of a single step would show full.
     if (count >= 2)
         m_progress->setRange(0, static_cast<int>(std::min<std::size_t>(count - 1, INT_MAX)));
 }
 
-void CDlgLoadFiles::OnLoadFilesFile(const std::string& path, int index)
+void CDlgLoadFiles::FileStarted(const std::string& path, std::size_t index)
 {
     m_stPath->setText(QString::fromUtf8(path.data(), static_cast<qsizetype>(path.size())));
-    m_progress->setValue(index);
+    m_progress->setValue(static_cast<int>(std::min<std::size_t>(index, INT_MAX)));
 }
 
 void CDlgLoadFiles::OnLoadFilesDone(const FileEntryArray& result)
 {
     if (m_pEntries)
         m_pEntries->Append(result);
-    m_pThread = nullptr;
+    JoinWorker();
     QMetaObject::invokeMethod(this, [this] { close(); }, Qt::QueuedConnection);
 }

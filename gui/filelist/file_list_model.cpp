@@ -1,5 +1,6 @@
 #include "gui/filelist/file_list_model.h"
 
+#include <algorithm>
 #include <climits>
 
 #include "core/resources/string_table.h"
@@ -19,34 +20,77 @@ Qt::Alignment ColumnAlignment(int column)
 
 }  // namespace
 
-FileListModel::FileListModel(const FileEntryArray& entries, const FileIconList& icons, QObject* parent)
-    : QAbstractTableModel(parent), m_entries(entries), m_icons(icons)
+FileListModel::FileListModel(const FileIconList& icons, QObject* parent)
+    : QAbstractTableModel(parent), m_icons(icons)
 {
 }
 
-void FileListModel::SetItemCount(std::size_t count)
+void FileListModel::AddRows(FileEntryArray rows)
 {
-    const int rows = static_cast<int>(std::min<std::size_t>(count, INT_MAX));
-    if (rows > m_count) {
-        beginInsertRows({}, m_count, rows - 1);
-        m_count = rows;
-        endInsertRows();
-    } else if (rows < m_count) {
-        beginRemoveRows({}, rows, m_count - 1);
-        m_count = rows;
-        endRemoveRows();
-    }
+    if (rows.IsEmpty())
+        return;
+    const int first = rowCount();
+    beginInsertRows({}, first, first + static_cast<int>(rows.GetSize()) - 1);
+    for (FileEntry& row : rows)
+        m_rows.Add(std::move(row));
+    endInsertRows();
+}
+
+void FileListModel::RemoveAll()
+{
+    if (m_rows.IsEmpty())
+        return;
+    beginRemoveRows({}, 0, rowCount() - 1);
+    m_rows.RemoveAll();
+    endRemoveRows();
+}
+
+void FileListModel::RemoveMarkedRows(RowMarks& marks)
+{
+    if (marks.selected.empty())
+        return;
+    // The view is told that the list got shorter at its end, not which rows went: the marks before
+    // the end stay on their positions, as the removal leaves them.
+    const int count = rowCount();
+    beginRemoveRows({}, count - static_cast<int>(marks.selected.size()), count - 1);
+    ::RemoveMarkedRows(m_rows, marks);
+    endRemoveRows();
+    Refresh();
+}
+
+bool FileListModel::MoveMarkedRowsUp(RowMarks& marks)
+{
+    return Reordered(::MoveMarkedRowsUp(m_rows, marks));
+}
+
+bool FileListModel::MoveMarkedRowsDown(RowMarks& marks)
+{
+    return Reordered(::MoveMarkedRowsDown(m_rows, marks));
+}
+
+bool FileListModel::SortKeepingMarks(const EntryOrder& order, RowMarks& marks)
+{
+    const bool focusFollowed = ::SortKeepingMarks(m_rows, order, marks);
+    Refresh();
+    return focusFollowed;
+}
+
+bool FileListModel::Reordered(bool moved)
+{
+    if (moved)
+        Refresh();
+    return moved;
 }
 
 void FileListModel::Refresh()
 {
-    if (m_count > 0)
-        emit dataChanged(index(0, 0), index(m_count - 1, kColumnCount - 1));
+    if (!m_rows.IsEmpty())
+        emit dataChanged(index(0, 0), index(rowCount() - 1, kColumnCount - 1));
 }
 
 int FileListModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : m_count;
+    return parent.isValid() ? 0 : static_cast<int>(std::min<std::size_t>(m_rows.GetSize(), INT_MAX));
 }
 
 int FileListModel::columnCount(const QModelIndex& parent) const
@@ -56,10 +100,9 @@ int FileListModel::columnCount(const QModelIndex& parent) const
 
 QVariant FileListModel::data(const QModelIndex& index, int role) const
 {
-    // The count the view knows may run ahead of the rows while they change: such cells stay empty.
-    if (!index.isValid() || index.row() >= m_count || static_cast<std::size_t>(index.row()) >= m_entries.GetSize())
+    if (!index.isValid() || static_cast<std::size_t>(index.row()) >= m_rows.GetSize())
         return {};
-    const FileEntry& entry = m_entries[static_cast<std::size_t>(index.row())];
+    const FileEntry& entry = m_rows[static_cast<std::size_t>(index.row())];
     switch (role) {
     case Qt::DisplayRole:
         return CellText(entry, index.column());

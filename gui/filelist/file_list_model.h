@@ -2,23 +2,35 @@
 
 #include <QAbstractTableModel>
 
+#include "core/files/entry_order.h"
 #include "core/files/file_entry_array.h"
+#include "core/files/row_marks.h"
 #include "gui/filelist/file_icon_list.h"
 
-// The file list's rows as the list control sees them. It keeps nothing of its own but the row
-// count it was last told: every cell is read from the rows when the view asks for it, so a list of
-// 100,000 files costs the rows alone. Whoever changes the rows tells the count (SetItemCount) and
-// asks for a repaint (Refresh); rows added or dropped at the end leave the view's marks on their
-// positions.
+// The file list's rows, owned here, as the list control sees them. Every change of the rows goes
+// through the model, so the view always hears of it. The view's selection belongs to row
+// positions (RowMarks): rows added or dropped at the end leave the other marks where they are,
+// and whatever moves rows gives the caller the marks to set again.
 class FileListModel : public QAbstractTableModel {
     Q_OBJECT
 public:
     enum Column { kColumnName, kColumnSize, kColumnModified, kColumnAttributes, kColumnCount };
 
-    // Both must outlive the model.
-    FileListModel(const FileEntryArray& entries, const FileIconList& icons, QObject* parent = nullptr);
+    // `icons` must outlive the model.
+    explicit FileListModel(const FileIconList& icons, QObject* parent = nullptr);
 
-    void SetItemCount(std::size_t count);
+    const FileEntryArray& Rows() const { return m_rows; }
+
+    // Appends `rows` at the end.
+    void AddRows(FileEntryArray rows);
+    void RemoveAll();
+    // The list's row operations (core/files/row_marks.h) on the owned rows; `marks` comes back as
+    // they describe, for the caller to set on the view.
+    void RemoveMarkedRows(RowMarks& marks);
+    bool MoveMarkedRowsUp(RowMarks& marks);
+    bool MoveMarkedRowsDown(RowMarks& marks);
+    bool SortKeepingMarks(const EntryOrder& order, RowMarks& marks);
+
     // Every cell may have changed: the view asks again for what it shows.
     void Refresh();
 
@@ -30,8 +42,9 @@ public:
 
 private:
     QString CellText(const FileEntry& entry, int column) const;
+    // Rows that moved within the list: the count stays, every cell is asked for again.
+    bool Reordered(bool moved);
 
-    const FileEntryArray& m_entries;
+    FileEntryArray m_rows;
     const FileIconList& m_icons;
-    int m_count = 0;
 };

@@ -8,7 +8,7 @@ class QPainter;
 // The file list's column header. It is drawn flat in panel gray with thin separators and an
 // outlined arrow on the sorted column, and it owns the list's sort state: a click on the sorted
 // column reverses the direction, a click on another column sorts by it ascending, and each change
-// is announced through SortFileList (the WM_SORTFILELIST request of the main dialog).
+// is announced through SortFileList, which the main window answers by sorting its rows.
 //
 // The view that shows it must leave its own sorting off (setSortingEnabled(false), the default):
 // the view would otherwise sort the model itself, behind this header's back. Columns stay resizable

@@ -3,43 +3,32 @@
 #include <algorithm>
 
 #include <QAction>
-#include <QCheckBox>
 #include <QCloseEvent>
-#include <QComboBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
-#include <QLabel>
-#include <QLineEdit>
 #include <QMimeData>
 #include <QPainter>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QUrl>
 
-#include "gui/controls/wnd_img_preview.h"
+#include "core/options/binding_values.h"
+#include "core/options/exchange_direction.h"
+#include "core/resources/string_table.h"
+#include "core/run/run_job.h"
+#include "core/settings/project_store.h"
+#include "gui/dialogs/dlg_about.h"
 #include "gui/filelist/dlg_load_files.h"
-#include "core/files/entry_order.h"
-#include "gui/filelist/file_list_model.h"
-#include "gui/filelist/wnd_list_ctrl.h"
-#include "gui/filelist/x_header_ctrl.h"
+#include "gui/main/dlg_main_ids.h"
 #include "gui/platform/dialog_builder.h"
+#include "gui/platform/message_box.h"
 #include "gui/resources/application_icon.h"
 #include "gui/resources/background_art.h"
 #include "gui/resources/dialog_templates.h"
-#include "core/resources/string_table.h"
+#include "gui/run/dlg_convert.h"
 #include "gui/settings/settings_file_dialogs.h"
-#include "gui/main/combo_box_items.h"
-#include "gui/main/dlg_main_ids.h"
-#include "gui/main/dlg_resize_percent.h"
-#include "gui/main/dlg_resize_pixels.h"
-#include "gui/main/dlg_resize_side.h"
-#include "gui/main/up_down_control.h"
 
 namespace {
-
-// The list items of the three combo boxes are this high.
-constexpr int kComboItemHeight = 17;
 
 // The local files and folders of a drop, as file-system paths; anything else dropped is ignored.
 std::vector<std::string> DroppedPaths(const QMimeData* data)
@@ -57,48 +46,14 @@ std::vector<std::string> DroppedPaths(const QMimeData* data)
 
 CDlgMain::CDlgMain(QWidget* parent)
     : PanelDialog(kDlgMain102, parent),
-      m_listFiles(new CWndListCtrl(this)),
-      m_header(new CXHeaderCtrl(m_listFiles)),
-      m_formats(BuildOutputFormatTable()),
-      m_preview(new CWndImgPreview(this)),
-      m_chkPreview(CheckBox(IDC_PREVIEW_CHECK)),
-      m_cbFormat(DlgItem<QComboBox>(this, IDC_FORMAT)),
-      m_cbOutputPath(DlgItem<QComboBox>(this, IDC_OUTPUT_PATH)),
-      m_chkFormat(CheckBox(IDC_FORMAT_CHECK)),
-      m_chkOutputPath(CheckBox(IDC_OUTPUT_PATH_CHECK)),
-      m_stFolderNote(DlgItem<QLabel>(this, IDC_FOLDER_NOTE)),
-      m_stFormatNote(DlgItem<QLabel>(this, IDC_FORMAT_NOTE)),
-      m_stNameNote(DlgItem<QLabel>(this, IDC_NAME_NOTE)),
-      m_btnBrowse(Button(IDC_BROWSE)),
-      m_chkResize(CheckBox(IDC_RESIZE_CHECK)),
-      m_rbPixels(DlgItem<QRadioButton>(this, IDC_IN_PIXELS)),
-      m_rbPercent(DlgItem<QRadioButton>(this, IDC_IN_PERCENT)),
-      m_rbSide(DlgItem<QRadioButton>(this, IDC_ON_ONE_SIDE)),
-      m_pagePixels(new CDlgResizePixels(this)),
-      m_pagePercent(new CDlgResizePercent(this)),
-      m_pageSide(new CDlgResizeSide(this)),
-      m_editSequence(DlgItem<QLineEdit>(this, IDC_SEQUENCE)),
-      m_spinSequence(new UpDownControl(this)),
-      m_chkRename(CheckBox(IDC_RENAME_CHECK)),
-      m_cbRename(DlgItem<QComboBox>(this, IDC_RENAME)),
-      m_btnRenameHelp(Button(IDC_RENAME_HELP)),
-      m_model(std::make_unique<FileListModel>(m_entries, m_imageList))
+      m_background(DrawBackgroundArt()),
+      m_fileList(*this),
+      m_outputOptions(*this),
+      m_resizeOptions(*this)
 {
     // A fixed-size window with a taskbar button that can be minimised but not maximised.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-    OnInitDialog();
-}
-
-CDlgMain::~CDlgMain() = default;
-
-int CDlgMain::DoModal()
-{
-    return exec();
-}
-
-void CDlgMain::OnInitDialog()
-{
     // Window managers here offer no way to add to the window menu, so the About item is on the
     // window's own context menu (right click between the controls).
     if (const QString aboutText = LoadString(IDS_ABOUTBOX); !aboutText.isEmpty()) {
@@ -109,117 +64,30 @@ void CDlgMain::OnInitDialog()
     }
     setWindowIcon(ApplicationIcon());
     setAcceptDrops(true);
-    m_bmpBackground = DrawBackgroundArt();
-    PlaceControl(this, Template(), IDC_PREVIEW, m_preview);
-    SetUpOptions();
-    SetUpFileList();
-    SetUpResizePages();
-    ConnectCommands();
-    UpdateListButtons();
-    LoadSettings();
-}
 
-void CDlgMain::SetUpOptions()
-{
-    for (const std::string& label : m_formats.labels)
-        m_cbFormat->addItem(QString::fromStdString(label));
-    if (m_cbFormat->count() > 0)
-        m_cbFormat->setCurrentIndex(0);
-    for (QComboBox* combo : {m_cbFormat, m_cbOutputPath, m_cbRename}) {
-        SetComboItemHeight(combo, kComboItemHeight);
-        // The typed text stays as typed: no completion from the history, which would also change
-        // its letter case.
-        if (combo->isEditable())
-            combo->setCompleter(nullptr);
-    }
-    for (QCheckBox* check : {m_chkPreview, m_chkFormat, m_chkOutputPath})
-        check->setChecked(true);
-
-    PlaceControl(this, Template(), IDC_SEQUENCE_SPIN, m_spinSequence);
-    m_spinSequence->SetBuddy(m_editSequence);
-    m_spinSequence->SetRange32(1, 999999999);
-    m_spinSequence->installEventFilter(this);
-    m_editSequence->setToolTip(LoadString(IDS_SEQUENCE_TIP));
-
-    QPushButton* convert = Button(IDC_CONVERT);
+    auto* convert = DlgItem<QPushButton>(this, IDC_CONVERT);
     QFont bold = convert->font();
     bold.setWeight(QFont::Bold);
     convert->setFont(bold);
-}
-
-void CDlgMain::SetUpResizePages()
-{
-    const std::initializer_list<QWidget*> pages{m_pagePixels, m_pagePercent, m_pageSide};
-    // As wide as the pixels page, or as its longest check box text where Qt draws it wider than
-    // the template: the panel has the room, and a cut text would hide what the box means.
-    int width = m_pagePixels->width();
-    for (QWidget* page : pages)
-        width = std::max(width, page->childrenRect().right() + 1);
-    // One pixel of gap under "In Pixels": the page's top is the radio button's bottom edge plus 1.
-    const QRect radio = m_rbPixels->geometry();
-    const QPoint place(radio.left(), radio.top() + radio.height() + 1);
-    for (QWidget* page : pages) {
-        page->setFixedSize(width, m_pagePixels->height());
-        page->move(place);
-        page->installEventFilter(this);
-        page->show();
-    }
-}
-
-void CDlgMain::SetUpFileList()
-{
-    PlaceControl(this, Template(), IDC_LIST_FILES, m_listFiles);
-    m_listFiles->InsertColumns(m_model.get(), m_header);
-    // Placed after the dialog was built, so they need the dialog's Enter and Escape filter too.
-    for (QWidget* control : {static_cast<QWidget*>(m_listFiles), static_cast<QWidget*>(m_preview)})
-        control->installEventFilter(this);
-    connect(m_header, &CXHeaderCtrl::SortFileList, this, &CDlgMain::OnSortFileList, Qt::DirectConnection);
-    connect(m_listFiles->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
-        OnSelectionChange();
-        UpdateListButtons();
-    });
-    connect(m_model.get(), &QAbstractItemModel::rowsInserted, this, &CDlgMain::UpdateListButtons);
-    connect(m_model.get(), &QAbstractItemModel::rowsRemoved, this, &CDlgMain::UpdateListButtons);
-}
-
-void CDlgMain::ConnectCommands()
-{
     const std::pair<int, void (CDlgMain::*)()> commands[] = {
-        {IDC_ADD_FILES, &CDlgMain::OnAddFiles}, {IDC_REMOVE, &CDlgMain::OnRemove}, {IDC_CLEAR, &CDlgMain::OnClear},
-        {IDC_UP, &CDlgMain::OnUp},              {IDC_DOWN, &CDlgMain::OnDown},
-        {IDC_BROWSE, &CDlgMain::OnBrowse},      {IDC_CONVERT, &CDlgMain::OnConvert},
-        {IDC_ABOUT, &CDlgMain::OnAbout},        {IDC_RENAME_HELP, &CDlgMain::OnRenameHelp},
-        {IDC_SAVE_SETTING, &CDlgMain::OnSaveSetting}, {IDC_LOAD_SETTING, &CDlgMain::OnLoadSetting},
+        {IDC_CONVERT, &CDlgMain::OnConvert},
+        {IDC_ABOUT, &CDlgMain::OnAbout},
+        {IDC_SAVE_SETTING, &CDlgMain::OnSaveSetting},
+        {IDC_LOAD_SETTING, &CDlgMain::OnLoadSetting},
     };
     for (const auto& [id, handler] : commands)
-        connect(Button(id), &QPushButton::clicked, this, handler);
-    const std::pair<QAbstractButton*, void (CDlgMain::*)()> checks[] = {
-        {m_chkPreview, &CDlgMain::OnPreviewCheck},  {m_chkFormat, &CDlgMain::OnOutputFormatCheck},
-        {m_chkOutputPath, &CDlgMain::OnOutputPathCheck}, {m_chkResize, &CDlgMain::OnResizeCheck},
-        {m_chkRename, &CDlgMain::OnRenameCheck},    {m_rbPixels, &CDlgMain::OnResizeMode},
-        {m_rbPercent, &CDlgMain::OnResizeMode},     {m_rbSide, &CDlgMain::OnResizeMode},
-    };
-    for (const auto& [check, handler] : checks)
-        connect(check, &QAbstractButton::clicked, this, handler);
-    connect(m_cbRename, &QComboBox::activated, this, &CDlgMain::OnRenameSelChange);
-    connect(m_cbRename->lineEdit(), &QLineEdit::textEdited, this, &CDlgMain::OnRenameEditChange);
+        connect(DlgItem<QPushButton>(this, id), &QPushButton::clicked, this, handler);
+    connect(&m_fileList, &FileListPanel::FilesChosen, this, &CDlgMain::AddPaths);
+    LoadSettings();
 }
 
-QPushButton* CDlgMain::Button(int id) const
-{
-    return DlgItem<QPushButton>(this, id);
-}
-
-QCheckBox* CDlgMain::CheckBox(int id) const
-{
-    return DlgItem<QCheckBox>(this, id);
-}
+CDlgMain::~CDlgMain() = default;
 
 void CDlgMain::paintEvent(QPaintEvent*)
 {
     // The art is made for 96 dots per inch and is never scaled; the controls follow the font.
     QPainter painter(this);
-    painter.drawImage(0, 0, m_bmpBackground);
+    painter.drawImage(0, 0, m_background);
 }
 
 void CDlgMain::closeEvent(QCloseEvent* event)
@@ -245,112 +113,160 @@ void CDlgMain::dropEvent(QDropEvent* event)
     QMetaObject::invokeMethod(this, [this, paths = std::move(paths)] { AddPaths(paths); }, Qt::QueuedConnection);
 }
 
-void CDlgMain::OnAddFiles()
-{
-    std::vector<std::string> paths;
-    if (PromptForFiles(this, paths, OFN_ALLOWMULTISELECT | OFN_FILEMUSTEXIST | OFN_HIDEREADONLY, true,
-                       LoadString(IDS_OPEN_FILTER)))
-        AddPaths(paths);
-}
-
 void CDlgMain::AddPaths(const std::vector<std::string>& paths)
 {
     if (paths.empty())
         return;
-    const std::size_t first = m_entries.GetSize();
+    // The loader leaves out files already listed and appends what it reads after them.
+    FileEntryArray entries = Entries();
+    const std::size_t first = entries.GetSize();
     CDlgLoadFiles loading(this);
-    loading.SetLists(&paths, &m_entries);
-    loading.DoModal();
-    if (m_entries.GetSize() == first)
+    loading.SetLists(&paths, &entries);
+    loading.exec();
+    FileEntryArray added;
+    for (std::size_t i = first; i < entries.GetSize(); ++i)
+        added.Add(std::move(entries[i]));
+    m_fileList.AddEntries(std::move(added));
+}
+
+bool CDlgMain::ExchangeSettings(int direction, ProjectConfig& record, std::vector<std::string>& fileList)
+{
+    if (direction == kControlsToRecord)
+        return ReadControls(record, fileList).empty();
+    ShowRecord(record);
+    return true;
+}
+
+void CDlgMain::ShowRecord(const ProjectConfig& record)
+{
+    m_outputOptions.Show(record);
+    m_resizeOptions.Show(record);
+    m_fileList.Show(record);
+}
+
+std::vector<PanelRefusal> CDlgMain::ReadControls(ProjectConfig& record, std::vector<std::string>& fileList) const
+{
+    fileList = FileListPaths(Entries());
+    m_fileList.Read(record);
+    m_resizeOptions.Read(record);
+    return m_outputOptions.Read(record);
+}
+
+void CDlgMain::Refuse(const PanelRefusal& refusal)
+{
+    ShowMessageBox(this, refusal.message, refusal.icon);
+    refusal.focus->setFocus();
+}
+
+bool CDlgMain::LoadSettings()
+{
+    ProjectStore& store = ProjectStore::Instance();
+    store.LoadFromRegistry();
+    ProjectConfig* record = store.GetCurrent();
+    std::vector<std::string>* fileList = store.GetCurrentFileList();
+    return record && fileList && ExchangeSettings(kRecordToControls, *record, *fileList);
+}
+
+void CDlgMain::SaveSettings()
+{
+    ProjectStore& store = ProjectStore::Instance();
+    ProjectConfig* record = store.GetCurrent();
+    std::vector<std::string>* fileList = store.GetCurrentFileList();
+    if (!record || !fileList)
         return;
-    m_imageList.AssignIcons(m_entries, first);
-    m_model->SetItemCount(m_entries.GetSize());
-    // The header repeats its current sort, so new rows take their places among the old ones.
-    m_header->NotifySort();
-    if (!m_entries.IsEmpty() && !m_listFiles->selectionModel()->hasSelection())
-        m_listFiles->SetMarks(RowMarks{{0u}, 0u}, CWndListCtrl::Scroll::Keep);
+    ExchangeSettings(kControlsToRecord, *record, *fileList);
+    store.SaveToRegistry();
+    store.FreeAll();
 }
 
-void CDlgMain::OnRemove()
+void CDlgMain::AddOutputPathHistory(const std::string& text)
 {
-    RowMarks marks = m_listFiles->Marks();
-    if (marks.selected.empty())
+    m_outputOptions.AddOutputPathHistory(text);
+}
+
+void CDlgMain::AddRenameHistory(const std::string& text)
+{
+    m_outputOptions.AddRenameHistory(text);
+}
+
+void CDlgMain::OnConvert()
+{
+    ProjectStore& store = ProjectStore::Instance();
+    ProjectConfig* record = store.GetCurrent();
+    std::vector<std::string>* fileList = store.GetCurrentFileList();
+    if (!record || !fileList)
         return;
-    RemoveMarkedRows(m_entries, marks);
-    m_model->SetItemCount(m_entries.GetSize());
-    m_listFiles->SetMarks(marks, CWndListCtrl::Scroll::Keep);
-    ShowChangedRows();
-}
-
-void CDlgMain::OnClear()
-{
-    m_entries.RemoveAll();
-    ShowChangedRows();
-}
-
-void CDlgMain::OnUp()
-{
-    RowMarks marks = m_listFiles->Marks();
-    if (!MoveMarkedRowsUp(m_entries, marks))
-        return;
-    m_listFiles->SetMarks(marks, CWndListCtrl::Scroll::Keep);
-    ShowChangedRows();
-}
-
-void CDlgMain::OnDown()
-{
-    RowMarks marks = m_listFiles->Marks();
-    if (!MoveMarkedRowsDown(m_entries, marks))
-        return;
-    m_listFiles->SetMarks(marks, CWndListCtrl::Scroll::Keep);
-    ShowChangedRows();
-}
-
-void CDlgMain::ShowChangedRows()
-{
-    m_model->SetItemCount(m_entries.GetSize());
-    m_model->Refresh();
-    OnSelectionChange();
-}
-
-void CDlgMain::OnPreviewCheck()
-{
-    m_model->Refresh();
-    OnSelectionChange();
-}
-
-void CDlgMain::OnSelectionChange()
-{
-    if (m_bReordering)
-        return;
-    const RowMarks marks = m_listFiles->Marks();
-    if (!m_chkPreview->isChecked() || marks.selected.empty()) {
-        m_preview->ClearImage();
+    if (const std::vector<PanelRefusal> refusals = ReadControls(*record, *fileList); !refusals.empty()) {
+        Refuse(refusals.front());
         return;
     }
-    // With several rows selected the pane keeps what it shows.
-    if (marks.selected.size() == 1 && marks.selected.front() < m_entries.GetSize())
-        m_preview->ShowImageFile(m_entries[marks.selected.front()].szPath);
-}
-
-void CDlgMain::OnSortFileList(int column, bool ascending)
-{
-    if (m_entries.IsEmpty())
+    if (!CheckSettings(*record, *fileList))
         return;
-    const bool wasReordering = m_bReordering;
-    m_bReordering = true;
-    RowMarks marks = m_listFiles->Marks();
-    const bool focusFollowed = SortKeepingMarks(m_entries, EntryOrder(column, ascending), marks);
-    m_listFiles->SetMarks(marks, focusFollowed ? CWndListCtrl::Scroll::FocusIntoView : CWndListCtrl::Scroll::Keep);
-    m_model->Refresh();
-    m_bReordering = wasReordering;
-    OnSelectionChange();
+    CDlgConvert convert(PrepareJob(*record, *fileList), this);
+    convert.exec();
 }
 
-void CDlgMain::UpdateListButtons()
+bool CDlgMain::CheckSettings(ProjectConfig& record, const std::vector<std::string>& fileList)
 {
-    const bool selected = m_listFiles->selectionModel() && m_listFiles->selectionModel()->hasSelection();
-    for (const int id : {IDC_REMOVE, IDC_UP, IDC_DOWN})
-        Button(id)->setEnabled(selected);
-    Button(IDC_CLEAR)->setEnabled(!m_entries.IsEmpty());
+    const auto confirmCreate = [this](const std::string& question, const std::string& folder) {
+        // The question names the folder as it will be made: the box shows it so too.
+        m_outputOptions.ShowOutputFolder(folder);
+        return ShowMessageBox(this, QString::fromUtf8(question), MbIcon::Question, MbButtons::YesNo) == MbResult::Yes;
+    };
+    const SettingsCheck check = ::CheckSettings(record, fileList, confirmCreate);
+    const std::string folder = FieldText(record.outputFolder);
+    m_outputOptions.ShowOutputFolder(folder);
+    if (check.folderAccepted)
+        AddOutputPathHistory(folder);
+    if (check.patternAccepted)
+        AddRenameHistory(FieldText(record.renamePattern));
+    if (check.ok)
+        return true;
+    if (!check.message.empty())
+        ShowMessageBox(this, QString::fromUtf8(check.message),
+                       check.severity == CheckSeverity::Error ? MbIcon::Error : MbIcon::Warning);
+    if (QWidget* target = FocusTarget(check.focus))
+        target->setFocus();
+    return false;
+}
+
+QWidget* CDlgMain::FocusTarget(CheckFocus focus) const
+{
+    if (QWidget* target = m_fileList.FocusTarget(focus))
+        return target;
+    if (QWidget* target = m_outputOptions.FocusTarget(focus))
+        return target;
+    return m_resizeOptions.FocusTarget(focus);
+}
+
+void CDlgMain::OnAbout()
+{
+    CDlgAbout(this).exec();
+}
+
+void CDlgMain::OnSaveSetting()
+{
+    ProjectStore& store = ProjectStore::Instance();
+    ProjectConfig* record = store.GetCurrent();
+    std::vector<std::string>* fileList = store.GetCurrentFileList();
+    if (!record || !fileList)
+        return;
+    // A missing format does not stop the saving: the record keeps the one it names. A text the
+    // record cannot take does, since the file would not hold what the box shows.
+    const std::vector<PanelRefusal> refusals = ReadControls(*record, *fileList);
+    const auto blocking = std::ranges::find_if(refusals, &PanelRefusal::blocksSaving);
+    if (blocking != refusals.end()) {
+        Refuse(*blocking);
+        return;
+    }
+    SaveSettingWithDialog(this, store);
+}
+
+void CDlgMain::OnLoadSetting()
+{
+    ProjectStore& store = ProjectStore::Instance();
+    ProjectConfig* record = store.GetCurrent();
+    std::vector<std::string>* fileList = store.GetCurrentFileList();
+    if (record && fileList && LoadSettingWithDialog(this, store))
+        ExchangeSettings(kRecordToControls, *record, *fileList);
 }

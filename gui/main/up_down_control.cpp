@@ -66,12 +66,14 @@ void UpDownControl::resizeEvent(QResizeEvent* event)
 
 bool UpDownControl::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_buddy && event->type() == QEvent::KeyPress && isEnabled()) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Up || key == Qt::Key_Down) {
-            Step(key == Qt::Key_Up ? 1 : -1);
-            return true;
-        }
-    }
-    return QWidget::eventFilter(watched, event);
+    // The type is looked at first: the edit also reports its own destruction here (focus out,
+    // hide), and comparing a half-destroyed object with the buddy pointer would cast it to an edit
+    // it no longer is. A key press only ever comes to a live edit.
+    if (event->type() != QEvent::KeyPress || !isEnabled() || watched != m_buddy.get())
+        return QWidget::eventFilter(watched, event);
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key != Qt::Key_Up && key != Qt::Key_Down)
+        return QWidget::eventFilter(watched, event);
+    Step(key == Qt::Key_Up ? 1 : -1);
+    return true;
 }

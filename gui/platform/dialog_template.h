@@ -51,6 +51,7 @@ struct DialogTemplate {
     std::span<const DialogItem> items;
 };
 
-// MS Shell Dlg 8 at 96 dpi: 4 horizontal units = 6 px, 8 vertical units = 13 px.
+// The layouts were measured with an 8-point dialog font at 96 dots per inch: 4 horizontal units
+// are 6 px, 8 vertical units are 13 px.
 inline constexpr double kDluX = 1.5;
 inline constexpr double kDluY = 1.625;

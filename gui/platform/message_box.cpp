@@ -24,16 +24,16 @@ QMessageBox::Icon ToQt(MbIcon icon)
 
 }  // namespace
 
-int ShowMessageBox(QWidget* parent, const QString& text, MbIcon icon, MbButtons buttons)
+MbResult ShowMessageBox(QWidget* parent, const QString& text, MbIcon icon, MbButtons buttons)
 {
     if (Hook())
         return Hook()(text, icon, buttons);
     const auto standard = buttons == MbButtons::YesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok;
     QMessageBox box(ToQt(icon), QCoreApplication::applicationName(), text, standard, parent);
     switch (box.exec()) {
-    case QMessageBox::Yes: return IDYES;
-    case QMessageBox::No: return IDNO;
-    default: return IDOK;
+    case QMessageBox::Yes: return MbResult::Yes;
+    case QMessageBox::No: return MbResult::No;
+    default: return MbResult::Ok;
     }
 }
 

@@ -6,17 +6,17 @@
 #include <QDesktopServices>
 #include <QFile>
 #include <QLabel>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QUrl>
 
-#include "core/run/convert_messages.h"
+#include "core/resources/string_table.h"
 #include "core/run/convert_worker.h"
-#include "gui/run/dlg_overwrite.h"
-#include "core/run/overwrite_answer.h"
 #include "gui/platform/dialog_builder.h"
 #include "gui/resources/dialog_templates.h"
-#include "core/resources/string_table.h"
+#include "gui/run/dlg_overwrite.h"
+#include "gui/run/ui_run_observer.h"
 
 namespace {
 
@@ -38,53 +38,35 @@ constexpr DialogItem kConvertItems[] = {
     {kIdCancel, ControlKind::PushButton, "Cancel", 148, 70, 65, 14, kTabStop},
 };
 
-QString DisplayPath(const char* path)
+QString DisplayPath(const std::string& path)
 {
-    return QString::fromUtf8(path);
+    return QString::fromUtf8(path.data(), static_cast<qsizetype>(path.size()));
 }
 
 }  // namespace
 
 const DialogTemplate kDlgConvert136{136, "Convert", 291, 91, kConvertItems};
 
-CDlgConvert::CDlgConvert(QWidget* parent)
-    : PanelDialog(kDlgConvert136, parent),
-      m_port(this, [this](unsigned message, std::uintptr_t wParam, std::intptr_t lParam) {
-          return OnWorkerMessage(message, wParam, lParam);
-      })
+CDlgConvert::CDlgConvert(RunJob job, QWidget* parent)
+    : ProgressDialog(kDlgConvert136, parent), m_job(std::make_shared<const RunJob>(std::move(job)))
 {
     connect(DlgItem<QPushButton>(this, kIdCancel), &QPushButton::clicked, this, &CDlgConvert::OnCancel);
     connect(DlgItem<QPushButton>(this, kIdOpenDirectory), &QPushButton::clicked, this, &CDlgConvert::OnOpenDirectory);
 }
 
-CDlgConvert::~CDlgConvert()
-{
-    // Only reached with a running worker when the dialog is torn down without closing.
-    StopWorker();
-    if (m_worker.joinable())
-        m_worker.join();
-}
-
-void CDlgConvert::SetRecord(const ProjectConfig& record, const std::vector<std::string>& fileList)
-{
-    m_record = &record;
-    m_fileList = &fileList;
-}
-
 void CDlgConvert::showEvent(QShowEvent* event)
 {
-    PanelDialog::showEvent(event);
-    if (!m_initialised) {
-        m_initialised = true;
-        OnInitDialog();
+    ProgressDialog::showEvent(event);
+    if (!m_started) {
+        m_started = true;
+        StartRun();
     }
 }
 
-void CDlgConvert::OnInitDialog()
+void CDlgConvert::StartRun()
 {
-    overwriteAnswer = OverwriteAnswer::Ask;
     DlgItem<QPushButton>(this, kIdCancel)->setText(LoadString(IDS_CANCEL));
-    const int count = m_fileList ? static_cast<int>(m_fileList->size()) : 0;
+    const int count = static_cast<int>(m_job->files.size());
     auto* progress = DlgItem<QProgressBar>(this, kIdProgress);
     // A range of 0..0 would turn the bar into a busy indicator.
     progress->setRange(0, std::max(count, 1));
@@ -93,66 +75,49 @@ void CDlgConvert::OnInitDialog()
         DlgItem<QLabel>(this, id)->clear();
     ShowTotals();
     m_state = kRunning;
-    if (!m_record || !m_fileList) {
-        OnConvertDone(0);
-        return;
-    }
-    m_worker = std::thread([this] { ConvertWorker(*m_record, *m_fileList, m_port, m_queue); });
+    StartWorker([this, job = m_job](std::stop_token stop) {
+        UiRunObserver observer(Calls(), *this);
+        ConvertWorker(*job, observer, stop);
+    });
 }
 
-std::intptr_t CDlgConvert::OnWorkerMessage(unsigned message, std::uintptr_t wParam, std::intptr_t lParam)
+void CDlgConvert::FileStarted(const PlannedFile& file)
 {
-    switch (message) {
-    case UM_CONVERT_FILE:
-        OnConvertFile(reinterpret_cast<const char*>(wParam), static_cast<int>(lParam));
-        break;
-    case UM_CONVERT_ASK:
-        OnConvertAsk(reinterpret_cast<const char*>(wParam));
-        break;
-    case UM_CONVERT_RESULT:
-        OnConvertResult(wParam != 0);
-        break;
-    case UM_CONVERT_DONE:
-        OnConvertDone(wParam);
-        break;
-    default:
-        break;
-    }
-    return 0;
+    DlgItem<QLabel>(this, kIdPath)->setText(DisplayPath(file.output));
+    const int count = static_cast<int>(m_job->files.size());
+    DlgItem<QLabel>(this, kIdPosition)->setText(QStringLiteral("%1/%2").arg(file.index + 1).arg(count));
+    DlgItem<QProgressBar>(this, kIdProgress)->setValue(file.index + 1);
 }
 
-void CDlgConvert::OnConvertFile(const char* outputPath, int index)
+OverwriteAnswer CDlgConvert::AskOverwrite(const PlannedFile& file)
 {
-    DlgItem<QLabel>(this, kIdPath)->setText(DisplayPath(outputPath));
-    const int count = static_cast<int>(m_fileList->size());
-    DlgItem<QLabel>(this, kIdPosition)->setText(QStringLiteral("%1/%2").arg(index + 1).arg(count));
-    DlgItem<QProgressBar>(this, kIdProgress)->setValue(index + 1);
+    // Owned by this dialog, not by the stack: the dialog, and with it the question, may be
+    // destroyed while the question waits for its answer. Nothing of this dialog is touched then.
+    const QPointer<CDlgOverwrite> question = new CDlgOverwrite(this);
+    question->SetPath(file.output);
+    const bool answered = question->exec() == QDialog::Accepted;
+    if (!question)
+        return OverwriteAnswer::Cancel;
+    question->deleteLater();
+    return answered ? question->Answer() : OverwriteAnswer::Cancel;
 }
 
-void CDlgConvert::OnConvertAsk(const char* outputPath)
+void CDlgConvert::FileFinished(const PlannedFile&, const FileResult& result)
 {
-    CDlgOverwrite question(this);
-    question.SetPath(outputPath);
-    overwriteAnswer = question.exec() == QDialog::Accepted ? question.Answer() : OverwriteAnswer::Cancel;
-}
-
-void CDlgConvert::OnConvertResult(bool converted)
-{
-    ++(converted ? m_succeeded : m_failed);
+    ++(result.outcome == FileOutcome::Converted ? m_succeeded : m_failed);
     ShowTotals();
 }
 
-void CDlgConvert::OnConvertDone(std::uintptr_t code)
+void CDlgConvert::RunFinished(const RunSummary& summary)
 {
-    if (m_worker.joinable())
-        m_worker.join();
+    JoinWorker();
     m_state = kDone;
     DlgItem<QLabel>(this, kIdTopLine)->clear();
     auto* button = DlgItem<QPushButton>(this, kIdCancel);
     button->setEnabled(true);
     button->setText(LoadString(IDS_DONE));
     button->setFocus();
-    if (code == kStopCode)
+    if (summary.stopped)
         close();
 }
 
@@ -163,31 +128,23 @@ void CDlgConvert::OnCancel()
         return;
     }
     DlgItem<QPushButton>(this, kIdCancel)->setEnabled(false);
-    StopWorker();
+    RequestStop();
 }
 
 void CDlgConvert::OnOpenDirectory()
 {
-    if (!m_record)
-        return;
-    const QString folder = QFile::decodeName(QByteArray::fromStdString(FieldText(m_record->outputFolder)));
+    const QString folder = QFile::decodeName(QByteArray::fromStdString(FieldText(m_job->record.outputFolder)));
     QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
 }
 
 void CDlgConvert::closeEvent(QCloseEvent* event)
 {
     if (m_state == kDone) {
-        PanelDialog::closeEvent(event);
+        ProgressDialog::closeEvent(event);
         return;
     }
-    StopWorker();
+    RequestStop();
     event->ignore();
-}
-
-void CDlgConvert::StopWorker()
-{
-    if (m_worker.joinable())
-        m_queue.Post(WM_QUIT, kStopCode);
 }
 
 void CDlgConvert::ShowTotals()

@@ -17,30 +17,26 @@ void ShowFileError(QWidget* parent, int messageId, const std::string& path)
 }
 
 // The first chosen path of a one-file dialog, or empty when the user cancelled.
-std::string PromptForOneFile(QWidget* parent, unsigned extraFlags, bool open)
+std::string PromptForOneFile(QWidget* parent, FilePrompt prompt)
 {
     std::vector<std::string> paths;
-    if (!PromptForFiles(parent, paths, extraFlags, open, LoadString(IDS_OPF_FILTER)) || paths.empty())
+    if (!PromptForFiles(parent, paths, prompt, LoadString(IDS_OPF_FILTER)) || paths.empty())
         return {};
     return paths.front();
 }
 
 }  // namespace
 
-bool PromptForFiles(QWidget* parent, std::vector<std::string>& paths, unsigned extraFlags, bool open,
-                    const QString& filterText)
+bool PromptForFiles(QWidget* parent, std::vector<std::string>& paths, FilePrompt prompt, const QString& filterText)
 {
-    // OFN_HIDEREADONLY has nothing to hide here, OFN_OVERWRITEPROMPT is the Save dialog's own
-    // behaviour, and the Open dialog only ever returns files that exist.
     QFileDialog dialog(parent);
     dialog.setNameFilters(ToQtFileFilter(filterText).split(QStringLiteral(";;")));
-    dialog.setAcceptMode(open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
-    if (!open)
-        dialog.setFileMode(QFileDialog::AnyFile);
-    else if (extraFlags & OFN_ALLOWMULTISELECT)
-        dialog.setFileMode(QFileDialog::ExistingFiles);
-    else
-        dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setAcceptMode(prompt == FilePrompt::Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    switch (prompt) {
+    case FilePrompt::OpenOne: dialog.setFileMode(QFileDialog::ExistingFile); break;
+    case FilePrompt::OpenMany: dialog.setFileMode(QFileDialog::ExistingFiles); break;
+    case FilePrompt::Save: dialog.setFileMode(QFileDialog::AnyFile); break;
+    }
     if (dialog.exec() != QDialog::Accepted)
         return false;
     for (const QString& file : dialog.selectedFiles())
@@ -50,7 +46,7 @@ bool PromptForFiles(QWidget* parent, std::vector<std::string>& paths, unsigned e
 
 void SaveSettingWithDialog(QWidget* parent, ProjectStore& store)
 {
-    const std::string path = PromptForOneFile(parent, OFN_PATHMUSTEXIST | OFN_HIDEREADONLY, false);
+    const std::string path = PromptForOneFile(parent, FilePrompt::Save);
     if (!path.empty())
         SaveSettingToPath(parent, store, path);
 }
@@ -66,7 +62,7 @@ bool SaveSettingToPath(QWidget* parent, ProjectStore& store, const std::string& 
 
 bool LoadSettingWithDialog(QWidget* parent, ProjectStore& store)
 {
-    const std::string path = PromptForOneFile(parent, OFN_FILEMUSTEXIST | OFN_HIDEREADONLY, true);
+    const std::string path = PromptForOneFile(parent, FilePrompt::OpenOne);
     return !path.empty() && LoadSettingFromPath(parent, store, path);
 }
 

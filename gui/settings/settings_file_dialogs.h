@@ -9,20 +9,14 @@
 
 class QWidget;
 
-// The dialog flags callers pass to PromptForFiles, with their traditional values.
-inline constexpr unsigned OFN_OVERWRITEPROMPT = 0x2;
-inline constexpr unsigned OFN_HIDEREADONLY = 0x4;
-inline constexpr unsigned OFN_ALLOWMULTISELECT = 0x200;
-inline constexpr unsigned OFN_PATHMUSTEXIST = 0x800;
-inline constexpr unsigned OFN_FILEMUSTEXIST = 0x1000;
+// The file dialogs PromptForFiles runs: Open for one existing file or for several, or Save As
+// (which asks before a file is replaced).
+enum class FilePrompt { OpenOne, OpenMany, Save };
 
-// Runs the Open (open = true) or Save As file dialog with `filterText` in the string table's
-// "/"-separated form, its first entry selected. The base flags are OFN_HIDEREADONLY and
-// OFN_OVERWRITEPROMPT; OFN_ALLOWMULTISELECT in `extraFlags` lets Open return several files. When
-// the user confirms, appends every chosen path (full, as file-system bytes) to `paths` and
-// returns true.
-bool PromptForFiles(QWidget* parent, std::vector<std::string>& paths, unsigned extraFlags, bool open,
-                    const QString& filterText);
+// Runs the file dialog `prompt` with `filterText` in the string table's "/"-separated form, its
+// first entry selected. When the user confirms, appends every chosen path (full, as file-system
+// bytes) to `paths` and returns true.
+bool PromptForFiles(QWidget* parent, std::vector<std::string>& paths, FilePrompt prompt, const QString& filterText);
 
 // "Save Setting...": asks for a file name and saves the store's current record there. The caller
 // copies its controls into the record first.

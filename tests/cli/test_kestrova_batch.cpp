@@ -126,19 +126,21 @@ TEST_F(KestrovaBatchTest, ConvertsWithASettingsFileAndReportsTotals)
     EXPECT_EQ(Width(Out("IMG_02.png")), 10);
 
     // A file that is no picture never joins the run, as in the desktop list; --quiet leaves only
-    // the totals.
+    // the totals on stdout, and the file left out is still named on stderr.
     outcome = Run({"--settings=" + settings, "--quiet", dir.Path("in/broken.png"), a});
     EXPECT_EQ(outcome.exitCode, 0);
     EXPECT_EQ(outcome.out, "Succeeds:1, Fails:0\n");
-    EXPECT_EQ(outcome.err, "");
+    EXPECT_EQ(outcome.err, "kestrova-batch: not converted: " + dir.Path("in/broken.png") + ": not readable as an image\n");
 
-    // A file that loads but cannot be written counts as failed: exit 1.
+    // A file that loads but cannot be written counts as failed: exit 1, and it says why.
     record.rename = 0;
     record.askBeforeOverwrite = 0;
     std::filesystem::create_directory(Out("a.png"));
     outcome = Run({"--settings", SaveRecord(), "--quiet", a});
     EXPECT_EQ(outcome.exitCode, 1);
     EXPECT_EQ(outcome.out, "Succeeds:0, Fails:1\n");
+    EXPECT_EQ(outcome.err,
+              "kestrova-batch: not converted: " + a + ": the result could not be put in place of " + Out("a.png") + "\n");
 }
 
 // Relative paths are taken from the working folder, like the list's full paths.
@@ -260,14 +262,15 @@ TEST_F(KestrovaBatchTest, OverwriteAnswersComeFromTheOptionOrTheTerminal)
         std::vector<std::string> options;
         std::string input;
         std::vector<bool> replaced;
+        int reached;  // files the run got to before a Cancel stopped it
     };
     const Case cases[] = {
-        {{"--overwrite", "yes"}, "", {true, true, true}},
-        {{"--overwrite", "no"}, "", {false, false, false}},
-        {{}, "", {false, false, false}},  // not a terminal: no
-        {{"--overwrite", "ask"}, "n\nmaybe\ne\n", {false, true, true}},
-        {{"--overwrite", "ask"}, "y\nc\n", {true, false, false}},
-        {{"--overwrite", "ask"}, "", {false, false, false}},  // input ends: Cancel
+        {{"--overwrite", "yes"}, "", {true, true, true}, 3},
+        {{"--overwrite", "no"}, "", {false, false, false}, 3},
+        {{}, "", {false, false, false}, 3},  // not a terminal: no
+        {{"--overwrite", "ask"}, "n\nmaybe\ne\n", {false, true, true}, 3},
+        {{"--overwrite", "ask"}, "y\nc\n", {true, false, false}, 2},
+        {{"--overwrite", "ask"}, "", {false, false, false}, 1},  // input ends: Cancel
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.input);
@@ -285,6 +288,13 @@ TEST_F(KestrovaBatchTest, OverwriteAnswersComeFromTheOptionOrTheTerminal)
         const bool asked = outcome.err.find("The file already exists, overwrite?") != std::string::npos;
         const bool askMode = c.options == std::vector<std::string>{"--overwrite", "ask"};
         EXPECT_EQ(asked, askMode);
+        // Every file kept is named, with the output that was kept.
+        for (int i = 0; i < 3; ++i) {
+            const std::string line = "kestrova-batch: not converted: " + sources[i] +
+                                     ": an existing file was kept (kept " + Out(names[i]) + ")\n";
+            EXPECT_EQ(outcome.err.find(line) != std::string::npos, !c.replaced[i] && i < c.reached)
+                << names[i] << "\n" << outcome.err;
+        }
     }
 }
 
@@ -347,29 +357,35 @@ TEST_F(KestrovaBatchTest, SaveSettingsWritesTheRecordItWouldUse)
     EXPECT_EQ(outcome.err, "Can NOT save the file \"" + blocked + "\".\n");
 }
 
-// Folders are searched with their sub-folders; what is not an image is left out, named with
-// --verbose, and the files run in name order.
-TEST_F(KestrovaBatchTest, FoldersExpandAndLeftOutFilesAreNamedWhenVerbose)
+// Folders are searched with their sub-folders; what is not an image is left out and named, with
+// control characters in its name shown as '?', and the files run in name order.
+TEST_F(KestrovaBatchTest, FoldersExpandAndLeftOutFilesAreNamed)
 {
     std::filesystem::create_directories(dir.Path("in/sub"));
     ASSERT_TRUE(WriteTestImage(dir.Path("in/sub/b10.png"), 40, 20));
     ASSERT_TRUE(WriteTestImage(dir.Path("in/sub/b2.png"), 40, 20));
     ASSERT_TRUE(WriteFileBytes(dir.Path("in/notes.txt"), "text"));
-    ASSERT_TRUE(WriteFileBytes(dir.Path("in/fake.png"), "not a picture"));
+    ASSERT_TRUE(WriteFileBytes(dir.Path("in/fake\nline.png"), "not a picture"));
 
-    const Outcome outcome = Run({"--verbose", "--settings", SaveRecord(), dir.Path("in")});
-    EXPECT_EQ(outcome.exitCode, 0) << outcome.err;
-    EXPECT_EQ(Width(Out("b2.png")), 10);
-    EXPECT_EQ(Width(Out("b10.png")), 10);
-    EXPECT_LT(outcome.out.find("b2.png"), outcome.out.find("b10.png"));
-    EXPECT_NE(outcome.err.find("left out " + dir.Path("in/notes.txt") + ": not a supported image type"), std::string::npos)
-        << outcome.err;
-    EXPECT_NE(outcome.err.find("left out " + dir.Path("in/fake.png") + ": not readable as an image"), std::string::npos)
-        << outcome.err;
+    for (const std::vector<std::string>& options : {std::vector<std::string>{}, {"--quiet"}, {"--verbose"}}) {
+        std::vector<std::string> args = options;
+        args.insert(args.end(), {"--settings", SaveRecord(), dir.Path("in")});
+        const Outcome outcome = Run(args);
+        EXPECT_EQ(outcome.exitCode, 0) << outcome.err;
+        EXPECT_EQ(Width(Out("b2.png")), 10);
+        EXPECT_EQ(Width(Out("b10.png")), 10);
+        if (options.empty()) {
+            EXPECT_LT(outcome.out.find("b2.png"), outcome.out.find("b10.png"));
+        }
+        EXPECT_EQ(outcome.err, "kestrova-batch: not converted: " + dir.Path("in/fake?line.png") +
+                                   ": not readable as an image\n" + "kestrova-batch: not converted: " +
+                                   dir.Path("in/notes.txt") + ": not a supported image type\n");
+    }
 
     const Outcome quiet = Run({"--settings", SaveRecord(), dir.Path("in/notes.txt")});
     EXPECT_EQ(quiet.exitCode, 2);
-    EXPECT_EQ(quiet.err, Text(IDS_NO_FILES) + "\n");
+    EXPECT_EQ(quiet.err, "kestrova-batch: not converted: " + dir.Path("in/notes.txt") + ": not a supported image type\n" +
+                             Text(IDS_NO_FILES) + "\n");
 }
 
 TEST_F(KestrovaBatchTest, BadCommandLinesAreRefusedWithUsage)

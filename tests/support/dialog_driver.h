@@ -27,10 +27,10 @@ public:
         SetMessageBoxHook([this](const QString& text, MbIcon icon, MbButtons buttons) {
             shown.push_back({text, icon, buttons});
             if (buttons != MbButtons::YesNo)
-                return IDOK;
+                return MbResult::Ok;
             if (answers.empty())
-                return IDNO;
-            const int answer = answers.front();
+                return MbResult::No;
+            const MbResult answer = answers.front();
             answers.pop_front();
             return answer;
         });
@@ -40,7 +40,7 @@ public:
     MessageLog& operator=(const MessageLog&) = delete;
 
     std::vector<Shown> shown;
-    std::deque<int> answers;
+    std::deque<MbResult> answers;
 };
 
 // Runs `action` once on the first modal dialog of type T, as soon as it is up.

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/files/entry_order.h"
 #include "support/file_tree.h"
 #include "support/temp_dir.h"
 
@@ -30,15 +31,21 @@ protected:
     TempDir dir;
 };
 
-TEST_F(BatchLoaderTest, FoldersExpandAndRowsComeInNaturalNameOrder)
+TEST_F(BatchLoaderTest, FoldersExpandAndRowsComeInTheWindowsFirstOrder)
 {
     ASSERT_TRUE(MakeFolder(At("sub")));
     for (const char* image : {"img10.png", "img2.png", "Img1.png", "sub/img3.png", "IMG2.png"})
         ASSERT_TRUE(WriteImageAs(At(image))) << image;
     const FileEntryArray rows = LoadPathsForBatch({At(""), At("img2.png")});
-    // Letter case is ignored, digits count by value; names equal but for case keep byte order.
-    EXPECT_EQ(PathsOf(rows), (Paths{At("Img1.png"), At("IMG2.png"), At("img2.png"), At("img2.png"),
-                                    At("img10.png"), At("sub/img3.png")}));
+    // Letter case is ignored, digits count by value; names equal but for case stay in the order
+    // they were found (the given file first, then the folder's contents in byte order), as the
+    // window's list sorts them.
+    const Paths expected = AvailableNameOrder() == NameOrder::Natural
+                               ? Paths{At("Img1.png"), At("img2.png"), At("IMG2.png"), At("img2.png"), At("img10.png"),
+                                       At("sub/img3.png")}
+                               : Paths{At("IMG2.png"), At("Img1.png"), At("img10.png"), At("img2.png"), At("img2.png"),
+                                       At("sub/img3.png")};
+    EXPECT_EQ(PathsOf(rows), expected);
     EXPECT_EQ(rows[0].szInfoText, "40x30 PNG");
 }
 

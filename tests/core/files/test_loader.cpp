@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -32,35 +33,22 @@ using Paths = std::vector<std::string>;
 
 // Stands in for the dialog: records every report and can act on one, as a user closing the
 // window at that moment would.
-class RecordingTarget : public MessageTarget {
+class RecordingObserver : public LoadObserver {
 public:
-    std::intptr_t Send(unsigned message, std::uintptr_t wParam, std::intptr_t lParam) override
+    void FileCount(std::size_t count) override { counts.push_back(count); }
+    void FileStarted(const std::string& path, std::size_t index) override
     {
-        switch (message) {
-        case WM_LOADFILES_COUNT:
-            counts.push_back(wParam);
-            break;
-        case WM_LOADFILES_FILE:
-            files.push_back(*reinterpret_cast<const std::string*>(wParam));
-            indices.push_back(lParam);
-            break;
-        case WM_LOADFILES_DONE:
-            delivered = *reinterpret_cast<const FileEntryArray*>(wParam);
-            ++dones;
-            break;
-        }
-        if (onMessage)
-            onMessage(message, lParam);
-        return 0;
+        files.push_back(path);
+        indices.push_back(index);
+        if (onFile)
+            onFile(index);
     }
-    void Post(unsigned, std::uintptr_t, std::intptr_t) override {}
 
-    std::function<void(unsigned, std::intptr_t)> onMessage;
-    std::vector<std::uintptr_t> counts;
+    std::function<void(std::size_t)> onFile;
+    std::vector<std::size_t> counts;
     Paths files;
-    std::vector<std::intptr_t> indices;
+    std::vector<std::size_t> indices;
     FileEntryArray delivered;
-    int dones = 0;
 };
 
 Paths PathsOf(const FileEntryArray& rows)
@@ -78,13 +66,11 @@ protected:
     // Runs the worker here on the test thread, as it runs on its own thread under the dialog.
     void Run(Paths paths, FileEntryArray existing = {})
     {
-        auto job = std::make_unique<LoadFilesJob>();
-        job->dialog = &target;
-        job->queue = &queue;
-        job->paths = std::move(paths);
-        job->existing = std::move(existing);
-        job->locale = QLocale(QLocale::English, QLocale::UnitedStates);
-        EXPECT_EQ(LoadFilesThreadProc(std::move(job)), 0);
+        LoadFilesJob job;
+        job.paths = std::move(paths);
+        job.existing = std::move(existing);
+        job.locale = QLocale(QLocale::English, QLocale::UnitedStates);
+        target.delivered = LoadFilesThreadProc(std::move(job), target, stop.get_token());
     }
 
     // A dropped folder with everything the filter has to judge.
@@ -102,8 +88,8 @@ protected:
     }
 
     TempDir dir;
-    RecordingTarget target;
-    ThreadMessageQueue queue;
+    RecordingObserver target;
+    std::stop_source stop;
 };
 
 TEST(ExtensionTest, SubstringOfTheLowerCasedFilterText)
@@ -142,10 +128,9 @@ TEST_F(LoaderTest, LoadsExactlyTheImagesThatPassFilterAndProbe)
     const Paths read{At("a.png"), At(".hidden.png"), At(".hiddendir/d.bmp"), At("a.png"), At("broken.png"),
                      At("pics.jpg/e.png"), At("pics.jpg"), At("sub/b.jpg"), At("sub/deeper/c.gif"),
                      At("x.TIFF"), At("x.jp")};
-    EXPECT_EQ(target.counts, (std::vector<std::uintptr_t>{read.size()}));
+    EXPECT_EQ(target.counts, (std::vector<std::size_t>{read.size()}));
     EXPECT_EQ(target.files, read);
-    EXPECT_EQ(target.indices, (std::vector<std::intptr_t>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
-    EXPECT_EQ(target.dones, 1);
+    EXPECT_EQ(target.indices, (std::vector<std::size_t>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
     EXPECT_EQ(PathsOf(target.delivered),
               (Paths{At("a.png"), At(".hidden.png"), At(".hiddendir/d.bmp"), At("a.png"), At("pics.jpg/e.png"),
                      At("sub/b.jpg"), At("sub/deeper/c.gif"), At("x.TIFF"), At("x.jp")}));
@@ -172,7 +157,7 @@ TEST_F(LoaderTest, RowHoldsSizeTimeAndPixelFormat)
     EXPECT_EQ(row->nImageIndex, 0);
 }
 
-// What the worker does when it finds a message in its queue before a file.
+// What the worker does when it finds a stop requested before a file.
 TEST_F(LoaderTest, StopBetweenFilesDropsTheWholeRun)
 {
     ASSERT_TRUE(MakeFolder(At("")));
@@ -181,33 +166,30 @@ TEST_F(LoaderTest, StopBetweenFilesDropsTheWholeRun)
     enum class When { Never, BeforeStart, AtSecondFile };
     const struct {
         const char* name;
-        unsigned message;
         When when;
         std::size_t filesAnnounced;
         std::size_t rowsDelivered;
     } cases[] = {
-        {"no stop", 0, When::Never, 4, 4},
+        {"no stop", When::Never, 4, 4},
         // A close during the folder scan takes effect when reading begins.
-        {"quit before reading", WM_QUIT, When::BeforeStart, 0, 0},
+        {"stop before reading", When::BeforeStart, 0, 0},
         // Two files were read already; they are dropped with the rest.
-        {"quit at the second file", WM_QUIT, When::AtSecondFile, 2, 0},
-        {"other message is discarded", WM_CLOSE, When::BeforeStart, 4, 4},
+        {"stop at the second file", When::AtSecondFile, 2, 0},
     };
     for (const auto& c : cases) {
-        target = RecordingTarget();
+        target = RecordingObserver();
+        stop = std::stop_source();
         if (c.when == When::BeforeStart)
-            queue.Post(c.message);
+            stop.request_stop();
         if (c.when == When::AtSecondFile)
-            target.onMessage = [&](unsigned message, std::intptr_t index) {
-                if (message == WM_LOADFILES_FILE && index == 1)
-                    queue.Post(c.message);
+            target.onFile = [&](std::size_t index) {
+                if (index == 1)
+                    stop.request_stop();
             };
         Run({At("")});
-        EXPECT_EQ(target.counts, (std::vector<std::uintptr_t>{4})) << c.name;
+        EXPECT_EQ(target.counts, (std::vector<std::size_t>{4})) << c.name;
         EXPECT_EQ(target.files.size(), c.filesAnnounced) << c.name;
         EXPECT_EQ(target.delivered.GetSize(), c.rowsDelivered) << c.name;
-        EXPECT_EQ(target.dones, 1) << c.name;
-        EXPECT_FALSE(queue.Peek()) << c.name;
     }
 }
 
@@ -217,9 +199,8 @@ TEST_F(LoaderTest, BatchWhereEveryProbeFailsDeliversNothing)
     ASSERT_TRUE(WriteFileBytes(At("a.png"), "text"));
     ASSERT_TRUE(WriteFileBytes(At("b.jpg"), ""));
     Run({At("a.png"), At("b.jpg"), At("missing.png")});
-    EXPECT_EQ(target.counts, (std::vector<std::uintptr_t>{3}));
+    EXPECT_EQ(target.counts, (std::vector<std::size_t>{3}));
     EXPECT_EQ(target.files.size(), 3u);
-    EXPECT_EQ(target.dones, 1);
     EXPECT_TRUE(target.delivered.IsEmpty());
 }
 

@@ -78,4 +78,36 @@ TEST_F(ImagingBridgeTest, FailedCommandReportsFalse)
     EXPECT_FALSE(RunConvertCommand({"convert", "-no-such-option", dir.Path("out.png")}));
 }
 
+// A failure brings the library's own words, naming files as the caller gave them, even where the
+// library was handed a link of ours; a success brings none.
+TEST_F(ImagingBridgeTest, FailuresTellTheLibrarysTextInTheCallersNames)
+{
+    std::string text = "stale";
+    EXPECT_FALSE(ProbeImage(dir.Path("frame[1].png"), true, &text));
+    EXPECT_NE(text.find(dir.Path("frame[1].png")), std::string::npos) << text;
+    // Not the place in the library's sources it came from.
+    EXPECT_EQ(text.find(" @ "), std::string::npos) << text;
+
+    text = "stale";
+    EXPECT_FALSE(RunConvertCommand({"convert", dir.Path("missing.jpg"), dir.Path("out.png")}, &text));
+    EXPECT_NE(text, "stale");
+
+    ASSERT_TRUE(WriteTestImage(dir.Path("in.png"), 20, 10));
+    EXPECT_TRUE(RunConvertCommand({"convert", dir.Path("in.png"), dir.Path("out.png")}, &text));
+    EXPECT_EQ(text, "");
+    EXPECT_TRUE(ProbeImage(dir.Path("in.png"), true, &text));
+    EXPECT_EQ(text, "");
+}
+
+TEST(WithUserNames, ReplacesEveryNameOfOursAndNothingElse)
+{
+    const std::vector<std::pair<std::string, std::string>> names = {{"/tmp/k/f1.png", "/home/a[1].png"},
+                                                                     {"/out/part.png", "/out/b.png"}};
+    EXPECT_EQ(WithUserNames("cannot read `/tmp/k/f1.png' into `/out/part.png', `/tmp/k/f1.png'", names),
+              "cannot read `/home/a[1].png' into `/out/b.png', `/home/a[1].png'");
+    EXPECT_EQ(WithUserNames("no names here", names), "no names here");
+    // A user's name that holds ours does not make the replacement run on forever.
+    EXPECT_EQ(WithUserNames("x a x", {{"a", "aa"}}), "x aa x");
+}
+
 }  // namespace

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -11,12 +12,11 @@
 
 #include <gtest/gtest.h>
 
-#include "core/run/convert_worker.h"
 #include "core/imaging/imaging_bridge.h"
-#include "core/run/overwrite_answer.h"
 #include "core/record/project_config.h"
-#include "core/platform/thread_message_queue.h"
-#include "recording_target.h"
+#include "core/run/convert_worker.h"
+#include "core/run/run_job.h"
+#include "recording_observer.h"
 #include "support/temp_dir.h"
 #include "support/test_images.h"
 
@@ -73,12 +73,11 @@ protected:
         return files;
     }
 
-    // A run as the dialog starts it: the standing answer reset, then the worker, converting up to
+    // A run as the dialog starts it: the job planned, then the worker, converting up to
     // `parallelFiles` files at a time (0: one per core).
     void Run(const std::vector<std::string>& files)
     {
-        overwriteAnswer = OverwriteAnswer::Ask;
-        ConvertWorker(record, files, target, queue, parallelFiles);
+        ConvertWorker(PrepareJob(record, files), target, stop.get_token(), parallelFiles);
     }
 
     static int Width(const std::string& path)
@@ -105,8 +104,8 @@ protected:
 
     TempDir dir;
     ProjectConfig record{};
-    RecordingTarget target;
-    ThreadMessageQueue queue;
+    RecordingObserver target;
+    std::stop_source stop;
     int parallelFiles = 0;
 };
 

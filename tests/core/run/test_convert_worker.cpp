@@ -1,12 +1,13 @@
 #include "core/run/convert_worker.h"
 
 #include <algorithm>
+#include <condition_variable>
+#include <mutex>
 #include <numeric>
+#include <thread>
 
 #include "convert_fixture.h"
 #include "core/run/concurrent_files.h"
-#include "core/run/convert_messages.h"
-#include "core/platform/win_messages.h"
 
 namespace {
 
@@ -18,9 +19,8 @@ protected:
     {
         std::filesystem::remove_all(Out());
         std::filesystem::create_directory(Out());
-        target = RecordingTarget();
-        while (queue.Peek()) {
-        }
+        target = RecordingObserver();
+        stop = std::stop_source();
     }
 
     // What a dialog relies on: starts in list order, one result per started file after its start,
@@ -30,7 +30,7 @@ protected:
         std::vector<int> starts;
         std::vector<int> ends;
         for (const auto& [message, index] : target.events) {
-            if (message == UM_CONVERT_FILE) {
+            if (message == RecordingObserver::Event::Started) {
                 starts.push_back(index);
             } else {
                 EXPECT_NE(std::find(starts.begin(), starts.end(), index), starts.end()) << "result before start " << index;
@@ -56,10 +56,10 @@ TEST_F(ConvertWorkerTest, StopLetsStartedFilesFinishAndStartsNoOther)
             parallelFiles = parallel;
             target.onFile = [&, k](int index) {
                 if (index == k)
-                    queue.Post(WM_QUIT, kStopCode);
+                    stop.request_stop();
             };
             Run(files);
-            EXPECT_EQ(target.doneCode, kStopCode);
+            EXPECT_TRUE(target.Stopped());
             ExpectOrderlyReports(static_cast<std::size_t>(k + 1));
             EXPECT_EQ(target.Succeeded(), k + 1);
             for (int i = 0; i < 6; ++i)
@@ -68,7 +68,7 @@ TEST_F(ConvertWorkerTest, StopLetsStartedFilesFinishAndStartsNoOther)
     }
 }
 
-TEST_F(ConvertWorkerTest, AFullRunReportsEveryFileAndEndsWithZero)
+TEST_F(ConvertWorkerTest, AFullRunReportsEveryFileAndEndsUnstopped)
 {
     const std::vector<std::string> files = MakeSources(5);
     for (const int parallel : kParallelSettings) {
@@ -79,7 +79,8 @@ TEST_F(ConvertWorkerTest, AFullRunReportsEveryFileAndEndsWithZero)
         ExpectOrderlyReports(files.size());
         EXPECT_EQ(target.Succeeded(), 5);
         EXPECT_EQ(target.reportedOutputs[4], Out("src4.png"));
-        EXPECT_EQ(target.doneCode, 0u);
+        EXPECT_FALSE(target.Stopped());
+        EXPECT_EQ(target.summary->converted, 5);
         EXPECT_TRUE(StagingLeftovers(Out()).empty());
     }
     // One at a time, each file ends before the next starts.
@@ -87,7 +88,8 @@ TEST_F(ConvertWorkerTest, AFullRunReportsEveryFileAndEndsWithZero)
     parallelFiles = 1;
     Run(files);
     for (std::size_t e = 0; e < target.events.size(); ++e)
-        EXPECT_EQ(target.events[e].first, e % 2 == 0 ? UM_CONVERT_FILE : UM_CONVERT_RESULT) << e;
+        EXPECT_EQ(target.events[e].first,
+                  e % 2 == 0 ? RecordingObserver::Event::Started : RecordingObserver::Event::Finished) << e;
 }
 
 // A stop that comes while the last file is converted is not seen: the run ends normally.
@@ -100,10 +102,10 @@ TEST_F(ConvertWorkerTest, StopDuringTheLastFileEndsNormally)
         parallelFiles = parallel;
         target.onFile = [&](int index) {
             if (index == 1)
-                queue.Post(WM_QUIT, kStopCode);
+                stop.request_stop();
         };
         Run(files);
-        EXPECT_EQ(target.doneCode, 0u);
+        EXPECT_FALSE(target.Stopped());
         EXPECT_EQ(target.Succeeded(), 2);
     }
 }
@@ -173,6 +175,44 @@ TEST_F(ConvertWorkerTest, FilesThatMeetBehaveAsOneAtATime)
     // The last case left the second file's picture in the frame's place (100 x 25, not 100 x 50).
     EXPECT_EQ(Height(Out("anim-1.png")), 25);
     EXPECT_EQ(Height(Out("anim-0.png")), 50);
+}
+
+// The library's thread limit is one setting for the whole process, shared out by each run and
+// given back at its end. A second run that starts while the first is under way waits for it, so
+// the limit is the same after both as before: were they to overlap, the later one would give back
+// the share the first had made.
+TEST_F(ConvertWorkerTest, RunsAtTheSameTimeGoOneAfterTheOtherAndGiveBackTheThreadLimit)
+{
+    const MagickSizeType before = GetMagickResourceLimit(ThreadResource);
+    const std::vector<std::string> files = MakeSources(3);
+    std::filesystem::create_directory(Out("second"));
+    ProjectConfig secondRecord = record;
+    SetFieldText(secondRecord.outputFolder, Out("second"));
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool firstDone = false;
+    RecordingObserver second;
+    // The second run, once started, holds its first file until the first run has ended.
+    second.onFile = [&](int) {
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [&] { return firstDone; });
+    };
+    std::thread secondRun;
+    target.onFile = [&](int index) {
+        if (index == 0)
+            secondRun = std::thread([&] { ConvertWorker(PrepareJob(secondRecord, files), second, {}, 3); });
+    };
+    parallelFiles = 3;
+    Run({files[0]});
+    {
+        const std::lock_guard lock(mutex);
+        firstDone = true;
+    }
+    changed.notify_all();
+    secondRun.join();
+    EXPECT_EQ(target.Succeeded(), 1);
+    EXPECT_EQ(second.Succeeded(), 3);
+    EXPECT_EQ(GetMagickResourceLimit(ThreadResource), before);
 }
 
 TEST(TouchedFiles, OverlapWhenOneWritesWhatTheOtherReadsOrWrites)

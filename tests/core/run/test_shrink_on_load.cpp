@@ -1,5 +1,6 @@
 #include "core/run/file_conversion.h"
 
+#include <climits>
 #include <csetjmp>
 #include <cstdio>
 #include <memory>
@@ -7,7 +8,6 @@
 #include <jpeglib.h>
 
 #include "convert_fixture.h"
-#include "core/run/convert_one_file.h"
 
 namespace {
 
@@ -31,6 +31,9 @@ TEST(ConvertArguments, SizeHintOnlyForJpegsThatCanBeHalvedOnLoad)
         {"not a jpeg", {4000, 3000}, false, vga, {"convert", "in", "-resize", "!640x480", "out"}},
         {"no resize", {4000, 3000}, true, {{4000, 3000}, false}, {"convert", "in", "out"}},
         {"stretched", {8000, 1000}, true, {{100, 300}, true}, {"convert", "in", "-resize", "!100x300", "out"}},
+        // Twice the target no longer fits an int: the arithmetic must not wrap into a small hint.
+        {"huge target", {4000, 3000}, true, {{INT_MAX, INT_MAX}, true},
+         {"convert", "in", "-resize", "!2147483647x2147483647", "out"}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ConvertArguments("in", "out", c.source, c.jpeg, c.newSize), c.expected) << c.name;
@@ -146,22 +149,15 @@ TEST_F(ShrinkOnLoadTest, HugePhotosConvertAndImagesBeyondTheLimitsFailAlone)
     record.newWidth = 20000;
     record.newHeight = 50;
     record.askBeforeOverwrite = 0;
-    target = RecordingTarget();
+    target = RecordingObserver();
     Run({In("wide.jpg"), small[0]});
     EXPECT_EQ(target.results, (std::vector<std::pair<int, bool>>{{0, false}, {1, true}}));
+    // The library only says "no images defined" here: the reason is what we know of the picture.
+    EXPECT_EQ(target.finished[0].reason,
+              "wider than the allowed " + std::to_string(GetMagickResourceLimit(WidthResource)) + " px");
     EXPECT_FALSE(std::filesystem::exists(Out("wide.jpg")));
     EXPECT_TRUE(StagingLeftovers(Out()).empty());
 }
 
-// The one-file entry converts a JPEG through the same hint and reports its result.
-TEST_F(ShrinkOnLoadTest, OneFileEntryReportsStartAndResult)
-{
-    const std::string photo = In("photo.jpg");
-    WritePhoto(photo, 1600, 1200);
-    overwriteAnswer = OverwriteAnswer::Ask;
-    EXPECT_TRUE(ConvertOneFileSafe(photo, record, target, 7));
-    EXPECT_EQ(target.events, (std::vector<std::pair<unsigned, int>>{{UM_CONVERT_FILE, 7}, {UM_CONVERT_RESULT, 7}}));
-    EXPECT_EQ(Width(Out("photo.png")), 10);
-}
 
 }  // namespace

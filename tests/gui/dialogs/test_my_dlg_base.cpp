@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #include "gui/platform/dialog_builder.h"
-#include "gui/platform/message_box.h"
 
 namespace {
 
@@ -18,7 +17,7 @@ constexpr int kEditId = 1000;
 // A page-sized layout with an edit and an OK button, as the resize pages have.
 constexpr DialogItem kItems[] = {
     {kEditId, ControlKind::Edit, "12", 7, 7, 60, 12, kTabStop},
-    {IDOK, ControlKind::PushButton, "OK", 70, 7, 50, 14, kDefault | kTabStop},
+    {kOkButtonId, ControlKind::PushButton, "OK", 70, 7, 50, 14, kDefault | kTabStop},
 };
 const DialogTemplate kPage{9000, "Page", 130, 30, kItems};
 
@@ -48,7 +47,7 @@ TEST(MyDlgBaseTest, UnfilteredDialogEndsOnEnterEscapeAndOk)
     const Case cases[] = {
         {"Enter", [](CMyDlgBase& d) { QTest::keyClick(DlgItem<QLineEdit>(&d, kEditId), Qt::Key_Return); }, QDialog::Accepted},
         {"Escape", [](CMyDlgBase& d) { QTest::keyClick(DlgItem<QLineEdit>(&d, kEditId), Qt::Key_Escape); }, QDialog::Rejected},
-        {"OK", [](CMyDlgBase& d) { QTest::mouseClick(DlgItem<QPushButton>(&d, IDOK), Qt::LeftButton); }, QDialog::Accepted},
+        {"OK", [](CMyDlgBase& d) { QTest::mouseClick(DlgItem<QPushButton>(&d, kOkButtonId), Qt::LeftButton); }, QDialog::Accepted},
     };
     for (const Case& c : cases) {
         CMyDlgBase dialog(kPage, nullptr, false);

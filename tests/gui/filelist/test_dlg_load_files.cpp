@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QProgressBar>
 #include <QTest>
@@ -59,7 +60,7 @@ TEST_F(DlgLoadFilesTest, RangeFollowsTheFileCountAndRowsAreAppended)
         FileEntryArray rows = entries;
         const Paths paths = Images(c.files);
         run.SetLists(&paths, &rows);
-        run.DoModal();
+        run.exec();
         EXPECT_EQ(run.windowTitle(), QStringLiteral("Loading..."));
         const auto* bar = DlgItem<QProgressBar>(&run, 1036);
         EXPECT_EQ(bar->minimum(), 0) << c.files;
@@ -86,7 +87,7 @@ TEST_F(DlgLoadFilesTest, EnterAndEscapeDoNotEndTheRun)
         QTest::keyClick(&dialog, Qt::Key_Return);
         stillOpen = dialog.isVisible();
     });
-    dialog.DoModal();
+    dialog.exec();
     EXPECT_TRUE(stillOpen);
     EXPECT_EQ(entries.GetSize(), 4u);
 }
@@ -103,7 +104,7 @@ TEST_F(DlgLoadFilesTest, ClosingDuringTheRunStopsItAndDeliversNothing)
         // The dialog waits for the worker's report before it goes.
         openAfterClose = dialog.isVisible();
     });
-    dialog.DoModal();
+    dialog.exec();
     EXPECT_TRUE(openAfterClose);
     EXPECT_FALSE(dialog.isVisible());
     ASSERT_EQ(entries.GetSize(), 1u);
@@ -116,11 +117,14 @@ TEST_F(DlgLoadFilesTest, BatchWhereEveryProbeFailsAddsNothingAndCloses)
     ASSERT_TRUE(WriteFileBytes(dir.Path("b.gif"), ""));
     const Paths paths{dir.Path("a.png"), dir.Path("b.gif"), dir.Path("notes.txt")};
     dialog.SetLists(&paths, &entries);
-    dialog.DoModal();
+    dialog.exec();
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(entries.GetSize(), 1u);
 }
 
+// Destroyed at once, and destroyed in the middle of the run (the worker reading or waiting for
+// the dialog to show a file): either way the worker is stopped and joined without hanging, and
+// nothing is delivered.
 TEST_F(DlgLoadFilesTest, DestroyedDuringTheRunStopsTheWorkerFirst)
 {
     const Paths paths = Images(3);
@@ -128,6 +132,20 @@ TEST_F(DlgLoadFilesTest, DestroyedDuringTheRunStopsTheWorkerFirst)
     early->SetLists(&paths, &entries);
     early->show();
     early.reset();
+    EXPECT_EQ(entries.GetSize(), 1u);
+
+    auto during = std::make_unique<CDlgLoadFiles>();
+    during->SetLists(&paths, &entries);
+    QObject::connect(DlgItem<QProgressBar>(during.get(), 1036), &QProgressBar::valueChanged, during.get(),
+                     [&](int value) {
+                         // Not inside the bar's own signal: the bar goes with the dialog.
+                         if (value == 1)
+                             QMetaObject::invokeMethod(
+                                 qApp, [&] { during.reset(); }, Qt::QueuedConnection);
+                     });
+    during->show();
+    while (during)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     EXPECT_EQ(entries.GetSize(), 1u);
 }
 

@@ -32,15 +32,14 @@ protected:
     {
         m_list.resize(658, 185);
         m_list.InsertColumns(&m_model, new CXHeaderCtrl(&m_list));
-        m_model.SetItemCount(m_rows.GetSize());
+        m_model.AddRows(Rows(200));
         m_list.show();
     }
 
     int FirstVisibleRow() const { return m_list.rowAt(0); }
 
-    FileEntryArray m_rows = Rows(200);
     FileIconList m_icons;
-    FileListModel m_model{m_rows, m_icons};
+    FileListModel m_model{m_icons};
     CWndListCtrl m_list;
 };
 
@@ -69,18 +68,10 @@ TEST_F(ListCtrlTest, FourColumnsWithTitlesAlignmentsAndWidths)
         EXPECT_EQ(m_model.data(cell, Qt::DisplayRole).toString(), c.cell) << c.title;
         EXPECT_EQ(m_model.data(cell, Qt::TextAlignmentRole).toInt() & Qt::AlignHorizontal_Mask, c.alignment);
     }
+    EXPECT_FALSE(m_model.data(m_model.index(199, 0), Qt::DecorationRole).isValid()) << "row without an icon";
     EXPECT_EQ(m_list.palette().color(QPalette::Base), QColor::fromRgb(kPanelGray));
     EXPECT_EQ(m_list.selectionBehavior(), QAbstractItemView::SelectRows);
     EXPECT_EQ(m_list.selectionMode(), QAbstractItemView::ExtendedSelection);
-}
-
-// The view knows only the count it was told; cells past the rows stay empty rather than fail.
-TEST_F(ListCtrlTest, CountAheadOfTheRowsGivesEmptyCells)
-{
-    m_model.SetItemCount(205);
-    EXPECT_EQ(m_model.rowCount(), 205);
-    EXPECT_FALSE(m_model.data(m_model.index(203, 0), Qt::DisplayRole).isValid());
-    EXPECT_FALSE(m_model.data(m_model.index(199, 0), Qt::DecorationRole).isValid()) << "row without an icon";
 }
 
 TEST_F(ListCtrlTest, MarksRoundTripAndScrollOnlyWhenAsked)
@@ -104,11 +95,17 @@ TEST_F(ListCtrlTest, MarksRoundTripAndScrollOnlyWhenAsked)
     EXPECT_EQ(m_list.Marks(), RowMarks{});
 }
 
-// Rows dropped at the end take their marks with them; the marks before them stay on their places.
-TEST_F(ListCtrlTest, ShorterCountDropsOnlyTheMarksBeyondIt)
+// Removing rows shortens the list at its end as far as the view is concerned: marks on earlier
+// positions stay where they are even when the rows under them changed, those past the end go.
+TEST_F(ListCtrlTest, RemovedRowsLeaveTheMarksOnTheirPositions)
 {
     m_list.SetMarks({{1, 190}, 1}, CWndListCtrl::Scroll::Keep);
-    m_model.SetItemCount(100);
+    RowMarks firstHundred;
+    for (std::size_t row = 0; row < 100; ++row)
+        firstHundred.selected.push_back(row);
+    m_model.RemoveMarkedRows(firstHundred);
+    ASSERT_EQ(m_model.rowCount(), 100);
+    EXPECT_EQ(m_model.data(m_model.index(1, 0), Qt::DisplayRole).toString(), "/photos/img101.jpg");
     EXPECT_EQ(m_list.Marks().selected, std::vector<std::size_t>{1});
 }
 

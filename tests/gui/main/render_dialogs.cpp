@@ -79,8 +79,7 @@ bool RenderRun(const std::vector<std::string>& paths, const QTemporaryDir& folde
     SetFieldText(record.outputFolder, folder.filePath(QStringLiteral("out")).toStdString());
     SetFieldText(record.outputFormat.extension, "png");
     std::filesystem::create_directories(FieldText(record.outputFolder));
-    CDlgConvert convert;
-    convert.SetRecord(record, paths);
+    CDlgConvert convert(PrepareJob(record, paths));
     convert.show();
     while (!convert.IsDone())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);

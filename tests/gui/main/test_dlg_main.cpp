@@ -251,6 +251,22 @@ TEST_F(DlgMainTest, SortKeepsTheSelectionAndScrollsTheFocusIntoView)
     EXPECT_GT(List()->verticalScrollBar()->value(), 0);
 }
 
+// The selection follows its files by path: a file listed twice and selected once comes back
+// selected twice.
+TEST_F(DlgMainTest, SortSelectsEveryRowOfASelectedFile)
+{
+    const std::string folder = m_dir.Path("twice");
+    std::filesystem::create_directory(folder);
+    Image("twice/a.bmp");
+    const std::string second = Image("twice/b.bmp");
+    m_dlg.AddPaths({folder, second});
+    ASSERT_EQ(Names(), (std::vector<std::string>{"a.bmp", "b.bmp", "b.bmp"}));
+    List()->SetMarks({{1}, 1}, CWndListCtrl::Scroll::Keep);
+    ClickHeader(kName);  // descending
+    EXPECT_EQ(Names(), (std::vector<std::string>{"b.bmp", "b.bmp", "a.bmp"}));
+    EXPECT_EQ(List()->Marks(), (RowMarks{{0, 1}, 0}));
+}
+
 TEST_F(DlgMainTest, PreviewFollowsASingleSelectionAndTheCheckBox)
 {
     m_dlg.AddPaths({Image("a.bmp", 16, "xc:red"), Image("b.bmp", 16, "xc:blue")});

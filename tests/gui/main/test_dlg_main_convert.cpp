@@ -143,7 +143,7 @@ TEST_F(DlgMainConvertTest, FromTheWindowToTheFilesAndTheStoredSettings)
     const std::string out = m_dir.Path("in/out");
     {
         RunAnswerer answerer;
-        m_messages.answers = {IDYES};
+        m_messages.answers = {MbResult::Yes};
         Convert();
         EXPECT_EQ(answerer.questions, 0);
         EXPECT_EQ(answerer.succeeded, 3);

@@ -392,7 +392,7 @@ TEST_F(DlgMainOptionsTest, ChecksBeforeARunStopAtTheFirstRefusal)
 
     // Yes makes every level; the folder goes on top of its history before the size check refuses.
     TypeInto(DlgItem<QLineEdit>(Page("CDlgResizePixels"), 1027), "abc");
-    m_messages.answers = {IDYES};
+    m_messages.answers = {MbResult::Yes};
     Convert();
     ASSERT_EQ(m_messages.shown.size(), 5u);
     EXPECT_TRUE(std::filesystem::is_directory(made));
@@ -416,7 +416,7 @@ TEST_F(DlgMainOptionsTest, FolderChecksUseAbsoluteFoldersAsTypedAndRefuseAFileIn
 
     ASSERT_TRUE(WriteFileBytes(m_dir.Path("taken"), "x"));
     TypeInto(Combo(1011), QString::fromStdString(m_dir.Path("taken")));
-    m_messages.answers = {IDYES};
+    m_messages.answers = {MbResult::Yes};
     Convert();
     ASSERT_EQ(m_messages.shown.size(), 3u);
     EXPECT_EQ(m_messages.shown[1].icon, MbIcon::Question);
@@ -493,6 +493,47 @@ TEST_F(DlgMainOptionsTest, AFolderTooLongForTheRecordIsRefusedNotCut)
     EXPECT_EQ(m_messages.shown[0].text.toStdString(), "Output folder \"" + longFolder + "\" is too long.");
     EXPECT_TRUE(FocusIn(Combo(1011)));
     EXPECT_EQ(FieldText(store.GetCurrent()->outputFolder), "/kept");
+}
+
+// Save Setting goes on without a format (the file keeps the one the record names) but not with a
+// text the record cannot hold, since the file would not hold what the box shows.
+TEST_F(DlgMainOptionsTest, SaveSettingRefusesOnlyATextTooLongForTheRecord)
+{
+    const std::string longPattern = "p#" + std::string(kTextFieldSize, 'p');
+    const struct {
+        std::string pattern;
+        bool saved;
+    } cases[] = {{"kept_#", true}, {longPattern, false}};
+    ProjectStore& store = ProjectStore::Instance();
+    for (const auto& c : cases) {
+        ProjectConfig& record = *store.GetCurrent();
+        record.formatIndex = 9;
+        record.rename = 1;
+        ASSERT_TRUE(m_dlg->ExchangeSettings(kRecordToControls, record, *store.GetCurrentFileList()));
+        TypeInto(Combo(1024), QString::fromStdString(c.pattern));
+        const std::string file = m_dir.Path("set");
+        // A refusal opens no file dialog; one left waiting would catch a later test's.
+        if (c.saved)
+            WhenModalAppears<QFileDialog>([&](QFileDialog& dialog) {
+                dialog.selectFile(QString::fromStdString(file));
+                static_cast<QDialog&>(dialog).accept();
+            });
+        m_messages.shown.clear();
+        QTest::mouseClick(Item<QPushButton>(1018), Qt::LeftButton);
+        if (c.saved) {
+            EXPECT_TRUE(m_messages.shown.empty());
+            const std::string saved = ReadFileBytes(file + ".opf");
+            ASSERT_EQ(saved.size(), sizeof(ProjectConfig));
+            ProjectConfig written;
+            std::memcpy(&written, saved.data(), sizeof written);
+            EXPECT_EQ(written.formatIndex, 9);
+            EXPECT_EQ(FieldText(written.renamePattern), c.pattern);
+        } else {
+            ASSERT_EQ(m_messages.shown.size(), 1u);
+            EXPECT_EQ(m_messages.shown[0].text.toStdString(), "Rename format \"" + longPattern + "\" is too long.");
+            EXPECT_TRUE(FocusIn(Combo(1024)));
+        }
+    }
 }
 
 TEST_F(DlgMainOptionsTest, EnterAndEscapeDoNothingAnywhere)

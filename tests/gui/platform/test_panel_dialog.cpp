@@ -58,4 +58,41 @@ TEST(PanelDialogTest, EscapeRejectsWhenNotSwallowed)
     EXPECT_FALSE(dialog.isVisible());
 }
 
+// Controls placed after the template was built (a list, a preview pane, a spinner, a page and
+// their own parts) get the same treatment. A push button in a dialog takes Enter as a click unless
+// told otherwise (the template's buttons are), so it shows whether the keys reached it.
+TEST(PanelDialogTest, EnterAndEscapeDoNothingOnControlsAddedLater)
+{
+    PanelDialog dialog(kTemplate);
+    auto* direct = new QPushButton(QStringLiteral("direct"), &dialog);
+    auto* holder = new QWidget(&dialog);
+    auto* nested = new QPushButton(QStringLiteral("nested"), holder);
+    auto* movedIn = new QWidget;
+    auto* carried = new QPushButton(QStringLiteral("carried"), movedIn);
+    movedIn->setParent(&dialog);
+    dialog.show();
+    for (QPushButton* button : {direct, nested, carried}) {
+        bool clicked = false;
+        QObject::connect(button, &QPushButton::clicked, [&] { clicked = true; });
+        button->show();
+        button->setFocus();
+        for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape})
+            QTest::keyClick(button, key);
+        EXPECT_FALSE(clicked) << button->text().toStdString();
+        EXPECT_TRUE(dialog.isVisible()) << button->text().toStdString();
+    }
+}
+
+// A dialog opened over one that swallows the keys is a child of it, yet keeps its own keys.
+TEST(PanelDialogTest, ADialogOpenedOverItStillClosesOnEscape)
+{
+    PanelDialog dialog(kTemplate);
+    dialog.show();
+    PanelDialog over(kTemplate, &dialog, false);
+    over.show();
+    QTest::keyClick(DlgItem(&over, 1001), Qt::Key_Escape);
+    EXPECT_FALSE(over.isVisible());
+    EXPECT_TRUE(dialog.isVisible());
+}
+
 }  // namespace

@@ -2,10 +2,12 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 
 #include <QApplication>
 #include <QDesktopServices>
 #include <QLabel>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
@@ -14,9 +16,9 @@
 
 #include <gtest/gtest.h>
 
-#include "gui/run/dlg_overwrite.h"
-#include "core/run/overwrite_answer.h"
+#include "core/run/run_job.h"
 #include "gui/platform/dialog_builder.h"
+#include "gui/run/dlg_overwrite.h"
 #include "support/temp_dir.h"
 #include "support/test_images.h"
 
@@ -87,8 +89,7 @@ protected:
 TEST_F(DlgConvertTest, OneFileShowsOneOfOneAndStaysOpenWithDone)
 {
     AddSources(1, false);
-    CDlgConvert dialog;
-    dialog.SetRecord(record, files);
+    CDlgConvert dialog(PrepareJob(record, files));
     dialog.show();
     WaitUntilDone(dialog);
 
@@ -114,14 +115,21 @@ TEST_F(DlgConvertTest, OneFileShowsOneOfOneAndStaysOpenWithDone)
     EXPECT_FALSE(dialog.isVisible());
 }
 
-// A run that starts after one ended with NoToAll still asks; Esc on the question is Cancel, the
-// file is skipped and the run stops, and the progress dialog closes by itself.
+// NoToAll belongs to the run that got it: the next run still asks. Esc on the question is
+// Cancel, the file is skipped and the run stops, and the progress dialog closes by itself.
 TEST_F(DlgConvertTest, EscOnTheQuestionCancelsAndTheRunClosesItself)
 {
     AddSources(2, true);
-    overwriteAnswer = OverwriteAnswer::NoToAll;
-    CDlgConvert dialog;
-    dialog.SetRecord(record, files);
+    {
+        CDlgConvert earlier(PrepareJob(record, files));
+        WhenQuestionAppears([](CDlgOverwrite& question) {
+            QTest::mouseClick(DlgItem<QPushButton>(&question, 1045), Qt::LeftButton);  // NoToAll
+        });
+        earlier.show();
+        WaitUntilDone(earlier);
+        ASSERT_EQ(earlier.Failed(), 2);
+    }
+    CDlgConvert dialog(PrepareJob(record, files));
     QString askedPath;
     QString position;
     WhenQuestionAppears([&](CDlgOverwrite& question) {
@@ -133,11 +141,31 @@ TEST_F(DlgConvertTest, EscOnTheQuestionCancelsAndTheRunClosesItself)
 
     EXPECT_EQ(askedPath.toStdString(), dir.Path("out/src0.png"));
     EXPECT_EQ(position, "1/2");
-    EXPECT_EQ(overwriteAnswer, OverwriteAnswer::Cancel);
     EXPECT_EQ(dialog.Succeeded(), 0);
     EXPECT_EQ(dialog.Failed(), 1);
     EXPECT_EQ(ReadFileBytes(dir.Path("out/src1.png")), "old");
     EXPECT_FALSE(dialog.isVisible());
+}
+
+// Destroyed while its worker waits for an answer (as when the program ends then): the question
+// goes with the dialog, the worker takes Cancel, keeps the file and stops, and the destruction
+// does not hang on it.
+TEST_F(DlgConvertTest, DestroyedMidQuestionCancelsAndJoinsTheWorker)
+{
+    AddSources(3, true);
+    auto dialog = std::make_unique<CDlgConvert>(PrepareJob(record, files));
+    bool questionGone = false;
+    WhenQuestionAppears([&](CDlgOverwrite& question) {
+        const QPointer<CDlgOverwrite> asked = &question;
+        dialog.reset();
+        questionGone = asked.isNull();
+    });
+    dialog->show();
+    while (dialog)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    EXPECT_TRUE(questionGone);
+    for (const char* name : {"src0.png", "src1.png", "src2.png"})
+        EXPECT_EQ(ReadFileBytes(dir.Path(std::string("out/") + name)), "old") << name;
 }
 
 // Cancel and the close box both wait for the file under way (held here by its question), then
@@ -148,8 +176,7 @@ TEST_F(DlgConvertTest, CancelAndCloseStopBetweenFiles)
         SCOPED_TRACE(useCancel ? "Cancel" : "close box");
         files.clear();
         AddSources(3, true);
-        CDlgConvert dialog;
-        dialog.SetRecord(record, files);
+        CDlgConvert dialog(PrepareJob(record, files));
         bool buttonEnabled = true;
         bool stayedOpen = false;
         WhenQuestionAppears([&](CDlgOverwrite& question) {
@@ -182,8 +209,7 @@ TEST_F(DlgConvertTest, OpenDirectoryOpensTheOutputFolderEvenWhenOutputsGoElsewhe
     AddSources(1, false);
     UrlCatcher catcher;
     QDesktopServices::setUrlHandler("file", &catcher, "open");
-    CDlgConvert dialog;
-    dialog.SetRecord(record, files);
+    CDlgConvert dialog(PrepareJob(record, files));
     dialog.show();
     WaitUntilDone(dialog);
     QTest::mouseClick(DlgItem<QPushButton>(&dialog, 1041), Qt::LeftButton);

@@ -57,7 +57,7 @@ protected:
         *m_store.GetCurrent() = SampleRecord("current", 321);
         SetMessageBoxHook([this](const QString& text, MbIcon icon, MbButtons) {
             m_messages.push_back({text, icon});
-            return IDOK;
+            return MbResult::Ok;
         });
     }
     void TearDown() override
@@ -150,8 +150,7 @@ TEST_F(SettingsFileDialogsTest, PromptForFilesAppendsEveryChosenFile)
         dialog.selectFile(QStringLiteral("\"a.png\" \"b.png\""));
         Confirm(dialog);
     });
-    ASSERT_TRUE(PromptForFiles(nullptr, paths, OFN_ALLOWMULTISELECT | OFN_FILEMUSTEXIST | OFN_HIDEREADONLY, true,
-                               LoadString(IDS_OPEN_FILTER)));
+    ASSERT_TRUE(PromptForFiles(nullptr, paths, FilePrompt::OpenMany, LoadString(IDS_OPEN_FILTER)));
     EXPECT_EQ(paths, (std::vector<std::string>{"/earlier/entry.jpg", m_dir.Path("a.png"), m_dir.Path("b.png")}));
 }
 

@@ -1,17 +1,17 @@
-#include "core/run/convert_one_file.h"
-
+// What converting one file does, file by file, driven through the run as the dialog drives it.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "convert_fixture.h"
 #include "core/imaging/imaging_bridge.h"
+#include "core/imaging/literal_image_path.h"
 
 namespace {
 
 using A = OverwriteAnswer;
 
-class ConvertOneFileTest : public ConvertFixture {};
+class FileConversionTest : public ConvertFixture {};
 
 // Every case with every parallel setting.
 template <typename Case>
@@ -33,7 +33,7 @@ struct OverwriteCase {
 };
 
 // Three sources whose outputs all exist already, answered in turn.
-TEST_F(ConvertOneFileTest, OverwriteAnswersOverSeveralExistingOutputs)
+TEST_F(FileConversionTest, OverwriteAnswersOverSeveralExistingOutputs)
 {
     const std::vector<OverwriteCase> cases = {
         {"yes no yes", {A::Yes, A::No, A::Yes}, {true, false, true}, 3, 3},
@@ -49,7 +49,7 @@ TEST_F(ConvertOneFileTest, OverwriteAnswersOverSeveralExistingOutputs)
         parallelFiles = parallel;
         for (int i = 0; i < 3; ++i)
             ASSERT_TRUE(WriteFileBytes(Out("src" + std::to_string(i) + ".png"), "old output"));
-        target = RecordingTarget();
+        target = RecordingObserver();
         target.script = c.answers;
         Run(files);
         EXPECT_EQ(target.asked.size(), c.questions);
@@ -62,12 +62,12 @@ TEST_F(ConvertOneFileTest, OverwriteAnswersOverSeveralExistingOutputs)
                 EXPECT_EQ(ReadFileBytes(output), "old output") << output;
         }
         EXPECT_EQ(target.Succeeded(), static_cast<int>(std::count(c.replaced.begin(), c.replaced.end(), true)));
-        EXPECT_EQ(target.doneCode, c.filesReached < 3 ? kStopCode : 0u);
+        EXPECT_EQ(target.Stopped(), c.filesReached < 3);
         EXPECT_TRUE(StagingLeftovers(Out()).empty());
     }
 }
 
-TEST_F(ConvertOneFileTest, AskingOffOverwritesSilently)
+TEST_F(FileConversionTest, AskingOffOverwritesSilently)
 {
     record.askBeforeOverwrite = 0;
     const std::vector<std::string> files = MakeSources(2);
@@ -81,7 +81,7 @@ TEST_F(ConvertOneFileTest, AskingOffOverwritesSilently)
 
 // No format, folder or rename option: the output is the source itself, so it is always asked
 // about; Yes replaces the source with its converted image, No leaves every byte of it.
-TEST_F(ConvertOneFileTest, OutputEqualToInputReplacesTheSourceOnlyOnYes)
+TEST_F(FileConversionTest, OutputEqualToInputReplacesTheSourceOnlyOnYes)
 {
     record.changeFormat = 0;
     record.changeFolder = 0;
@@ -96,7 +96,7 @@ TEST_F(ConvertOneFileTest, OutputEqualToInputReplacesTheSourceOnlyOnYes)
     EXPECT_TRUE(StagingLeftovers(In()).empty());
 }
 
-TEST_F(ConvertOneFileTest, AFolderAtTheOutputPathCountsAsExistingAndIsNeverReplaced)
+TEST_F(FileConversionTest, AFolderAtTheOutputPathCountsAsExistingAndIsNeverReplaced)
 {
     const std::vector<std::string> files = MakeSources(2);
     for (const char* name : {"src0.png", "src1.png"})
@@ -111,7 +111,7 @@ TEST_F(ConvertOneFileTest, AFolderAtTheOutputPathCountsAsExistingAndIsNeverRepla
 
 // Every way a source can fail leaves an existing output as it was and leaves no staging file,
 // with or without keeping the date and time.
-TEST_F(ConvertOneFileTest, FailuresAreCountedAndLeaveExistingOutputsAlone)
+TEST_F(FileConversionTest, FailuresAreCountedAndLeaveExistingOutputsAlone)
 {
     record.askBeforeOverwrite = 0;
     std::vector<std::string> files = MakeSources(1);
@@ -126,7 +126,7 @@ TEST_F(ConvertOneFileTest, FailuresAreCountedAndLeaveExistingOutputsAlone)
         record.keepDateTime = keep;
         for (const std::string name : {"missing.png", "empty.png", "corrupt.png", "truncated.png"})
             ASSERT_TRUE(WriteFileBytes(Out(name), "old output"));
-        target = RecordingTarget();
+        target = RecordingObserver();
         Run(files);
         const std::vector<std::pair<int, bool>> expected = {{0, false}, {1, false}, {2, false}, {3, false}, {4, true}};
         EXPECT_EQ(target.results, expected);
@@ -134,6 +134,48 @@ TEST_F(ConvertOneFileTest, FailuresAreCountedAndLeaveExistingOutputsAlone)
             EXPECT_EQ(ReadFileBytes(Out(name)), "old output") << name;
         EXPECT_TRUE(StagingLeftovers(Out()).empty());
     }
+}
+
+// Every file not converted says why, in the user's names: the library's words where they say
+// something, ours where they do not, and never a name the library was given in the user's stead.
+TEST_F(FileConversionTest, EveryFileNotConvertedCarriesAReasonInTheUsersNames)
+{
+    const std::vector<std::string> good = MakeSources(2);
+    const std::string png = ReadFileBytes(good[0]);
+    // Names like these reach the library through links and staging names of ours.
+    ASSERT_TRUE(WriteFileBytes(In("corrupt[0].png"), "this is no image at all"));
+    ASSERT_TRUE(WriteFileBytes(In("half%d.png"), png.substr(0, png.size() / 2)));
+    ASSERT_TRUE(WriteFileBytes(Out("src1.png"), "old output"));
+    target.script = {A::No};
+    Run({In("missing.png"), In("corrupt[0].png"), In("half%d.png"), good[0], good[1]});
+    const struct {
+        FileOutcome outcome;
+        std::string reasonNames;  // a path the reason must name; empty for none
+    } expected[] = {
+        {FileOutcome::Failed, In("missing.png")},
+        {FileOutcome::Failed, In("corrupt[0].png")},
+        {FileOutcome::Failed, {}},  // the library only says "no images defined"
+        {FileOutcome::Converted, {}},
+        {FileOutcome::Skipped, {}},
+    };
+    ASSERT_EQ(target.finished.size(), std::size(expected));
+    const std::string ourFolder = std::filesystem::path(PrivateTempName("png")).parent_path().string();
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+        const FileResult& result = target.finished[i];
+        SCOPED_TRACE(testing::Message() << i << ": " << result.reason);
+        EXPECT_EQ(result.outcome, expected[i].outcome);
+        EXPECT_EQ(result.reason.empty(), expected[i].outcome == FileOutcome::Converted);
+        EXPECT_EQ(result.reason.find(ourFolder), std::string::npos);
+        EXPECT_EQ(result.reason.find("kestrova-part-"), std::string::npos);
+        if (!expected[i].reasonNames.empty())
+            EXPECT_NE(result.reason.find(expected[i].reasonNames), std::string::npos);
+    }
+    EXPECT_EQ(target.finished[2].reason, "the imaging library could not convert it");
+    EXPECT_EQ(target.finished[3].written, (std::vector<std::string>{Out("src0.png")}));
+    EXPECT_EQ(target.finished[4].reason, "an existing file was kept");
+    EXPECT_EQ(target.summary->converted, 1);
+    EXPECT_EQ(target.summary->skipped, 1);
+    EXPECT_EQ(target.summary->failed, 3);
 }
 
 void SetTimes(const std::string& path, std::time_t access, std::time_t modify)
@@ -154,7 +196,7 @@ void ExpectStatus(const std::string& path, mode_t mode, std::time_t access, std:
 constexpr std::time_t kAccess = 981173106;  // 2001-02-03
 constexpr std::time_t kModify = 949580706;  // 2000-02-03
 
-TEST_F(ConvertOneFileTest, KeepDateTimeCopiesPermissionsAndTimes)
+TEST_F(FileConversionTest, KeepDateTimeCopiesPermissionsAndTimes)
 {
     record.keepDateTime = 1;
     const std::vector<std::string> files = MakeSources(2);
@@ -177,7 +219,29 @@ TEST_F(ConvertOneFileTest, KeepDateTimeCopiesPermissionsAndTimes)
     EXPECT_GT(info.st_mtim.tv_sec, kModify);
 }
 
-TEST_F(ConvertOneFileTest, AnimationToJpegGivesNumberedOutputsThatAllKeepTheSourceStatus)
+// The second file reads what the first writes: it must take the status the first one leaves
+// (the first source's, carried over), not the one its source had when the run began.
+TEST_F(FileConversionTest, KeepDateTimeReadsASourceOnlyAfterTheFileThatWritesIt)
+{
+    record.keepDateTime = 1;
+    record.askBeforeOverwrite = 0;
+    const std::vector<std::string> files = MakeSources(1);
+    SetTimes(files[0], kAccess, kModify);
+    for (const int parallel : kParallelSettings) {
+        SCOPED_TRACE(parallel);
+        ASSERT_TRUE(WriteTestImage(Out("src0.png"), 40, 20));
+        SetTimes(Out("src0.png"), 1111111111, 1111111111);
+        parallelFiles = parallel;
+        target = RecordingObserver();
+        Run({files[0], Out("src0.png")});
+        EXPECT_EQ(target.Succeeded(), 2);
+        struct stat info {};
+        ASSERT_EQ(stat(Out("src0.png").c_str(), &info), 0);
+        EXPECT_EQ(info.st_mtim.tv_sec, kModify);
+    }
+}
+
+TEST_F(FileConversionTest, AnimationToJpegGivesNumberedOutputsThatAllKeepTheSourceStatus)
 {
     record.keepDateTime = 1;
     SetFieldText(record.outputFormat.extension, "jpg");
@@ -199,7 +263,7 @@ TEST_F(ConvertOneFileTest, AnimationToJpegGivesNumberedOutputsThatAllKeepTheSour
 
 // Names the library would read as formats, frame selections, globs, brace lists or options.
 // Decoys that a glob or a scene number could reach must stay untouched.
-TEST_F(ConvertOneFileTest, NamesConvertLiterally)
+TEST_F(FileConversionTest, NamesConvertLiterally)
 {
     record.askBeforeOverwrite = 0;
     const std::vector<std::string> names = {
@@ -245,7 +309,7 @@ std::string MakeDeepFolder(const std::string& root, std::size_t minLength)
     return path;
 }
 
-TEST_F(ConvertOneFileTest, PathsTheLibraryWouldCutFailThatFileOnly)
+TEST_F(FileConversionTest, PathsTheLibraryWouldCutFailThatFileOnly)
 {
     record.changeFolder = 0;
     record.askBeforeOverwrite = 0;
@@ -286,7 +350,7 @@ std::string PngDeclaring(const std::string& png, std::uint32_t width, std::uint3
     return patched;
 }
 
-TEST_F(ConvertOneFileTest, HugeDeclaredCanvasesFailQuicklyAndTheRunGoesOn)
+TEST_F(FileConversionTest, HugeDeclaredCanvasesFailQuicklyAndTheRunGoesOn)
 {
     const std::vector<std::string> good = MakeSources(1);
     const std::string png = ReadFileBytes(good[0]);
@@ -302,7 +366,7 @@ TEST_F(ConvertOneFileTest, HugeDeclaredCanvasesFailQuicklyAndTheRunGoesOn)
 
 // Drawings that pull in other files: an SVG would embed any image on the disk it names, and
 // MVG or MSL would read and delete files. None of these coders is available to the program.
-TEST_F(ConvertOneFileTest, DrawingsCannotReachOtherFiles)
+TEST_F(FileConversionTest, DrawingsCannotReachOtherFiles)
 {
     record.resize = 0;
     const std::string secret = In("secret.png");

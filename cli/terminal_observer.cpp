@@ -1,4 +1,4 @@
-#include "cli/terminal_target.h"
+#include "cli/terminal_observer.h"
 
 #include <cctype>
 #include <cstdio>
@@ -7,9 +7,7 @@
 #include <poll.h>
 #include <unistd.h>
 
-#include "core/run/convert_messages.h"
 #include "core/run/convert_worker.h"
-#include "core/run/overwrite_answer.h"
 
 namespace {
 
@@ -93,94 +91,71 @@ std::string PrintablePath(const std::string& path)
     return shown;
 }
 
-TerminalTarget::TerminalTarget(const std::vector<std::string>& inputs, OverwriteMode mode, bool quiet, int interruptFd)
-    : m_inputs(inputs), m_mode(mode), m_quiet(quiet), m_terminal(isatty(STDOUT_FILENO) == 1), m_interruptFd(interruptFd)
+void PrintNotConverted(const std::string& source, const std::string& reason, const std::string& kept)
+{
+    std::string line = "kestrova-batch: not converted: " + PrintablePath(source) + ": " + PrintablePath(reason);
+    if (!kept.empty())
+        line += " (kept " + PrintablePath(kept) + ")";
+    std::fprintf(stderr, "%s\n", line.c_str());
+}
+
+TerminalObserver::TerminalObserver(std::size_t fileCount, OverwriteMode mode, bool quiet, int interruptFd)
+    : m_fileCount(fileCount), m_mode(mode), m_quiet(quiet), m_terminal(isatty(STDOUT_FILENO) == 1),
+      m_interruptFd(interruptFd)
 {
 }
 
-std::intptr_t TerminalTarget::Send(unsigned message, std::uintptr_t wParam, std::intptr_t lParam)
-{
-    switch (message) {
-    case UM_CONVERT_FILE:
-        ShowFile(reinterpret_cast<const char*>(wParam), static_cast<int>(lParam));
-        break;
-    case UM_CONVERT_ASK:
-        Ask(reinterpret_cast<const char*>(wParam));
-        break;
-    case UM_CONVERT_RESULT:
-        CountResult(wParam != 0, static_cast<int>(lParam));
-        break;
-    default:
-        break;
-    }
-    return 0;
-}
-
-// The run's end comes from the worker's own thread here: there is no other loop to deliver it.
-void TerminalTarget::Post(unsigned message, std::uintptr_t wParam, std::intptr_t)
-{
-    if (message == UM_CONVERT_DONE)
-        m_stopped = wParam == kStopCode;
-}
-
-void TerminalTarget::ShowFile(const char* outputPath, int index)
+void TerminalObserver::FileStarted(const PlannedFile& file)
 {
     if (m_quiet)
         return;
-    std::printf(m_terminal ? "\r\033[K%d/%zu %s" : "%d/%zu %s\n", index + 1, m_inputs.size(),
-                PrintablePath(outputPath).c_str());
+    std::printf(m_terminal ? "\r\033[K%d/%zu %s" : "%d/%zu %s\n", file.index + 1, m_fileCount,
+                PrintablePath(file.output).c_str());
     std::fflush(stdout);
     m_lineOpen = m_terminal;
 }
 
-void TerminalTarget::Ask(const char* outputPath)
+OverwriteAnswer TerminalObserver::AskOverwrite(const PlannedFile& file)
 {
-    if (m_mode != OverwriteMode::Ask) {
-        overwriteAnswer = m_mode == OverwriteMode::Yes ? OverwriteAnswer::YesToAll : OverwriteAnswer::NoToAll;
-        return;
-    }
+    if (m_mode != OverwriteMode::Ask)
+        return m_mode == OverwriteMode::Yes ? OverwriteAnswer::YesToAll : OverwriteAnswer::NoToAll;
     EndProgressLine();
     std::string offers;
     for (const OverwriteChoice& choice : kOverwriteChoices)
         offers += (offers.empty() ? "" : ", ") + Offer(choice);
     for (;;) {
-        std::fprintf(stderr, "%s\n  %s\n%s? ", kOverwriteQuestion, PrintablePath(outputPath).c_str(), offers.c_str());
+        std::fprintf(stderr, "%s\n  %s\n%s? ", kOverwriteQuestion, PrintablePath(file.output).c_str(), offers.c_str());
         std::fflush(stderr);
         const std::optional<std::string> reply = ReadReply(m_interruptFd);
         if (!reply) {
             std::fputc('\n', stderr);
-            overwriteAnswer = OverwriteAnswer::Cancel;
-            return;
+            return OverwriteAnswer::Cancel;
         }
-        if (const auto answer = AnswerFor(Trimmed(*reply))) {
-            overwriteAnswer = *answer;
-            return;
-        }
+        if (const auto answer = AnswerFor(Trimmed(*reply)))
+            return *answer;
     }
 }
 
-void TerminalTarget::CountResult(bool converted, int index)
+void TerminalObserver::FileFinished(const PlannedFile& file, const FileResult& result)
 {
-    ++(converted ? m_succeeded : m_failed);
-    if (!converted && !m_quiet) {
-        EndProgressLine();
-        std::fprintf(stderr, "kestrova-batch: not converted: %s\n",
-                     PrintablePath(m_inputs[static_cast<std::size_t>(index)]).c_str());
-    }
+    if (result.outcome == FileOutcome::Converted)
+        return;
+    EndProgressLine();
+    PrintNotConverted(file.input, result.reason, result.outcome == FileOutcome::Skipped ? file.output : std::string());
 }
 
-void TerminalTarget::EndProgressLine()
+void TerminalObserver::RunFinished(const RunSummary& summary)
+{
+    EndProgressLine();
+    std::printf("%s\n", TotalsText(summary.converted, summary.skipped + summary.failed).c_str());
+    std::fflush(stdout);
+}
+
+void TerminalObserver::EndProgressLine()
 {
     if (!m_lineOpen)
         return;
     std::printf("\r\033[K");
     std::fflush(stdout);
     m_lineOpen = false;
-}
-
-void TerminalTarget::PrintTotals()
-{
-    EndProgressLine();
-    std::printf("%s\n", TotalsText(m_succeeded, m_failed).c_str());
-    std::fflush(stdout);
 }

@@ -1,3 +1,0 @@
-#include "core/run/overwrite_answer.h"
-
-std::atomic<OverwriteAnswer> overwriteAnswer{OverwriteAnswer::Ask};

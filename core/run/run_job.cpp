@@ -1,0 +1,18 @@
+#include "core/run/run_job.h"
+
+#include <ctime>
+
+#include "core/naming/output_naming.h"
+
+RunJob PrepareJob(const ProjectConfig& record, const std::vector<std::string>& files)
+{
+    RunJob job;
+    job.record = record;
+    const std::time_t now = std::time(nullptr);
+    job.files.reserve(files.size());
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        const int index = static_cast<int>(i);
+        job.files.push_back({files[i], BuildOutputPath(files[i], job.record, index, now), index});
+    }
+    return job;
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "core/record/project_config.h"
+
+// One file of a run as the plan decides it: where it stands in the whole list and the output name
+// that position gives.
+struct PlannedFile {
+    std::string input;
+    std::string output;
+    int index = 0;
+};
+
+// A run as it will go: the record it converts with and its files in list order.
+struct RunJob {
+    ProjectConfig record{};
+    std::vector<PlannedFile> files;
+};
+
+// The job for `files` (in list order) once the record has passed the checks. Every output name is
+// decided here, before anything is probed or converted, so later steps never name an output
+// again; date and time tokens of a rename pattern read the clock once, for the whole plan.
+RunJob PrepareJob(const ProjectConfig& record, const std::vector<std::string>& files);

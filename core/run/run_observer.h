@@ -1,0 +1,37 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "core/run/overwrite_answer.h"
+#include "core/run/run_job.h"
+
+enum class FileOutcome { Converted, Skipped, Failed };
+
+// How one file of a run ended. Skipped means an existing output was kept by the overwrite answer.
+// `reason` says why a file was not converted, naming the user's paths only; empty when converted.
+struct FileResult {
+    FileOutcome outcome = FileOutcome::Failed;
+    std::string reason;
+    std::vector<std::string> written;  // the files put in place, numbered frames included
+};
+
+struct RunSummary {
+    int converted = 0;
+    int skipped = 0;
+    int failed = 0;
+    bool stopped = false;  // a stop request or a Cancel answer ended the run before its last file
+};
+
+// Who watches a run. Every call comes from the thread that runs it, in list order, as a run of one
+// file at a time would make them, whatever number of files convert side by side: FileStarted, then
+// for an existing output that needs an answer AskOverwrite, then FileFinished; RunFinished last.
+class RunObserver {
+public:
+    virtual ~RunObserver() = default;
+    virtual void FileStarted(const PlannedFile& file) = 0;
+    // Yes, No, Cancel, NoToAll or YesToAll. Cancel keeps the file and stops the run.
+    virtual OverwriteAnswer AskOverwrite(const PlannedFile& file) = 0;
+    virtual void FileFinished(const PlannedFile& file, const FileResult& result) = 0;
+    virtual void RunFinished(const RunSummary& summary) = 0;
+};
