@@ -25,3 +25,12 @@ std::vector<std::string> FileListPaths(const FileEntryArray& entries)
         paths.push_back(entry.szPath);
     return paths;
 }
+
+ShownHistory ShowHistoryOf(const HistorySlots& history, const std::string& text,
+                           const std::vector<std::string>& defaults)
+{
+    ShownHistory shown{HistoryItems(history), text};
+    if (text.empty() && shown.items.empty() && !defaults.empty())
+        shown = {defaults, defaults.front()};
+    return shown;
+}

@@ -56,12 +56,9 @@ void MoveOnto(QWidget* note, const QRect& place)
 void ShowHistory(QComboBox* combo, const HistorySlots& history, const std::string& text,
                  const std::vector<std::string>& defaults)
 {
-    SetComboItems(combo, HistoryItems(history));
-    SetComboEditText(combo, text);
-    if (text.empty() && combo->count() == 0) {
-        SetComboItems(combo, defaults);
-        SetComboEditText(combo, defaults.front());
-    }
+    const ShownHistory shown = ShowHistoryOf(history, text, defaults);
+    SetComboItems(combo, shown.items);
+    SetComboEditText(combo, shown.text);
 }
 
 void AddToHistory(QComboBox* combo, const std::string& text)
