@@ -7,6 +7,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include "core/platform/text_case.h"
 #include "core/run/convert_worker.h"
 
 namespace {
@@ -27,26 +28,19 @@ std::string Offer(const OverwriteChoice& choice)
     return text;
 }
 
-std::string Lower(std::string text)
-{
-    for (char& c : text)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
-
 std::optional<OverwriteAnswer> AnswerFor(const std::string& reply)
 {
-    const std::string typed = Lower(reply);
+    const std::string typed = text_case::LowerAscii(reply);
     for (const OverwriteChoice& choice : kOverwriteChoices) {
         std::string word;
         char key = 0;
         for (const char* c = choice.text; *c; ++c) {
             if (*c == '&')
-                key = static_cast<char>(std::tolower(static_cast<unsigned char>(c[1])));
+                key = text_case::LowerAscii(std::string_view(c + 1, 1)).front();
             else
                 word += *c;
         }
-        if (typed == std::string(1, key) || typed == Lower(word))
+        if (typed == std::string(1, key) || typed == text_case::LowerAscii(word))
             return choice.answer;
     }
     return std::nullopt;

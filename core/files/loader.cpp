@@ -13,6 +13,7 @@
 #include "core/imaging/imaging_bridge.h"
 #include "core/files/entry_texts.h"
 #include "core/platform/path_text.h"
+#include "core/platform/text_case.h"
 #include "core/resources/string_table.h"
 
 namespace {
@@ -71,33 +72,17 @@ void AppendContentsOf(const std::string& path, std::vector<std::string>& paths, 
     }
 }
 
-char LowerAscii(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-std::string LowerAscii(std::string_view text)
-{
-    std::string lower(text);
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](char c) { return LowerAscii(c); });
-    return lower;
-}
-
 const std::string& LowerFilterText()
 {
-    static const std::string text = LowerAscii(LoadStringUtf8(IDS_OPEN_FILTER).toStdString());
+    static const std::string text = text_case::LowerAscii(LoadStringUtf8(IDS_OPEN_FILTER).toStdString());
     return text;
 }
 
-// Two paths are the same listed file when their keys are equal: Unicode case folding for UTF-8
-// names, ASCII folding for names that are not UTF-8 (whose keys then cannot meet a UTF-8 key).
+// Two paths are the same listed file when their folds are equal; a name that is not UTF-8 is
+// folded by ASCII letters only, so its key cannot meet a UTF-8 key.
 std::string CaseKey(const std::string& path)
 {
-    const QString text = QString::fromUtf8(path.data(), static_cast<qsizetype>(path.size()));
-    const QByteArray back = text.toUtf8();
-    if (std::string_view(back.constData(), static_cast<std::size_t>(back.size())) != path)
-        return LowerAscii(path);
-    return text.toCaseFolded().toStdString();
+    return text_case::Fold(path);
 }
 
 }  // namespace
@@ -128,7 +113,7 @@ std::string GetFileExtension(std::string_view path)
 bool HasSupportedExtension(std::string_view path)
 {
     const std::string extension = GetFileExtension(path);
-    return !extension.empty() && LowerFilterText().find(LowerAscii(extension)) != std::string::npos;
+    return !extension.empty() && LowerFilterText().find(text_case::LowerAscii(extension)) != std::string::npos;
 }
 
 void ExpandAndFilterPaths(std::vector<std::string>& paths)

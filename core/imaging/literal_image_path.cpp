@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr std::size_t kLibraryPathLimit = 4096;
-
 bool IsPlainChar(unsigned char c)
 {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '/' ||

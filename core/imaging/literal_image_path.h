@@ -1,6 +1,10 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
+
+// The library cuts longer names, and a cut name is another file.
+inline constexpr std::size_t kLibraryPathLimit = 4096;
 
 // ImageMagick reads meaning into file names: "png:x" picks a coder, "x[0]" a frame, "%d" a scene
 // number, a leading '-' an option, and it cuts names at 4096 bytes. A path that could carry any of

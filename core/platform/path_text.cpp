@@ -18,6 +18,20 @@ std::string Extension(std::string_view path)
     return dot == std::string_view::npos ? std::string() : std::string(path.substr(dot + 1));
 }
 
+std::string Folder(std::string_view path)
+{
+    const auto separator = LastSeparator(path);
+    if (separator == std::string_view::npos)
+        return ".";
+    return separator == 0 ? std::string(1, kPathSeparator) : std::string(path.substr(0, separator));
+}
+
+std::string FileName(std::string_view path)
+{
+    const auto separator = LastSeparator(path);
+    return std::string(separator == std::string_view::npos ? path : path.substr(separator + 1));
+}
+
 std::string Join(std::string_view folder, std::string_view name)
 {
     std::string result(folder);

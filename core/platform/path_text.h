@@ -15,6 +15,10 @@ std::string::size_type LastSeparator(std::string_view path);
 std::string::size_type LastDot(std::string_view path);
 // The text after the last '.' of the path, empty when it has none.
 std::string Extension(std::string_view path);
+// The folder part: "." for a bare name, "/" for a name in the root.
+std::string Folder(std::string_view path);
+// The part after the last separator.
+std::string FileName(std::string_view path);
 // folder + one separator + name.
 std::string Join(std::string_view folder, std::string_view name);
 

@@ -12,7 +12,6 @@ namespace {
 
 // A folder made from a relative one and the first file's folder may not fit the record's field;
 // a cut folder would be a different one.
-constexpr const char* kFolderTooLong = "Output folder \"%s\" is too long.";
 
 SettingsCheck Refuse(int messageId, const std::string& text, CheckFocus focus,
                      CheckSeverity severity = CheckSeverity::Warning)

@@ -11,6 +11,11 @@ enum class CheckFocus { None, AddFiles, OutputFolder, RenamePattern, PixelsWidth
 
 enum class CheckSeverity { Warning, Error };
 
+// Refusals of a folder or pattern that does not fit its field of the record ("%s": the text): a
+// cut text would name another folder or pattern, so it is never cut.
+inline constexpr const char* kFolderTooLong = "Output folder \"%s\" is too long.";
+inline constexpr const char* kPatternTooLong = "Rename format \"%s\" is too long.";
+
 struct SettingsCheck {
     bool ok = false;
     int messageId = 0;          // string-table id of the refusal; 0 for a refusal with no string of its own

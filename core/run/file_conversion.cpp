@@ -9,12 +9,10 @@
 
 #include "core/imaging/imaging_bridge.h"
 #include "core/imaging/literal_image_path.h"
+#include "core/run/file_status.h"
 #include "core/run/staged_output.h"
 
 namespace {
-
-// The library cuts longer names, and a cut name is another file.
-constexpr std::size_t kLibraryPathLimit = 4096;
 
 // Decoding at a DCT scale pays only when the decoder can at least halve the picture, and the
 // resize should still filter from at least twice the pixels it writes.
@@ -23,12 +21,6 @@ constexpr std::int64_t kShrinkOnLoadFactor = 2;
 // What the library says when a reader gave up without a word of its own, as for a picture over
 // the size policy.
 constexpr const char* kGenericLibraryText = "no images defined";
-
-bool PathExists(const std::string& path)
-{
-    struct stat info {};
-    return lstat(path.c_str(), &info) == 0;
-}
 
 FileResult Ended(FileOutcome outcome, std::string reason)
 {

@@ -25,3 +25,9 @@ void CopyDateTime(const FileStatus& status, const std::vector<std::string>& outp
         chmod(output.c_str(), status.permissions);
     }
 }
+
+bool PathExists(const std::string& path)
+{
+    struct stat info {};
+    return lstat(path.c_str(), &info) == 0;
+}

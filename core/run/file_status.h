@@ -17,6 +17,9 @@ struct FileStatus {
 
 FileStatus ReadFileStatus(const std::string& path);
 
+// True when anything has the name, a dangling link included: a name that is taken.
+bool PathExists(const std::string& path);
+
 // Gives every file of `outputs` the status. Failures are not reported: the output then keeps
 // the status it was written with.
 void CopyDateTime(const FileStatus& status, const std::vector<std::string>& outputs);

@@ -1,8 +1,6 @@
 #include "core/run/staged_output.h"
 
-#include <atomic>
 #include <cctype>
-#include <cerrno>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -10,10 +8,10 @@
 
 #include "core/imaging/literal_image_path.h"
 #include "core/platform/path_text.h"
+#include "core/platform/unique_file.h"
+#include "core/run/file_status.h"
 
 namespace {
-
-constexpr int kNameAttempts = 100;
 
 // The library picks the output format from the extension, so ours keeps the output's. One that
 // is not plain letters and digits could carry a coder or a glob; the library would not know such a
@@ -24,18 +22,6 @@ bool IsPlainExtension(const std::string& extension)
         if (c >= 0x80 || !std::isalnum(c))
             return false;
     return true;
-}
-
-std::string StagingName()
-{
-    static std::atomic<unsigned long> counter{0};
-    return "kestrova-part-" + std::to_string(getpid()) + "-" + std::to_string(++counter);
-}
-
-bool Exists(const std::string& path)
-{
-    struct stat info {};
-    return lstat(path.c_str(), &info) == 0;
 }
 
 // In-place writing kept an existing output's permissions and failed on a read-only one; the
@@ -54,31 +40,19 @@ bool AdoptTargetPermissions(const std::string& staged, const std::string& target
 
 StagedOutput::StagedOutput(const std::string& outputPath) : m_outputPath(outputPath)
 {
-    const auto separator = path_text::LastSeparator(outputPath);
-    const std::string folder = separator == std::string::npos ? "."
-                             : separator == 0                 ? std::string(1, kPathSeparator)
-                                                              : outputPath.substr(0, separator);
-    const std::string name = separator == std::string::npos ? outputPath : outputPath.substr(separator + 1);
+    const std::string folder = path_text::Folder(outputPath);
+    const std::string name = path_text::FileName(outputPath);
     const auto dot = name.rfind('.');
     if (dot != std::string::npos) {
         if (!IsPlainExtension(name.substr(dot + 1)))
             return;
         m_extension = name.substr(dot);
     }
-    std::string stagingName;
-    for (int attempt = 0; attempt < kNameAttempts && m_stagingBase.empty(); ++attempt) {
-        stagingName = StagingName();
-        const std::string base = path_text::Join(folder, stagingName);
-        const int fd = open((base + m_extension).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0) {
-            close(fd);
-            m_stagingBase = base;
-        } else if (errno != EEXIST) {
-            return;
-        }
-    }
-    if (m_stagingBase.empty())
+    const UniqueFile staging = CreateUniqueFile(folder, "kestrova-part", m_extension);
+    if (!staging.handle)
         return;
+    m_stagingBase = staging.path.substr(0, staging.path.size() - m_extension.size());
+    const std::string stagingName = path_text::FileName(m_stagingBase);
     std::string libraryName = m_stagingBase + m_extension;
     if (!LiteralImagePath::IsPlain(libraryName)) {
         m_folderLink = std::make_unique<LiteralImagePath>(folder);
@@ -112,7 +86,7 @@ std::string StagedOutput::FramePath(const std::string& base, std::size_t frame) 
 std::vector<std::string> StagedOutput::WrittenFrames() const
 {
     std::vector<std::string> frames;
-    for (std::size_t frame = 0; Exists(FramePath(m_stagingBase, frame)); ++frame)
+    for (std::size_t frame = 0; PathExists(FramePath(m_stagingBase, frame)); ++frame)
         frames.push_back(FramePath(m_stagingBase, frame));
     return frames;
 }

@@ -11,32 +11,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "core/platform/file_handle.h"
 #include "core/platform/path_text.h"
+#include "core/platform/unique_file.h"
 
 namespace {
 
 // Paths are byte strings that need not be UTF-8, so the files are handled with the system calls
 // themselves: a detour through QString would turn such a name into a different one.
-
-// Owns one open file descriptor.
-class FileHandle {
-public:
-    explicit FileHandle(int fd = -1) : m_fd(fd) {}
-    FileHandle(FileHandle&& other) noexcept : m_fd(std::exchange(other.m_fd, -1)) {}
-    FileHandle& operator=(FileHandle&&) = delete;
-    ~FileHandle()
-    {
-        if (m_fd >= 0)
-            close(m_fd);
-    }
-    explicit operator bool() const { return m_fd >= 0; }
-    int Get() const { return m_fd; }
-    // Closes now, reporting whether the system accepted the close (it can report a late write error).
-    bool Close() { return close(std::exchange(m_fd, -1)) == 0; }
-
-private:
-    int m_fd;
-};
 
 bool WriteAll(int fd, const char* bytes, std::size_t size)
 {
@@ -79,34 +61,6 @@ std::string ResolvedTarget(const std::string& path)
     return real ? std::string(real.get()) : path;
 }
 
-std::string FolderOf(const std::string& path)
-{
-    const auto separator = path_text::LastSeparator(path);
-    if (separator == std::string::npos)
-        return ".";
-    return separator == 0 ? std::string(1, kPathSeparator) : path.substr(0, separator);
-}
-
-// Creates a new, empty file of ours in `folder` with the permissions a plain create would give, or
-// those of the file it is going to replace.
-FileHandle CreateTempBeside(const std::string& folder, const struct stat* existing, std::string& name)
-{
-    static unsigned counter = 0;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        name = path_text::Join(folder, ".kestrova-" + std::to_string(getpid()) + "-" + std::to_string(++counter));
-        FileHandle fd(open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
-        if (fd) {
-            if (existing)
-                fchmod(fd.Get(), existing->st_mode & 07777);
-            return fd;
-        }
-        if (errno != EEXIST)
-            break;
-    }
-    name.clear();
-    return FileHandle();
-}
-
 }  // namespace
 
 bool WriteSettingsFile(const ProjectConfig& record, const std::string& path)
@@ -121,17 +75,18 @@ bool WriteSettingsFile(const ProjectConfig& record, const std::string& path)
     const bool exists = stat(target.c_str(), &existing) == 0;
     if (exists && S_ISDIR(existing.st_mode))
         return false;
-    std::string tempName;
-    FileHandle fd = CreateTempBeside(FolderOf(target), exists ? &existing : nullptr, tempName);
+    UniqueFile temp = CreateUniqueFile(path_text::Folder(target), ".kestrova", "",
+                                       exists ? std::optional<mode_t>(existing.st_mode) : std::nullopt);
+    FileHandle& fd = temp.handle;
     if (!fd)
         return false;
     // The new bytes reach the disk before the name moves over to them, so a crash or a full disk
     // leaves either the old file or the new one, never a torn one.
     bool written = WriteAll(fd.Get(), reinterpret_cast<const char*>(&stored), sizeof stored) && fsync(fd.Get()) == 0;
     written = fd.Close() && written;
-    if (written && rename(tempName.c_str(), target.c_str()) == 0)
+    if (written && rename(temp.path.c_str(), target.c_str()) == 0)
         return true;
-    unlink(tempName.c_str());
+    unlink(temp.path.c_str());
     return false;
 }
 

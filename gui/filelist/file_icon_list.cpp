@@ -4,21 +4,14 @@
 #include <QFileInfo>
 
 #include "core/platform/path_text.h"
+#include "core/platform/text_case.h"
 
 namespace {
 
 // The file name's extension, lower-cased (ASCII); a dot inside a folder name does not count.
 std::string TypeOf(const std::string& path)
 {
-    const auto slash = path_text::LastSeparator(path);
-    const auto dot = path_text::LastDot(path);
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
-        return {};
-    std::string type = path.substr(dot + 1);
-    for (char& c : type)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return type;
+    return text_case::LowerAscii(path_text::Extension(path_text::FileName(path)));
 }
 
 }  // namespace

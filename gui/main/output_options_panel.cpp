@@ -30,8 +30,6 @@ constexpr int kComboItemHeight = 17;
 // Refusals of controls the record cannot take; the string table has no text for them. A cut text
 // would name a different folder or pattern, so it is refused rather than stored.
 constexpr const char* kNoFormat = "No output format is selected. Choose one under \"Output Format:\".";
-constexpr const char* kFolderTooLong = "Output folder \"%s\" is too long.";
-constexpr const char* kPatternTooLong = "Rename format \"%s\" is too long.";
 
 struct CheckBinding {
     int id;

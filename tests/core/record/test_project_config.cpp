@@ -40,8 +40,9 @@ TEST(ProjectConfigTest, DefaultRecordBytes)
             covered[offset + i] = true;
     }
     for (std::size_t i = 0; i < sizeof config; ++i) {
-        if (!covered[i])
+        if (!covered[i]) {
             ASSERT_EQ(bytes[i], 0) << "byte " << i;
+        }
     }
 }
 

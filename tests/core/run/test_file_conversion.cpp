@@ -167,8 +167,9 @@ TEST_F(FileConversionTest, EveryFileNotConvertedCarriesAReasonInTheUsersNames)
         EXPECT_EQ(result.reason.empty(), expected[i].outcome == FileOutcome::Converted);
         EXPECT_EQ(result.reason.find(ourFolder), std::string::npos);
         EXPECT_EQ(result.reason.find("kestrova-part-"), std::string::npos);
-        if (!expected[i].reasonNames.empty())
+        if (!expected[i].reasonNames.empty()) {
             EXPECT_NE(result.reason.find(expected[i].reasonNames), std::string::npos);
+        }
     }
     EXPECT_EQ(target.finished[2].reason, "the imaging library could not convert it");
     EXPECT_EQ(target.finished[3].written, (std::vector<std::string>{Out("src0.png")}));
