@@ -44,10 +44,11 @@ FileEntryArray LoadPathsForBatch(std::vector<std::string> paths, const LeftOutRe
             ReportLeftOut(report, path, "not a supported image type");
             continue;
         }
-        if (std::optional<FileEntry> row = ReadFileEntry(path, locale))
+        std::string whyNot;
+        if (std::optional<FileEntry> row = ReadFileEntry(path, locale, &whyNot))
             rows.Add(std::move(*row));
         else
-            ReportLeftOut(report, path, "not readable as an image");
+            ReportLeftOut(report, path, whyNot);
     }
     // The window's first sort, by name ascending: the same order and the same fallback to byte
     // order where this system cannot collate naturally.

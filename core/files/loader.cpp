@@ -150,16 +150,24 @@ void RemoveListedPaths(std::vector<std::string>& paths, const FileEntryArray& ex
     paths.resize(write);
 }
 
-std::optional<FileEntry> ReadFileEntry(const std::string& path, const QLocale& locale)
+std::optional<FileEntry> ReadFileEntry(const std::string& path, const QLocale& locale, std::string* whyNot)
 {
+    const auto refuse = [whyNot](std::string reason) {
+        if (whyNot)
+            *whyNot = std::move(reason);
+        return std::nullopt;
+    };
     // Only regular files can be pictures; opening a named pipe or a device to probe it could
     // block the loader for good.
     struct stat status {};
-    if (::stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode))
-        return std::nullopt;
-    const ImagePtr image = ProbeImage(path, true);
+    if (::stat(path.c_str(), &status) != 0)
+        return refuse("no such file");
+    if (!S_ISREG(status.st_mode))
+        return refuse("not a regular file");
+    std::string libraryText;
+    const ImagePtr image = ProbeImage(path, true, &libraryText);
     if (!image)
-        return std::nullopt;
+        return refuse(IsUsefulLibraryText(libraryText) ? libraryText : "not readable as an image");
     FileEntry entry;
     entry.szPath = path;
     entry.nFileSize = static_cast<std::uint64_t>(status.st_size);

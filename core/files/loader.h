@@ -53,5 +53,7 @@ bool HasSupportedExtension(std::string_view path);
 void RemoveListedPaths(std::vector<std::string>& paths, const FileEntryArray& existing);
 
 // Reads one row: pings the image, then size and last-write time from the file system. Nothing
-// when the library cannot identify the file as an image with a width and height.
-std::optional<FileEntry> ReadFileEntry(const std::string& path, const QLocale& locale = QLocale::system());
+// when the library cannot identify the file as an image with a width and height; `whyNot`, where
+// given, then says why in a few words (the library's own text when it has a useful one).
+std::optional<FileEntry> ReadFileEntry(const std::string& path, const QLocale& locale = QLocale::system(),
+                                       std::string* whyNot = nullptr);

@@ -107,3 +107,8 @@ std::string WithUserNames(std::string text, const std::vector<std::pair<std::str
     }
     return text;
 }
+
+bool IsUsefulLibraryText(const std::string& text)
+{
+    return !text.empty() && text.find("no images defined") == std::string::npos;
+}

@@ -25,5 +25,10 @@ ImagePtr ProbeImage(const std::string& path, bool pingOnly, std::string* library
 // library reports success. An empty list returns false without touching the library.
 bool RunConvertCommand(const std::vector<std::string>& args, std::string* libraryText = nullptr);
 
+// False for an empty text and for the library's generic "no images defined", which it gives when
+// a reader gave up without a word of its own (as for a picture over the size policy): the caller
+// then says what it knows instead.
+bool IsUsefulLibraryText(const std::string& text);
+
 // `text` with every name we gave the library (first) replaced by the user's name for it (second).
 std::string WithUserNames(std::string text, const std::vector<std::pair<std::string, std::string>>& names);

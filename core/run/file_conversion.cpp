@@ -18,10 +18,6 @@ namespace {
 // resize should still filter from at least twice the pixels it writes.
 constexpr std::int64_t kShrinkOnLoadFactor = 2;
 
-// What the library says when a reader gave up without a word of its own, as for a picture over
-// the size policy.
-constexpr const char* kGenericLibraryText = "no images defined";
-
 FileResult Ended(FileOutcome outcome, std::string reason)
 {
     return {outcome, std::move(reason), {}};
@@ -79,7 +75,7 @@ std::string SizePolicyReason(SizeI source)
 std::string UserReason(std::string text, const std::vector<std::pair<std::string, std::string>>& names,
                        const std::string& fallback)
 {
-    if (text.empty() || text.find(kGenericLibraryText) != std::string::npos)
+    if (!IsUsefulLibraryText(text))
         return fallback;
     text = WithUserNames(std::move(text), names);
     if (text.find("kestrova-part-") != std::string::npos)  // a numbered frame of our staging file

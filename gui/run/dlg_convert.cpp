@@ -30,10 +30,10 @@ constexpr int kIdTotals = 1042;
 
 constexpr DialogItem kConvertItems[] = {
     {kIdTopLine, ControlKind::Static, "", 7, 7, 277, 8, kAlignCenter},
-    {kIdPath, ControlKind::Static, "c:\\dkdk\\lldlddlkdkd\\kdkfjskdf\\2323.txt", 7, 17, 197, 8, kStyleNone},
-    {kIdPosition, ControlKind::Static, "12345678/12345678", 207, 17, 77, 8, kAlignRight},
+    {kIdPath, ControlKind::Static, "", 7, 17, 197, 8, kStyleNone},
+    {kIdPosition, ControlKind::Static, "", 207, 17, 77, 8, kAlignRight},
     {kIdProgress, ControlKind::ProgressBar, nullptr, 7, 27, 277, 10, kStyleNone},
-    {kIdTotals, ControlKind::Static, "Successful:23, fails:23", 7, 48, 277, 8, kAlignCenter},
+    {kIdTotals, ControlKind::Static, "", 7, 48, 277, 8, kAlignCenter},
     {kIdOpenDirectory, ControlKind::PushButton, "Open Directory", 78, 70, 65, 14, kTabStop},
     {kIdCancel, ControlKind::PushButton, "Cancel", 148, 70, 65, 14, kTabStop},
 };
@@ -71,8 +71,6 @@ void CDlgConvert::StartRun()
     // A range of 0..0 would turn the bar into a busy indicator.
     progress->setRange(0, std::max(count, 1));
     progress->setValue(0);
-    for (const int id : {kIdTopLine, kIdPath, kIdPosition})
-        DlgItem<QLabel>(this, id)->clear();
     ShowTotals();
     m_state = kRunning;
     StartWorker([this, job = m_job](std::stop_token stop) {

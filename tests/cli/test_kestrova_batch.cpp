@@ -130,7 +130,8 @@ TEST_F(KestrovaBatchTest, ConvertsWithASettingsFileAndReportsTotals)
     outcome = Run({"--settings=" + settings, "--quiet", dir.Path("in/broken.png"), a});
     EXPECT_EQ(outcome.exitCode, 0);
     EXPECT_EQ(outcome.out, "Succeeds:1, Fails:0\n");
-    EXPECT_EQ(outcome.err, "kestrova-batch: not converted: " + dir.Path("in/broken.png") + ": not readable as an image\n");
+    EXPECT_EQ(outcome.err, "kestrova-batch: not converted: " + dir.Path("in/broken.png") + ": improper image header `" +
+                               dir.Path("in/broken.png") + "'\n");
 
     // A file that loads but cannot be written counts as failed: exit 1, and it says why.
     record.rename = 0;
@@ -378,8 +379,9 @@ TEST_F(KestrovaBatchTest, FoldersExpandAndLeftOutFilesAreNamed)
             EXPECT_LT(outcome.out.find("b2.png"), outcome.out.find("b10.png"));
         }
         EXPECT_EQ(outcome.err, "kestrova-batch: not converted: " + dir.Path("in/fake?line.png") +
-                                   ": not readable as an image\n" + "kestrova-batch: not converted: " +
-                                   dir.Path("in/notes.txt") + ": not a supported image type\n");
+                                   ": improper image header `" + dir.Path("in/fake?line.png") + "'\n" +
+                                   "kestrova-batch: not converted: " + dir.Path("in/notes.txt") +
+                                   ": not a supported image type\n");
     }
 
     const Outcome quiet = Run({"--settings", SaveRecord(), dir.Path("in/notes.txt")});

@@ -66,8 +66,9 @@ TEST_F(BatchLoaderTest, LeftOutFilesAreNamedWithTheirReasonButFoldersAreNot)
     EXPECT_EQ(PathsOf(rows), (Paths{At("pics.jpg/good.png")}));
     EXPECT_EQ(reported, (std::vector<std::pair<std::string, std::string>>{
                             {At("missing.jpg"), "no such file"},
-                            {At("broken.png"), "not readable as an image"},
-                            {At("pipe.png"), "not readable as an image"},
+                            // The library's own words where it has some, else what we know.
+                            {At("broken.png"), "improper image header `" + At("broken.png") + "'"},
+                            {At("pipe.png"), "not a regular file"},
                             {At("sub/notes.txt"), "not a supported image type"},
                         }) ) << "in the order the files were met";
 }
