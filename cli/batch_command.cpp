@@ -11,6 +11,7 @@
 #include "cli/settings_printer.h"
 #include "cli/terminal_observer.h"
 #include "core/files/batch_loader.h"
+#include "core/options/binding_values.h"
 #include "core/resources/string_table.h"
 #include "core/run/check_settings.h"
 #include "core/run/convert_worker.h"
@@ -58,12 +59,7 @@ std::vector<std::string> LoadFiles(const BatchOptions& options)
     const auto report = [](const std::string& path, std::string_view reason) {
         PrintNotConverted(path, std::string(reason));
     };
-    const FileEntryArray entries = LoadPathsForBatch(FullPaths(options.paths), report);
-    std::vector<std::string> files;
-    files.reserve(entries.GetSize());
-    for (const FileEntry& entry : entries)
-        files.push_back(entry.szPath);
-    return files;
+    return FileListPaths(LoadPathsForBatch(FullPaths(options.paths), report));
 }
 
 int SaveRecord(const ProjectConfig& record, const std::string& path)

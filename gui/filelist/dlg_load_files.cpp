@@ -15,7 +15,7 @@ namespace {
 
 const DialogItem kLoadFilesItems[] = {
     {1036, ControlKind::ProgressBar, "", 7, 26, 278, 10, kStyleNone},
-    {1052, ControlKind::Static, "Static", 7, 47, 278, 8, kAlignCenter},
+    {1052, ControlKind::Static, "", 7, 47, 278, 8, kAlignCenter},
     {1039, ControlKind::Static, "", 7, 16, 278, 8, kStyleNone},
 };
 
@@ -25,7 +25,6 @@ const DialogTemplate kDlgLoadFiles138 = {138, "Loading...", 292, 62, kLoadFilesI
 
 CDlgLoadFiles::CDlgLoadFiles(QWidget* parent)
     : ProgressDialog(kDlgLoadFiles138, parent),
-      m_stInfo(DlgItem<QLabel>(this, 1052)),
       m_progress(DlgItem<QProgressBar>(this, 1036)),
       m_stPath(DlgItem<QLabel>(this, 1039))
 {
@@ -62,8 +61,6 @@ void CDlgLoadFiles::done(int result)
 
 void CDlgLoadFiles::StartRun()
 {
-    m_stPath->clear();
-    m_stInfo->clear();
     m_progress->setRange(0, 100);
     m_progress->setValue(0);
     LoadFilesJob job;

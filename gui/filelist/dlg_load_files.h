@@ -36,7 +36,6 @@ private:
 
     const std::vector<std::string>* m_pPaths = nullptr;
     FileEntryArray* m_pEntries = nullptr;
-    QLabel* m_stInfo;
     QProgressBar* m_progress;
     QLabel* m_stPath;
     bool m_started = false;
