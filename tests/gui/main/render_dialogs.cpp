@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QPalette>
 #include <QTemporaryDir>
 #include <QTextStream>
 
@@ -110,6 +111,22 @@ bool RenderPages(const QDir& out)
     return ok;
 }
 
+// What a desktop with a dark theme hands every application: light text on dark surfaces.
+QPalette DarkDesktopPalette()
+{
+    QPalette palette;
+    palette.setColor(QPalette::Window, QColor(0x2b, 0x2b, 0x2b));
+    palette.setColor(QPalette::WindowText, QColor(0xe0, 0xe0, 0xe0));
+    palette.setColor(QPalette::Base, QColor(0x1e, 0x1e, 0x1e));
+    palette.setColor(QPalette::AlternateBase, QColor(0x35, 0x35, 0x35));
+    palette.setColor(QPalette::Text, QColor(0xe0, 0xe0, 0xe0));
+    palette.setColor(QPalette::Button, QColor(0x35, 0x35, 0x35));
+    palette.setColor(QPalette::ButtonText, QColor(0xe0, 0xe0, 0xe0));
+    palette.setColor(QPalette::Highlight, QColor(0x3d, 0x7a, 0xd6));
+    palette.setColor(QPalette::HighlightedText, Qt::white);
+    return palette;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -121,10 +138,13 @@ int main(int argc, char** argv)
     qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
     QApplication application(argc, argv);
     QApplication::setStyle(new TemplateGapStyle);  // as the program runs
-    if (argc != 2) {
-        QTextStream(stderr) << "usage: render_dialogs OUTPUT_FOLDER\n";
+    const bool dark = argc == 3 && QByteArray(argv[2]) == "--dark";
+    if (argc != 2 && !dark) {
+        QTextStream(stderr) << "usage: render_dialogs OUTPUT_FOLDER [--dark]\n";
         return 2;
     }
+    if (dark)
+        QApplication::setPalette(DarkDesktopPalette());
     SetApplicationIdentity();
     const ImagingLibrary imaging;
     QDir out(QString::fromLocal8Bit(argv[1]));
