@@ -26,7 +26,6 @@ public:
     std::int32_t Upper() const { return m_upper; }
 
     void SetWrap(bool wrap) { m_wrap = wrap; }
-    bool Wraps() const { return m_wrap; }
 
     // Off for an owner that writes the edit itself in answer to deltaPos.
     void SetBuddyInt(bool on) { m_setBuddyInt = on; }
