@@ -73,7 +73,11 @@ bool WriteSettingsFile(const ProjectConfig& record, const std::string& path)
     const std::string target = ResolvedTarget(path);
     struct stat existing {};
     const bool exists = stat(target.c_str(), &existing) == 0;
-    if (exists && S_ISDIR(existing.st_mode))
+    if (!exists && errno != ENOENT)
+        return false;
+    // A device, pipe, socket or folder at the name is never renamed over: as root that would
+    // replace /dev/null itself.
+    if (exists && !S_ISREG(existing.st_mode))
         return false;
     UniqueFile temp = CreateUniqueFile(path_text::Folder(target), ".kestrova", "",
                                        exists ? std::optional<mode_t>(existing.st_mode) : std::nullopt);
@@ -94,13 +98,11 @@ bool ReadSettingsFile(ProjectConfig& record, const std::string& path)
 {
     if (path.empty() || record.magic != kProjectConfigMagic)
         return false;
-    // Opening without waiting keeps a named pipe with no writer from hanging the program; reads
-    // then wait as usual, so a pipe that is being fed still delivers its bytes.
+    // Opening without waiting keeps a named pipe with no writer from hanging the program; only a
+    // regular file is read, so nothing can keep the read itself waiting either.
     const FileHandle fd(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-    if (!fd)
-        return false;
-    const int flags = fcntl(fd.Get(), F_GETFL);
-    if (flags < 0 || fcntl(fd.Get(), F_SETFL, flags & ~O_NONBLOCK) != 0)
+    struct stat info {};
+    if (!fd || fstat(fd.Get(), &info) != 0 || !S_ISREG(info.st_mode))
         return false;
 
     ProjectConfig scratch = DefaultProjectConfig();

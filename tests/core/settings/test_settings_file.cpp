@@ -7,7 +7,9 @@
 #include <limits>
 
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -99,6 +101,58 @@ TEST_F(SettingsFileTest, LoadCopiesOnlyTheBytesRead)
     }
 }
 
+// A named pipe, a socket and a folder stand for everything that is not a regular file.
+class NotRegularFilesTest : public SettingsFileTest {
+protected:
+    void SetUp() override
+    {
+        SettingsFileTest::SetUp();
+        ASSERT_EQ(mkfifo(m_dir.Path("pipe.opf").c_str(), 0600), 0);
+        m_socket = socket(AF_UNIX, SOCK_STREAM, 0);
+        ASSERT_GE(m_socket, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const std::string socketPath = m_dir.Path("socket.opf");
+        ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+        std::strcpy(address.sun_path, socketPath.c_str());
+        ASSERT_EQ(bind(m_socket, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+        fs::create_directory(m_dir.Path("folder.opf"));
+        fs::create_symlink(m_dir.Path("pipe.opf"), m_dir.Path("link-to-pipe.opf"));
+    }
+    void TearDown() override
+    {
+        close(m_socket);
+        SettingsFileTest::TearDown();
+    }
+
+    // Every name with the type of what it leads to.
+    std::vector<std::pair<std::string, fs::file_type>> Kinds() const
+    {
+        std::vector<std::pair<std::string, fs::file_type>> kinds;
+        for (const std::string name : {"pipe.opf", "socket.opf", "folder.opf", "link-to-pipe.opf"})
+            kinds.emplace_back(m_dir.Path(name), fs::status(m_dir.Path(name)).type());
+        return kinds;
+    }
+
+    int m_socket = -1;
+};
+
+TEST_F(NotRegularFilesTest, AreNeitherReadNorReplaced)
+{
+    const ProjectConfig before = Current();
+    const auto kinds = Kinds();
+    const std::vector<std::string> contents = FolderContents(m_dir.Path());
+    for (const auto& [path, type] : kinds) {
+        SCOPED_TRACE(path);
+        EXPECT_FALSE(m_store.LoadFromFile(path));  // a pipe without a writer must not hang it
+        EXPECT_EQ(BytesOf(Current()), BytesOf(before));
+        EXPECT_FALSE(m_store.SaveToFile(path));
+        EXPECT_EQ(fs::status(path).type(), type);
+        EXPECT_EQ(FolderContents(m_dir.Path()), contents);  // no temp file left beside it
+    }
+    EXPECT_TRUE(fs::is_symlink(m_dir.Path("link-to-pipe.opf")));
+}
+
 TEST_F(SettingsFileTest, UnreadableSourcesChangeNothing)
 {
     const ProjectConfig before = Current();
@@ -108,15 +162,6 @@ TEST_F(SettingsFileTest, UnreadableSourcesChangeNothing)
         EXPECT_FALSE(m_store.LoadFromFile(path));
         EXPECT_EQ(BytesOf(Current()), BytesOf(before));
     }
-}
-
-TEST_F(SettingsFileTest, NamedPipeWithoutWriterDoesNotHang)
-{
-    const std::string path = m_dir.Path("pipe.opf");
-    ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
-    const ProjectConfig before = Current();
-    EXPECT_TRUE(m_store.LoadFromFile(path));  // an empty read, like an empty file
-    EXPECT_EQ(BytesOf(Current()), BytesOf(before));
 }
 
 TEST_F(SettingsFileTest, FailedWriteKeepsTheOldFileAndLeavesNoPartialFile)
