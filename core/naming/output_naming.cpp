@@ -10,11 +10,15 @@
 
 namespace {
 
+// `number` in at least `digits` characters, padded with zeros after any sign; as many as the
+// pattern asks for, since a cut run would give every file the same name.
 std::string FormatNumber(int number, int digits)
 {
-    std::array<char, 64> buffer{};
-    std::snprintf(buffer.data(), buffer.size(), "%0*d", digits, number);
-    return buffer.data();
+    const int length = std::snprintf(nullptr, 0, "%0*d", digits, number);
+    std::string text(std::size_t(length) + 1, '\0');
+    std::snprintf(text.data(), text.size(), "%0*d", digits, number);
+    text.pop_back();
+    return text;
 }
 
 // "%Y", "%m", ... for the letter after '$', or null when the letter is not a time token.

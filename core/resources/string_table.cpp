@@ -61,6 +61,8 @@ const QHash<int, const char*>& Table()
         {IDS_RENAME_NEEDS_TOKEN, "At least one # or a * should be used in rename format string."},
         {IDS_SEQUENCE_TIP, "Sequential number starts from"},
         {IDS_SIDE_ZERO, "The number of pixels of side must be greater than 0."},
+        {IDS_RENAME_HAS_SEPARATOR, "The rename format cannot contain \"/\"."},
+        {IDS_RENAME_NAME_TOO_LONG, "The rename format \"%s\" makes file names longer than 255 bytes."},
         {IDS_APP_TITLE, "Kestrova"},
     };
     return table;

@@ -1,10 +1,13 @@
 #include "core/run/check_settings.h"
 
+#include <climits>
+#include <ctime>
 #include <filesystem>
 #include <system_error>
 
 #include <sys/stat.h>
 
+#include "core/naming/output_naming.h"
 #include "core/platform/path_text.h"
 #include "core/resources/string_table.h"
 
@@ -75,6 +78,37 @@ SettingsCheck CheckResize(const ProjectConfig& record)
     return Pass();
 }
 
+// True when a name the run would write is longer than a file name can be. Every file is looked
+// at: "*" and "$P" make names of different lengths.
+bool AnyNameTooLong(const ProjectConfig& record, const std::vector<std::string>& fileList)
+{
+    const std::time_t now = std::time(nullptr);
+    for (std::size_t i = 0; i < fileList.size(); ++i) {
+        const std::string output = BuildOutputPath(fileList[i], record, static_cast<int>(i), now);
+        const auto separator = path_text::LastSeparator(output);
+        const std::size_t nameLength = separator == std::string::npos ? output.size() : output.size() - separator - 1;
+        if (nameLength > NAME_MAX)
+            return true;
+    }
+    return false;
+}
+
+// The rename pattern in use. A separator would let a pattern from a settings file write into
+// another folder ("../"), so it is refused outright rather than taken apart.
+SettingsCheck CheckPattern(const ProjectConfig& record, const std::vector<std::string>& fileList)
+{
+    const std::string pattern = FieldText(record.renamePattern);
+    if (pattern.find(kPathSeparator) != std::string::npos)
+        return Refuse(IDS_RENAME_HAS_SEPARATOR, CheckFocus::RenamePattern);
+    if (pattern.find_first_of("#*") == std::string::npos)
+        return Refuse(IDS_RENAME_NEEDS_TOKEN, CheckFocus::RenamePattern);
+    if (AnyNameTooLong(record, fileList))
+        return Refuse(IDS_RENAME_NAME_TOO_LONG,
+                      FormatWithText(LoadStringUtf8(IDS_RENAME_NAME_TOO_LONG).toStdString(), pattern),
+                      CheckFocus::RenamePattern);
+    return Pass();
+}
+
 }  // namespace
 
 std::string FormatWithText(const std::string& format, const std::string& text)
@@ -115,12 +149,8 @@ SettingsCheck CheckSettings(ProjectConfig& record, const std::vector<std::string
     check.folderAccepted = true;
     if (!check.ok || !record.rename)
         return check;
-    const std::string pattern = FieldText(record.renamePattern);
-    if (pattern.find_first_of("#*") == std::string::npos) {
-        SettingsCheck refused = Refuse(IDS_RENAME_NEEDS_TOKEN, CheckFocus::RenamePattern);
-        refused.folderAccepted = true;
-        return refused;
-    }
-    check.patternAccepted = true;
-    return check;
+    SettingsCheck patternCheck = CheckPattern(record, fileList);
+    patternCheck.folderAccepted = true;
+    patternCheck.patternAccepted = patternCheck.ok;
+    return patternCheck;
 }

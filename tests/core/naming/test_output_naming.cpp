@@ -115,6 +115,17 @@ TEST(OutputNamingTest, EachNameReadsItsOwnClock)
     EXPECT_EQ(ExpandRenamePattern("/p/a.jpg", "$N", 1, now + 60), "/p/06.jpg");
 }
 
+TEST(OutputNamingTest, EveryHashIsADigitHoweverLongTheRun)
+{
+    const std::time_t now = FixedClock();
+    for (const std::size_t run : {63u, 64u, 200u, 259u}) {
+        SCOPED_TRACE(run);
+        const std::string hashes(run, '#');
+        EXPECT_EQ(ExpandRenamePattern("/p/a.jpg", hashes, 32, now), "/p/" + std::string(run - 2, '0') + "32.jpg");
+        EXPECT_EQ(ExpandRenamePattern("/p/a.jpg", hashes, -34, now), "/p/-" + std::string(run - 3, '0') + "34.jpg");
+    }
+}
+
 TEST(OutputNamingTest, NonUtf8BytesSurvive)
 {
     const std::string path = "/p/\xff\xfe.jpg";

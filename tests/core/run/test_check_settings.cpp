@@ -90,6 +90,44 @@ TEST_F(CheckSettingsTest, SizesAndPatternAreCheckedOnlyWhenInUse)
     }
 }
 
+// The names are those of the run's files: "*" brings the long one in, at list position 1.
+TEST_F(CheckSettingsTest, RenamePatternsAreRefusedBeforeTheRunWhenTheyLeaveTheFolderOrMakeOverlongNames)
+{
+    files = {dir.Path("pics/a.jpg"), dir.Path("pics/" + std::string(245, 't') + ".jpg")};
+    record.rename = 1;
+    record.changeFormat = 0;  // the names keep ".jpg"
+    const struct {
+        std::string pattern;
+        int messageId;  // 0: accepted
+    } cases[] = {
+        {"../#", IDS_RENAME_HAS_SEPARATOR},
+        {"../../etc/*", IDS_RENAME_HAS_SEPARATOR},
+        {"/tmp/#", IDS_RENAME_HAS_SEPARATOR},
+        {"sub/", IDS_RENAME_HAS_SEPARATOR},  // no token either: the separator is named first
+        {"..#", 0},
+        {"*_#####", 0},                         // the long one: 245 + 6 + 4 = 255 bytes
+        {"*_######", IDS_RENAME_NAME_TOO_LONG},  // 256
+        {std::string(251, '#'), 0},              // 251 digits + ".jpg" = 255
+        {std::string(252, '#'), IDS_RENAME_NAME_TOO_LONG},
+        {std::string(259, '#'), IDS_RENAME_NAME_TOO_LONG},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pattern);
+        ASSERT_TRUE(SetFieldText(record.renamePattern, c.pattern));
+        const SettingsCheck check = Check();
+        EXPECT_EQ(check.ok, c.messageId == 0);
+        EXPECT_EQ(check.patternAccepted, c.messageId == 0);
+        EXPECT_TRUE(check.folderAccepted);
+        EXPECT_EQ(check.messageId, c.messageId);
+        if (c.messageId == 0)
+            continue;
+        EXPECT_EQ(check.focus, CheckFocus::RenamePattern);
+        EXPECT_EQ(check.message, c.messageId == IDS_RENAME_NAME_TOO_LONG
+                                     ? "The rename format \"" + c.pattern + "\" makes file names longer than 255 bytes."
+                                     : LoadStringUtf8(c.messageId).toStdString());
+    }
+}
+
 // "out" with /.../pics/a.jpg as the first file is /.../pics/out: stored back, asked about,
 // and created with its missing parent.
 TEST_F(CheckSettingsTest, RelativeFolderIsTakenAgainstTheFirstFileAndCreatedOnYes)
