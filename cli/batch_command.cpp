@@ -33,6 +33,9 @@ int Refuse(const std::string& text)
 bool LoadRecord(const BatchOptions& options, ProjectConfig& record)
 {
     if (!options.settingsPath) {
+        if (StoreFileRefused())
+            std::fprintf(stderr, "kestrova-batch: the settings store \"%s\" is not a regular file; using the defaults\n",
+                         PrintablePath(StoreFilePath()).c_str());
         record = LoadStoredSettings();
         return true;
     }

@@ -2,8 +2,13 @@
 
 #include <cstring>
 
+#include <sys/stat.h>
+
 #include <QByteArray>
+#include <QCoreApplication>
+#include <QFile>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QString>
 
 #include "core/settings/settings_file.h"
@@ -28,6 +33,18 @@ ProjectStore& ProjectStore::Instance()
 
 bool ProjectStore::LoadFromRegistry()
 {
+    // Decided before QSettings is made: it reads its file as soon as it exists.
+    m_refused = StoreFileRefused();
+    if (!m_refused)
+        ReadStoredRecords();
+    if (m_records.empty())
+        AddProject(kDefaultProjectName);
+    m_current = &m_records.front();
+    return true;
+}
+
+void ProjectStore::ReadStoredRecords()
+{
     QSettings settings;
     settings.beginGroup(kSection);
     for (int n = 0;; ++n) {
@@ -38,14 +55,12 @@ bool ProjectStore::LoadFromRegistry()
         std::memcpy(&record.config, bytes.constData(), sizeof record.config);
         record.config.fileList = 0;
     }
-    if (m_records.empty())
-        AddProject(kDefaultProjectName);
-    m_current = &m_records.front();
-    return true;
 }
 
 bool ProjectStore::SaveToRegistry() const
 {
+    if (StoreFileRefused())
+        return false;
     // QSettings replaces its file atomically on sync, so a crash while writing leaves the earlier
     // settings in place.
     QSettings settings;
@@ -94,6 +109,21 @@ bool ProjectStore::SaveToFile(const std::string& path) const
 bool ProjectStore::LoadFromFile(const std::string& path)
 {
     return m_current && ReadSettingsFile(m_current->config, path);
+}
+
+std::string StoreFilePath()
+{
+    // QSettings' own rule for a user's settings in its native format on this platform.
+    const QString path = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + u'/' +
+                         QCoreApplication::organizationName() + u'/' + QCoreApplication::applicationName() +
+                         QStringLiteral(".conf");
+    return QFile::encodeName(path).toStdString();
+}
+
+bool StoreFileRefused()
+{
+    struct stat info {};
+    return stat(StoreFilePath().c_str(), &info) == 0 && !S_ISREG(info.st_mode);
 }
 
 ProjectConfig LoadStoredSettings()

@@ -31,10 +31,15 @@ public:
 
     // Appends the stored records from item_0000 up to the first value that is missing or not
     // exactly 5036 bytes long, taking each as it stands; makes "__sys__" when none was read; the
-    // first record becomes current. Always true.
+    // first record becomes current. A store file that is refused (StoreFileRefused) is not read:
+    // the store holds "__sys__" only and Refused() says so until the next load. Always true.
     bool LoadFromRegistry();
+    // True when the last LoadFromRegistry found something other than a regular file where the
+    // stored settings live; such a session stores nothing.
+    bool Refused() const { return m_refused; }
     // Writes every record in order as item_0000, item_0001, ...; higher items already stored are
-    // left alone. False when the settings could not be written to disk.
+    // left alone. False when the settings could not be written to disk, and, writing nothing, when
+    // the store file is refused now.
     bool SaveToRegistry() const;
     // Removes every record with its file list; afterwards there is no current record.
     void FreeAll();
@@ -53,9 +58,21 @@ public:
     bool LoadFromFile(const std::string& path);
 
 private:
+    void ReadStoredRecords();
+
     std::list<ProjectRecord> m_records;  // a list: the current record's address stays valid as records are appended
     ProjectRecord* m_current = nullptr;
+    bool m_refused = false;
 };
+
+// The file the stored settings live in: "<config folder>/<organisation>/<application>.conf", as
+// the application's QSettings names it, in the file system's bytes.
+std::string StoreFilePath();
+
+// True when something other than a regular file or a link to one (a named pipe, a device, a
+// folder) is at StoreFilePath(). It is then never opened: reading a pipe would block the program
+// for good, and saving would replace whatever it is.
+bool StoreFileRefused();
 
 // The record the desktop program would show at start: the current record of a store read from the
 // stored settings, or the "__sys__" defaults when none are stored. Writes nothing.

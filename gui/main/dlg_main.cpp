@@ -169,14 +169,19 @@ bool CDlgMain::LoadSettings()
 
 void CDlgMain::SaveSettings()
 {
+    StoreSettings();
+    ProjectStore::Instance().FreeAll();
+}
+
+void CDlgMain::StoreSettings()
+{
     ProjectStore& store = ProjectStore::Instance();
     ProjectConfig* record = store.GetCurrent();
     std::vector<std::string>* fileList = store.GetCurrentFileList();
-    if (!record || !fileList)
+    if (!record || !fileList || store.Refused())
         return;
     ExchangeSettings(kControlsToRecord, *record, *fileList);
     store.SaveToRegistry();
-    store.FreeAll();
 }
 
 void CDlgMain::AddOutputPathHistory(const std::string& text)
@@ -202,6 +207,9 @@ void CDlgMain::OnConvert()
     }
     if (!CheckSettings(*record, *fileList))
         return;
+    // Stored before the run, histories included, so a crash or a killed session during it loses
+    // nothing the user set.
+    StoreSettings();
     CDlgConvert convert(PrepareJob(*record, *fileList), this);
     convert.exec();
 }

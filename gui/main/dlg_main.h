@@ -23,7 +23,8 @@
 //
 // The controls are the working copy of the store's current record: they are filled from it at
 // start and after Load Setting, and taken back into it at Convert, Save Setting and closing. Enter
-// and Escape do nothing; only closing the window ends it, and closing saves the settings.
+// and Escape do nothing; only closing the window ends it. The settings are stored at each Convert
+// that starts a run and at closing.
 class CDlgMain : public PanelDialog {
     Q_OBJECT
 public:
@@ -47,9 +48,12 @@ public:
     // The store's records from the stored settings into the controls; run once at the end of the
     // start-up.
     bool LoadSettings();
-    // The controls into the current record, every record to the stored settings, then the store is
-    // emptied. Run when the window closes; does nothing once the store is empty.
+    // StoreSettings, then the store is emptied. Run when the window closes.
     void SaveSettings();
+    // The controls into the current record and every record to the stored settings; run at each
+    // Convert that starts a run and at closing. Does nothing once the store is empty, nor in a
+    // session whose store file was refused at start.
+    void StoreSettings();
 
     // Puts a text at the top of the output-folder or rename-pattern history (removing any item
     // equal to it ignoring case) and makes it the box's text.

@@ -340,6 +340,36 @@ TEST_F(KestrovaBatchTest, WithoutSettingsTheStoredSettingsApply)
     EXPECT_EQ(Width(Out("a.png")), 10);
 }
 
+// A store that is a named pipe would block the command for good: it stays unopened, the defaults
+// apply, and one line says so.
+TEST_F(KestrovaBatchTest, AStoreThatIsNotARegularFileGivesTheDefaultsWithOneWarning)
+{
+    const Outcome withoutStore = Run({"--show-settings"});
+    ASSERT_EQ(withoutStore.exitCode, 0);
+    EXPECT_EQ(withoutStore.err, "");
+    const std::string store = dir.Path("config/tarn-eko Kstrova 1.2/Kestrova.conf");
+    std::filesystem::create_directories(dir.Path("config/tarn-eko Kstrova 1.2"));
+    ASSERT_EQ(mkfifo(store.c_str(), 0600), 0);
+
+    const Outcome outcome = Run({"--show-settings"});
+    EXPECT_EQ(outcome.exitCode, 0);
+    EXPECT_EQ(outcome.out, withoutStore.out);
+    EXPECT_EQ(outcome.err, "kestrova-batch: the settings store \"" + store + "\" is not a regular file; using the defaults\n");
+    EXPECT_TRUE(std::filesystem::is_fifo(store));
+}
+
+// A pattern from a settings file never writes outside the output folder.
+TEST_F(KestrovaBatchTest, ARenamePatternWithASeparatorIsRefusedBeforeTheRun)
+{
+    record.rename = 1;
+    SetFieldText(record.renamePattern, "../escaped_#");
+    const Outcome outcome = Run({"--settings", SaveRecord(), Source("a.png")});
+    EXPECT_EQ(outcome.exitCode, 2);
+    EXPECT_EQ(outcome.err, Text(IDS_RENAME_HAS_SEPARATOR) + "\n");
+    EXPECT_FALSE(std::filesystem::exists(dir.Path("escaped_1.png")));
+    EXPECT_TRUE(std::filesystem::is_empty(Out()));
+}
+
 TEST_F(KestrovaBatchTest, SaveSettingsWritesTheRecordItWouldUse)
 {
     const std::string saved = dir.Path("saved.opf");
@@ -356,6 +386,14 @@ TEST_F(KestrovaBatchTest, SaveSettingsWritesTheRecordItWouldUse)
     outcome = Run({"--save-settings", blocked, "--settings", SaveRecord()});
     EXPECT_EQ(outcome.exitCode, 2);
     EXPECT_EQ(outcome.err, "Can NOT save the file \"" + blocked + "\".\n");
+
+    // So is anything that is not a regular file: a named pipe stays one.
+    const std::string pipe = dir.Path("pipe.opf");
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    outcome = Run({"--save-settings", pipe, "--settings", SaveRecord()});
+    EXPECT_EQ(outcome.exitCode, 2);
+    EXPECT_EQ(outcome.err, "Can NOT save the file \"" + pipe + "\".\n");
+    EXPECT_TRUE(std::filesystem::is_fifo(pipe));
 }
 
 // Folders are searched with their sub-folders; what is not an image is left out and named, with

@@ -1,13 +1,17 @@
 #pragma once
 
 #include <cstring>
+#include <filesystem>
 #include <string>
+
+#include <sys/stat.h>
 
 #include <QByteArray>
 #include <QSettings>
 #include <QString>
 
 #include "core/record/project_config.h"
+#include "core/settings/project_store.h"
 
 // The stored form of the tests' records, read and written the way the program's store keeps them.
 
@@ -68,3 +72,26 @@ inline ProjectConfig AsStored(ProjectConfig config)
     config.fileList = 0;
     return config;
 }
+
+// A named pipe where the store file lives, for the object's lifetime. Nothing may open it: a
+// reader would wait for a writer for good. It is removed before anything reads the store again.
+class StoreFileAsPipe {
+public:
+    StoreFileAsPipe()
+    {
+        std::filesystem::create_directories(std::filesystem::path(m_path).parent_path());
+        std::filesystem::remove(m_path);
+        made = mkfifo(m_path.c_str(), 0600) == 0;
+    }
+    ~StoreFileAsPipe() { Remove(); }
+    StoreFileAsPipe(const StoreFileAsPipe&) = delete;
+    StoreFileAsPipe& operator=(const StoreFileAsPipe&) = delete;
+
+    bool StillThere() const { return std::filesystem::is_fifo(m_path); }
+    void Remove() const { std::filesystem::remove(m_path); }
+
+    bool made = false;
+
+private:
+    const std::string m_path = StoreFilePath();
+};

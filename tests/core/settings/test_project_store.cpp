@@ -1,6 +1,9 @@
 #include "core/settings/project_store.h"
 
+#include <filesystem>
+
 #include <QFile>
+#include <QSettings>
 
 #include <gtest/gtest.h>
 
@@ -186,6 +189,60 @@ TEST_F(ProjectStoreTest, StoredSettingsAreTheRecordTheProgramWouldShow)
     WriteStoredItem(0, BytesOf(first));
     WriteStoredItem(1, BytesOf(SampleRecord("second", 200)));
     EXPECT_EQ(BytesOf(LoadStoredSettings()), BytesOf(first));
+}
+
+// Where QSettings keeps the store is where the check before opening it looks.
+TEST_F(ProjectStoreTest, StoreFileIsTheOneQSettingsUses)
+{
+    EXPECT_EQ(StoreFilePath(), QFile::encodeName(QSettings().fileName()).toStdString());
+    EXPECT_TRUE(StoreFilePath().ends_with("/tarn-eko Kstrova 1.2/Kestrova.conf"));
+}
+
+TEST_F(ProjectStoreTest, StoreThatIsNotARegularFileIsNeitherReadNorWritten)
+{
+    WriteStoredItem(0, BytesOf(SampleRecord("stored", 100)));
+    const StoreFileAsPipe pipe;
+    ASSERT_TRUE(pipe.made);
+    EXPECT_TRUE(StoreFileRefused());
+
+    ProjectStore store;
+    EXPECT_TRUE(store.LoadFromRegistry());  // returns at once: the pipe is never opened
+    EXPECT_TRUE(store.Refused());
+    ASSERT_EQ(store.Records().size(), 1u);
+    EXPECT_EQ(BytesOf(*store.GetCurrent()), BytesOf(SysRecord()));
+    EXPECT_EQ(BytesOf(LoadStoredSettings()), BytesOf(SysRecord()));
+
+    store.GetCurrent()->newWidth = 4321;
+    EXPECT_FALSE(store.SaveToRegistry());
+    EXPECT_TRUE(pipe.StillThere());
+
+    // A folder in its place is refused alike.
+    pipe.Remove();
+    std::filesystem::create_directory(StoreFilePath());
+    EXPECT_TRUE(StoreFileRefused());
+    EXPECT_FALSE(store.SaveToRegistry());
+    EXPECT_TRUE(std::filesystem::is_directory(StoreFilePath()));
+    std::filesystem::remove(StoreFilePath());
+}
+
+TEST_F(ProjectStoreTest, StoreReachedThroughALinkIsUsedAsUsual)
+{
+    const ProjectConfig stored = SampleRecord("stored", 100);
+    TempDir dir;
+    const std::string real = dir.Path("real.conf");
+    {
+        QSettings settings(QString::fromStdString(real), QSettings::IniFormat);
+        settings.setValue(StoredKey(0), BytesOf(stored));
+    }
+    std::filesystem::create_directories(std::filesystem::path(StoreFilePath()).parent_path());
+    std::filesystem::remove(StoreFilePath());
+    std::filesystem::create_symlink(real, StoreFilePath());
+
+    ProjectStore store;
+    store.LoadFromRegistry();
+    EXPECT_FALSE(store.Refused());
+    EXPECT_EQ(BytesOf(*store.GetCurrent()), BytesOf(stored));
+    std::filesystem::remove(StoreFilePath());
 }
 
 }  // namespace

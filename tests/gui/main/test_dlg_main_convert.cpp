@@ -30,6 +30,7 @@
 #include "support/test_images.h"
 #include "support/dialog_driver.h"
 #include "support/fresh_settings.h"
+#include "support/store_test_support.h"
 
 namespace {
 
@@ -208,6 +209,63 @@ TEST_F(DlgMainConvertTest, FromTheWindowToTheFilesAndTheStoredSettings)
         EXPECT_FALSE(fromWindow.rgba.empty()) << output.name;
         EXPECT_TRUE(fromBatch == fromWindow) << output.name;
     }
+}
+
+// A Convert that runs stores the session's settings at once: a crash or a killed session later
+// loses nothing.
+TEST_F(DlgMainConvertTest, ConvertStoresTheSettingsBeforeTheWindowCloses)
+{
+    ASSERT_TRUE(WriteTestImage(m_dir.Path("a.png"), 40, 20));
+    m_dlg->AddPaths({m_dir.Path("a.png")});
+    TypeInto(Item<QComboBox>(1011)->lineEdit(), QString::fromStdString(m_dir.Path("out")));
+    QTest::mouseClick(Item<QCheckBox>(1023), Qt::LeftButton, {}, QPoint(5, 5));
+    TypeInto(Item<QComboBox>(1024)->lineEdit(), QStringLiteral("kept_#"));
+    {
+        RunAnswerer answerer;
+        m_messages.answers = {MbResult::Yes};
+        Convert();
+        EXPECT_EQ(answerer.succeeded, 1);
+    }
+    ProjectStore stored;
+    stored.LoadFromRegistry();
+    const ProjectConfig& record = *stored.GetCurrent();
+    EXPECT_EQ(FieldText(record.outputFolder), m_dir.Path("out"));
+    EXPECT_EQ(FieldText(record.folderHistory[0]), m_dir.Path("out"));
+    EXPECT_EQ(record.rename, 1);
+    EXPECT_EQ(FieldText(record.renamePattern), "kept_#");
+    EXPECT_EQ(FieldText(record.patternHistory[0]), "kept_#");
+}
+
+// A store file that is a named pipe at start would block QSettings for good: the window starts
+// with the defaults, and that session stores nothing, at Convert or at closing, even once the pipe
+// has gone.
+TEST(DlgMainRefusedStoreTest, WindowStartsWithDefaultsAndStoresNothing)
+{
+    const FreshSettings settings;
+    const TempDir dir;
+    const MessageLog messages;
+    StoreFileAsPipe pipe;
+    ASSERT_TRUE(pipe.made);
+    CDlgMain dlg;
+    dlg.show();
+    EXPECT_TRUE(ProjectStore::Instance().Refused());
+
+    ASSERT_TRUE(WriteTestImage(dir.Path("a.png"), 40, 20));
+    std::filesystem::create_directory(dir.Path("out"));
+    dlg.AddPaths({dir.Path("a.png")});
+    auto* folder = DlgItem<QComboBox>(&dlg, 1011)->lineEdit();
+    folder->selectAll();
+    QTest::keyClicks(folder, QString::fromStdString(dir.Path("out")));
+    {
+        RunAnswerer answerer;
+        QTest::mouseClick(DlgItem<QPushButton>(&dlg, 1017), Qt::LeftButton);
+        EXPECT_EQ(answerer.succeeded, 1);
+    }
+    EXPECT_TRUE(pipe.StillThere());
+
+    pipe.Remove();
+    dlg.close();
+    EXPECT_FALSE(std::filesystem::exists(StoreFilePath()));
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 #include "gui/settings/settings_file_dialogs.h"
 
+#include <filesystem>
 #include <functional>
+
+#include <sys/stat.h>
 
 #include <QApplication>
 #include <QDir>
@@ -91,11 +94,17 @@ TEST_F(SettingsFileDialogsTest, SaveSettingAsksForANameAndAddsTheExtension)
 
 TEST_F(SettingsFileDialogsTest, SaveFailureShowsMessage117WithThePathSaved)
 {
-    const std::string chosen = m_dir.Path("missing/set");
-    EXPECT_FALSE(SaveSettingToPath(nullptr, m_store, chosen));
-    ASSERT_EQ(m_messages.size(), 1u);
-    EXPECT_EQ(m_messages[0].text, QStringLiteral("Can NOT save the file \"%1.opf\".").arg(QString::fromStdString(chosen)));
-    EXPECT_EQ(m_messages[0].icon, MbIcon::Error);
+    // A folder that is not there, and a named pipe, which is never written over.
+    ASSERT_EQ(mkfifo(m_dir.Path("pipe.opf").c_str(), 0600), 0);
+    for (const std::string& chosen : {m_dir.Path("missing/set"), m_dir.Path("pipe")}) {
+        SCOPED_TRACE(chosen);
+        m_messages.clear();
+        EXPECT_FALSE(SaveSettingToPath(nullptr, m_store, chosen));
+        ASSERT_EQ(m_messages.size(), 1u);
+        EXPECT_EQ(m_messages[0].text, QStringLiteral("Can NOT save the file \"%1.opf\".").arg(QString::fromStdString(chosen)));
+        EXPECT_EQ(m_messages[0].icon, MbIcon::Error);
+    }
+    EXPECT_TRUE(std::filesystem::is_fifo(m_dir.Path("pipe.opf")));
 }
 
 TEST_F(SettingsFileDialogsTest, LoadSettingReadsTheChosenFile)
