@@ -1,5 +1,8 @@
 #include "app/main_app.h"
 
+#include <string>
+#include <vector>
+
 #include <QApplication>
 
 #include "core/record/application_identity.h"
@@ -19,6 +22,9 @@ int CMainApp::Run()
     const ImagingLibrary imaging;
     // Declared after the library, so the dialog and all it holds go first.
     CDlgMain dialog;
+    // What QApplication left of the arguments are files and folders ("Open With", a drop on the
+    // launcher), taken as a drop on the window would be.
+    dialog.OpenPaths(std::vector<std::string>(m_argv + 1, m_argv + m_argc));
     dialog.exec();
     return 0;
 }

@@ -1,6 +1,8 @@
 #include "gui/main/dlg_main.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 
 #include <QAction>
 #include <QCloseEvent>
@@ -110,7 +112,18 @@ void CDlgMain::dropEvent(QDropEvent* event)
     event->acceptProposedAction();
     // Loading runs a modal dialog: let the drag end first, so the program the files came from is
     // not kept waiting for the whole load.
-    QMetaObject::invokeMethod(this, [this, paths = std::move(paths)] { AddPaths(paths); }, Qt::QueuedConnection);
+    OpenPaths(paths);
+}
+
+void CDlgMain::OpenPaths(const std::vector<std::string>& paths)
+{
+    std::vector<std::string> full;
+    for (const std::string& path : paths) {
+        std::error_code error;
+        const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+        full.push_back(error ? path : absolute.string());
+    }
+    QMetaObject::invokeMethod(this, [this, full = std::move(full)] { AddPaths(full); }, Qt::QueuedConnection);
 }
 
 void CDlgMain::AddPaths(const std::vector<std::string>& paths)

@@ -18,8 +18,8 @@
 // buttons and the preview sit on the first panel, the output options on the second, the resize
 // options with their three pages on the third, Convert and the settings buttons on the fourth; the
 // first three are run by panel objects, the window wires them and runs the fourth. Files come in
-// by "Add Files...", or by dropping files and folders anywhere on the window, always through the
-// Loading dialog.
+// by "Add Files...", by dropping files and folders anywhere on the window, or from the command
+// line, always through the Loading dialog.
 //
 // The controls are the working copy of the store's current record: they are filled from it at
 // start and after Load Setting, and taken back into it at Convert, Save Setting and closing. Enter
@@ -35,6 +35,11 @@ public:
     // get their icons, the whole list is sorted again by the header's column, and row 0 is selected
     // if nothing is.
     void AddPaths(const std::vector<std::string>& paths);
+
+    // AddPaths for files and folders from outside the window (a drop, the command line), once the
+    // event loop runs: after the window shows and any drag has ended. Relative paths are taken
+    // against the current folder, since the list holds full paths.
+    void OpenPaths(const std::vector<std::string>& paths);
 
     const FileEntryArray& Entries() const { return m_fileList.Entries(); }
 

@@ -321,6 +321,31 @@ TEST_F(DlgMainTest, DroppedFoldersAndFilesAreLoaded)
     EXPECT_FALSE(refused.isAccepted());
 }
 
+// As "kestrova FILE|FOLDER..." starts: the paths wait for the event loop, then load as a drop
+// does, relative ones against the current folder and non-images left out silently.
+TEST(DlgMainStartTest, PathsFromTheCommandLineLoadOnceTheEventLoopRuns)
+{
+    const FreshSettings settings;
+    const TempDir dir;
+    std::filesystem::create_directory(dir.Path("folder"));
+    for (const char* name : {"here.bmp", "folder/b.bmp", "folder/a.bmp"})
+        ASSERT_TRUE(WriteTestImage(dir.Path(name), 8, 8, "xc:red"));
+    ASSERT_TRUE(WriteFileBytes(dir.Path("notes.txt"), "not a picture"));
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(dir.Path());
+
+    CDlgMain dlg;
+    dlg.OpenPaths({"here.bmp", dir.Path("folder"), "notes.txt", dir.Path("missing.bmp")});
+    std::filesystem::current_path(previous);
+    EXPECT_EQ(dlg.Entries().GetSize(), 0u);
+    dlg.show();
+    QCoreApplication::sendPostedEvents();
+    std::vector<std::string> paths;
+    for (const FileEntry& row : dlg.Entries())
+        paths.push_back(row.szPath);
+    EXPECT_EQ(paths, (std::vector<std::string>{dir.Path("folder/a.bmp"), dir.Path("folder/b.bmp"), dir.Path("here.bmp")}));
+}
+
 TEST_F(DlgMainTest, AddFilesOffersTheImageFilterAndLoadsTheChosenFiles)
 {
     const std::string first = Image("one.bmp");
