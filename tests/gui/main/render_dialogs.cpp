@@ -18,6 +18,7 @@
 #include "gui/filelist/dlg_load_files.h"
 #include "gui/filelist/wnd_list_ctrl.h"
 #include "gui/platform/dialog_builder.h"
+#include "gui/platform/panel_palette.h"
 #include "gui/resources/application_icon.h"
 #include "gui/resources/background_art.h"
 #include "support/test_images.h"
@@ -145,6 +146,7 @@ int main(int argc, char** argv)
     }
     if (dark)
         QApplication::setPalette(DarkDesktopPalette());
+    PinPanelPalette();  // as the program does at start, over whatever the desktop set
     SetApplicationIdentity();
     const ImagingLibrary imaging;
     QDir out(QString::fromLocal8Bit(argv[1]));
