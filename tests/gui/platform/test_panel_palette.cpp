@@ -6,8 +6,6 @@
 
 #include <QApplication>
 #include <QMessageBox>
-#include <QProxyStyle>
-#include <QStyleFactory>
 
 #include <gtest/gtest.h>
 
@@ -36,13 +34,6 @@ QPalette DarkDesktopPalette()
         palette.setColor(role, QColor(0x1e, 0x1e, 0x1e));
     return palette;
 }
-
-// A style that brings a dark palette of its own.
-class DarkPaletteStyle : public QProxyStyle {
-public:
-    DarkPaletteStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
-    QPalette standardPalette() const override { return DarkDesktopPalette(); }
-};
 
 double Luminance(const QColor& colour)
 {
@@ -88,11 +79,7 @@ void ExpectEveryWindowReadable()
 
 class PanelPaletteTest : public ::testing::Test {
 protected:
-    ~PanelPaletteTest() override
-    {
-        QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-        QApplication::setPalette(m_before);
-    }
+    ~PanelPaletteTest() override { QApplication::setPalette(m_before); }
 
     const QPalette m_before = QApplication::palette();
 };
@@ -104,13 +91,14 @@ TEST_F(PanelPaletteTest, WindowsReadDarkOnLightOverADarkDesktopPalette)
     ExpectEveryWindowReadable();
 }
 
-// A style set later, or a theme change, builds the application palette again from the style's own:
-// every role must be pinned, or the style's dark ones come back.
-TEST_F(PanelPaletteTest, WindowsStayReadableWhenAStyleBringsADarkPalette)
+// Qt resolves the application's palette against the desktop theme's (dark on a dark desktop) and
+// the style's: a role left out would come from there, light text on the gray panels included.
+TEST_F(PanelPaletteTest, EveryRoleOfEveryGroupIsPinned)
 {
-    PinPanelPalette();
-    QApplication::setStyle(new DarkPaletteStyle);
-    ExpectEveryWindowReadable();
+    const QPalette pinned = PanelPalette();
+    for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        for (int role = 0; role < QPalette::NColorRoles; ++role)
+            EXPECT_TRUE(pinned.isBrushSet(group, QPalette::ColorRole(role))) << "group " << group << " role " << role;
 }
 
 }  // namespace
