@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QToolTip>
 
+#include "gui/controls/hyper_link_accessible.h"
 #include "gui/controls/shell_open.h"
 #include "gui/platform/dialog_builder.h"
 
@@ -61,6 +62,8 @@ CHyperLink::CHyperLink(QWidget* parent) : QLabel(parent), m_font(LinkFont())
     m_leaveRecheck.setSingleShot(true);
     m_leaveRecheck.setInterval(kLeaveRecheckMs);
     connect(&m_leaveRecheck, &QTimer::timeout, this, &CHyperLink::OnLeaveTimer);
+    // Painted by hand, the link would otherwise be announced as a plain text.
+    HyperLinkAccessible::Install();
 }
 
 void CHyperLink::SetURL(const std::optional<QString>& url)
@@ -177,6 +180,11 @@ void CHyperLink::mouseReleaseEvent(QMouseEvent* event)
     update();
     if (m_bDisabled || !m_bHover)
         return;
+    Activate();
+}
+
+void CHyperLink::Activate()
+{
     if (m_url)
         ShellOpen(*m_url);
     emit clicked();

@@ -23,6 +23,10 @@ public:
     // The control's size for a text measuring `extent` in the link's font.
     static QSize SizeForText(QSize extent, bool drawsText);
 
+    // Opens the target, if any, and emits clicked(): what a click on the link does, and what the
+    // press action of assistive tools does.
+    void Activate();
+
 signals:
     // After a click that ended over the link (the parent's notification).
     void clicked();

@@ -38,6 +38,8 @@ CWndImgPreview::CWndImgPreview(QWidget* parent) : QWidget(parent)
 {
     // The paint covers every pixel, so Qt need not clear the background first.
     setAttribute(Qt::WA_OpaquePaintEvent);
+    // Named after the check box that shows or hides it, so a screen reader says what it is.
+    setAccessibleName(QStringLiteral("Preview"));
 }
 
 bool CWndImgPreview::ShowImageFile(const std::string& path)

@@ -9,6 +9,7 @@
 
 #include "gui/filelist/ui_load_observer.h"
 #include "gui/platform/dialog_builder.h"
+#include "gui/platform/elided_path.h"
 #include "gui/resources/dialog_templates.h"
 
 namespace {
@@ -84,7 +85,7 @@ void CDlgLoadFiles::FileCount(std::size_t count)
 
 void CDlgLoadFiles::FileStarted(const std::string& path, std::size_t index)
 {
-    m_stPath->setText(QString::fromUtf8(path.data(), static_cast<qsizetype>(path.size())));
+    ShowElidedPath(m_stPath, path);
     m_progress->setValue(static_cast<int>(std::min<std::size_t>(index, INT_MAX)));
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "core/platform/path_text.h"
 #include "core/resources/string_table.h"
 
 namespace {
@@ -106,6 +107,17 @@ QVariant FileListModel::data(const QModelIndex& index, int role) const
     switch (role) {
     case Qt::DisplayRole:
         return CellText(entry, index.column());
+    case Qt::ToolTipRole:
+    case Qt::AccessibleDescriptionRole:
+        // The Name column may show its path shortened.
+        if (index.column() == kColumnName)
+            return CellText(entry, kColumnName);
+        return {};
+    case Qt::AccessibleTextRole:
+        // A screen reader names a row by its file, not by the whole path.
+        if (index.column() == kColumnName)
+            return Utf8(path_text::FileName(entry.szPath));
+        return {};
     case Qt::DecorationRole:
         if (index.column() == kColumnName) {
             const QIcon icon = m_icons.Icon(entry.nImageIndex);

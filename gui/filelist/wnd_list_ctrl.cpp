@@ -7,6 +7,7 @@
 #include <QItemSelection>
 #include <QScrollBar>
 
+#include "gui/filelist/path_item_delegate.h"
 #include "gui/platform/dialog_builder.h"
 
 namespace {
@@ -45,6 +46,7 @@ CWndListCtrl::CWndListCtrl(QWidget* parent) : QTableView(parent)
     setTabKeyNavigation(false);
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     setIconSize(QSize(16, 16));
+    setItemDelegate(new PathItemDelegate(this));
     // Fixed row heights keep 100,000 rows as cheap as 10: the view never measures a row.
     verticalHeader()->hide();
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);

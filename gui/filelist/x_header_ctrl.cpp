@@ -9,6 +9,7 @@
 #include <QPolygon>
 #include <QScopeGuard>
 
+#include "gui/filelist/x_header_accessible.h"
 #include "gui/platform/dialog_builder.h"
 
 namespace {
@@ -45,6 +46,8 @@ CXHeaderCtrl::CXHeaderCtrl(QWidget* parent)
     // widgets into the window's back buffer and shows the result in one step, which gives the
     // flicker-free double buffering without an off-screen bitmap of our own.
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+    // Painted by hand, the header and its sort state would otherwise mean nothing to a screen reader.
+    XHeaderAccessible::Install();
 }
 
 void CXHeaderCtrl::NotifySort()

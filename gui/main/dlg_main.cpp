@@ -6,9 +6,11 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QPainter>
 #include <QPushButton>
@@ -42,6 +44,16 @@ std::vector<std::string> DroppedPaths(const QMimeData* data)
         if (url.isLocalFile())
             paths.push_back(QFile::encodeName(url.toLocalFile()).toStdString());
     return paths;
+}
+
+// Puts the focus on a refused field with its text selected, so that typing replaces the text the
+// message was about rather than adding to it.
+void FocusRefused(QWidget* field)
+{
+    field->setFocus();
+    auto* combo = qobject_cast<QComboBox*>(field);
+    if (QLineEdit* edit = combo ? combo->lineEdit() : qobject_cast<QLineEdit*>(field))
+        edit->selectAll();
 }
 
 }  // namespace
@@ -168,7 +180,7 @@ std::vector<PanelRefusal> CDlgMain::ReadControls(ProjectConfig& record, std::vec
 void CDlgMain::Refuse(const PanelRefusal& refusal)
 {
     ShowMessageBox(this, refusal.message, refusal.icon);
-    refusal.focus->setFocus();
+    FocusRefused(refusal.focus);
 }
 
 bool CDlgMain::LoadSettings()
@@ -247,7 +259,7 @@ bool CDlgMain::CheckSettings(ProjectConfig& record, const std::vector<std::strin
         ShowMessageBox(this, QString::fromUtf8(check.message),
                        check.severity == CheckSeverity::Error ? MbIcon::Error : MbIcon::Warning);
     if (QWidget* target = FocusTarget(check.focus))
-        target->setFocus();
+        FocusRefused(target);
     return false;
 }
 

@@ -18,7 +18,9 @@ const DialogItem kItems[] = {
     {1005, ControlKind::PushButton, "Clear", 516, 66, 32, 14, kTabStop},
     {1006, ControlKind::CheckBox, "Preview", 479, 88, 41, 10, kTabStop},
     {1015, ControlKind::CheckBox, "Keep original date/time attributes", 33, 185, 123, 10, kTabStop},
-    {1016, ControlKind::CheckBox, "Ask before overwrite", 157, 185, 83, 10, kTabStop},
+    // A few units right of where the measured font would put it: our font's text of 1015 ends
+    // almost at this box otherwise.
+    {1016, ControlKind::CheckBox, "Ask before overwrite", 161, 185, 83, 10, kTabStop},
     {1023, ControlKind::CheckBox, "Rename File:", 252, 185, 57, 10, kTabStop},
     {1024, ControlKind::ComboBox, "", 312, 183, 105, 204, kVScroll | kTabStop},
     {1068, ControlKind::Edit, "", 417, 183, 40, 13, kBorder | kAlignCenter | kTabStop},

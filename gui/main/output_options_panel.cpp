@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -249,7 +250,11 @@ void OutputOptionsPanel::UpdateRenameControls(const std::string& pattern)
 
 void OutputOptionsPanel::OnBrowse()
 {
-    const QString folder = QFileDialog::getExistingDirectory(&m_dialog, LoadString(IDS_SELECT_OUTPUT_FOLDER));
+    // The browser opens at the folder the box names when it is there; otherwise (an empty, relative
+    // or missing folder) Qt's choice stands, the folder last chosen in it.
+    const QFileInfo typed(QFile::decodeName(QByteArray::fromStdString(ComboEditText(m_cbOutputPath))));
+    const QString start = typed.isAbsolute() && typed.isDir() ? typed.filePath() : QString();
+    const QString folder = QFileDialog::getExistingDirectory(&m_dialog, LoadString(IDS_SELECT_OUTPUT_FOLDER), start);
     if (!folder.isEmpty())
         AddOutputPathHistory(QFile::encodeName(folder).toStdString());
 }

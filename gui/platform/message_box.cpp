@@ -22,6 +22,27 @@ QMessageBox::Icon ToQt(MbIcon icon)
     return QMessageBox::NoIcon;
 }
 
+// The box wraps its text at spaces only, so a long path or name would run out of it. An invisible
+// break chance after each separator, and inside any run still longer than a line can hold, lets it
+// wrap there too.
+QString Wrappable(const QString& text)
+{
+    constexpr qsizetype kLongestRun = 40;
+    constexpr QChar kBreakChance(0x200B);
+    QString wrappable;
+    wrappable.reserve(text.size() + text.size() / 8);
+    qsizetype run = 0;
+    for (const QChar c : text) {
+        wrappable += c;
+        run = c.isSpace() ? 0 : run + 1;
+        if (c == QLatin1Char('/') || run == kLongestRun) {
+            wrappable += kBreakChance;
+            run = 0;
+        }
+    }
+    return wrappable;
+}
+
 }  // namespace
 
 MbResult ShowMessageBox(QWidget* parent, const QString& text, MbIcon icon, MbButtons buttons)
@@ -29,7 +50,7 @@ MbResult ShowMessageBox(QWidget* parent, const QString& text, MbIcon icon, MbBut
     if (Hook())
         return Hook()(text, icon, buttons);
     const auto standard = buttons == MbButtons::YesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok;
-    QMessageBox box(ToQt(icon), QCoreApplication::applicationName(), text, standard, parent);
+    QMessageBox box(ToQt(icon), QCoreApplication::applicationName(), Wrappable(text), standard, parent);
     switch (box.exec()) {
     case QMessageBox::Yes: return MbResult::Yes;
     case QMessageBox::No: return MbResult::No;

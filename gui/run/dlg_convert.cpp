@@ -14,6 +14,7 @@
 #include "core/resources/string_table.h"
 #include "core/run/convert_worker.h"
 #include "gui/platform/dialog_builder.h"
+#include "gui/platform/elided_path.h"
 #include "gui/resources/dialog_templates.h"
 #include "gui/run/dlg_overwrite.h"
 #include "gui/run/ui_run_observer.h"
@@ -37,11 +38,6 @@ constexpr DialogItem kConvertItems[] = {
     {kIdOpenDirectory, ControlKind::PushButton, "Open Directory", 78, 70, 65, 14, kTabStop},
     {kIdCancel, ControlKind::PushButton, "Cancel", 148, 70, 65, 14, kTabStop},
 };
-
-QString DisplayPath(const std::string& path)
-{
-    return QString::fromUtf8(path.data(), static_cast<qsizetype>(path.size()));
-}
 
 }  // namespace
 
@@ -81,7 +77,7 @@ void CDlgConvert::StartRun()
 
 void CDlgConvert::FileStarted(const PlannedFile& file)
 {
-    DlgItem<QLabel>(this, kIdPath)->setText(DisplayPath(file.output));
+    ShowElidedPath(DlgItem<QLabel>(this, kIdPath), file.output);
     const int count = static_cast<int>(m_job->files.size());
     DlgItem<QLabel>(this, kIdPosition)->setText(QStringLiteral("%1/%2").arg(file.index + 1).arg(count));
     DlgItem<QProgressBar>(this, kIdProgress)->setValue(file.index + 1);

@@ -5,6 +5,7 @@
 #include <QStyle>
 
 #include "gui/platform/dialog_builder.h"
+#include "gui/platform/elided_path.h"
 #include "gui/resources/dialog_templates.h"
 
 namespace {
@@ -46,5 +47,5 @@ CDlgOverwrite::CDlgOverwrite(QWidget* parent) : PanelDialog(kDlgOverwrite137, pa
 
 void CDlgOverwrite::SetPath(const std::string& path)
 {
-    DlgItem<QLabel>(this, kIdPath)->setText(QString::fromUtf8(path.data(), static_cast<qsizetype>(path.size())));
+    ShowElidedPath(DlgItem<QLabel>(this, kIdPath), path);
 }

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include <QAccessible>
 #include <QImage>
 #include <QMouseEvent>
 #include <QSignalSpy>
@@ -138,6 +139,26 @@ TEST_F(HyperLinkTest, ClickOpensTheTargetAndNotifies)
     QTest::mouseClick(link, Qt::LeftButton, {}, Inside());
     EXPECT_EQ(opened.size(), 1);
     EXPECT_EQ(clicked.count(), 2);
+}
+
+// A screen reader hears a link named by its text and can follow it as a click does.
+TEST_F(HyperLinkTest, AssistiveToolsSeeALinkTheyCanFollow)
+{
+    QSignalSpy clicked(link, &CHyperLink::clicked);
+    QAccessibleInterface* seen = QAccessible::queryAccessibleInterface(link);
+    ASSERT_TRUE(seen && seen->actionInterface());
+    EXPECT_EQ(seen->role(), QAccessible::Link);
+    EXPECT_EQ(seen->text(QAccessible::Name), kSolidText);
+    EXPECT_EQ(seen->text(QAccessible::Description), kTarget);
+    ASSERT_TRUE(seen->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    seen->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(opened, QStringList{kTarget});
+    EXPECT_EQ(clicked.count(), 1);
+
+    link->setEnabled(false);
+    EXPECT_TRUE(seen->actionInterface()->actionNames().isEmpty());
+    seen->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(clicked.count(), 1);
 }
 
 TEST_F(HyperLinkTest, DoubleClickOpensTwice)

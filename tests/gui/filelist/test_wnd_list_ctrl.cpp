@@ -1,11 +1,13 @@
 #include "gui/filelist/wnd_list_ctrl.h"
 
+#include <QAccessible>
 #include <QHeaderView>
 #include <QScrollBar>
 
 #include <gtest/gtest.h>
 
 #include "gui/filelist/file_list_model.h"
+#include "gui/filelist/path_item_delegate.h"
 #include "gui/filelist/x_header_ctrl.h"
 #include "gui/platform/dialog_builder.h"
 
@@ -72,6 +74,38 @@ TEST_F(ListCtrlTest, FourColumnsWithTitlesAlignmentsAndWidths)
     EXPECT_EQ(m_list.palette().color(QPalette::Base), QColor::fromRgb(kPanelGray));
     EXPECT_EQ(m_list.selectionBehavior(), QAbstractItemView::SelectRows);
     EXPECT_EQ(m_list.selectionMode(), QAbstractItemView::ExtendedSelection);
+}
+
+// Rows of files deep in one folder each show their own file name: the Name column shortens the
+// folder part, the tooltip gives the whole path and a screen reader names the row by its file.
+TEST_F(ListCtrlTest, DeepPathShowsItsFileNameWithTheWholePathAsTip)
+{
+    const std::string path = "/home/me/A very long folder name for holidays/2019 summer by the sea/day two/holiday10.jpg";
+    FileEntryArray deep;
+    FileEntry row;
+    row.szPath = path;
+    row.nImageIndex = -1;
+    deep.Add(row);
+    m_model.AddRows(std::move(deep));
+    const QModelIndex cell = m_model.index(200, FileListModel::kColumnName);
+
+    const auto* delegate = qobject_cast<const PathItemDelegate*>(m_list.itemDelegate());
+    ASSERT_TRUE(delegate);
+    QStyleOptionViewItem option;
+    option.initFrom(&m_list);
+    option.widget = &m_list;
+    option.rect = m_list.visualRect(cell);
+    delegate->initStyleOption(&option, cell);
+    EXPECT_TRUE(option.text.endsWith(QStringLiteral("/holiday10.jpg"))) << option.text.toStdString();
+    EXPECT_LE(option.fontMetrics.horizontalAdvance(option.text), option.rect.width());
+    EXPECT_EQ(m_model.data(cell, Qt::ToolTipRole).toString().toStdString(), path);
+
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(&m_list);
+    ASSERT_TRUE(list && list->tableInterface());
+    QAccessibleInterface* named = list->tableInterface()->cellAt(200, FileListModel::kColumnName);
+    ASSERT_TRUE(named);
+    EXPECT_EQ(named->text(QAccessible::Name), "holiday10.jpg");
+    EXPECT_EQ(named->text(QAccessible::Description).toStdString(), path);
 }
 
 TEST_F(ListCtrlTest, MarksRoundTripAndScrollOnlyWhenAsked)

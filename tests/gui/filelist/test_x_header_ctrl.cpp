@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QImage>
 #include <QMouseEvent>
@@ -154,6 +155,28 @@ TEST_F(HeaderTest, ClicksFlipTheSortedColumnAndMoveToOthersAscending)
         EXPECT_EQ(m_header.SortAscending(), step.expected.ascending);
     }
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+// The arrow is drawn by hand: a screen reader hears the sort state from the header's description.
+TEST_F(HeaderTest, AssistiveToolsHearTheSortState)
+{
+    QAccessibleInterface* seen = QAccessible::queryAccessibleInterface(&m_header);
+    ASSERT_TRUE(seen);
+    EXPECT_EQ(seen->role(), QAccessible::ColumnHeader);
+    EXPECT_FALSE(seen->text(QAccessible::Name).isEmpty());
+    const struct {
+        int x;
+        const char* description;
+    } steps[] = {
+        {-1, "Sorted by Name, ascending"},
+        {100, "Sorted by Name, descending"},
+        {300, "Sorted by Size, ascending"},
+    };
+    for (const auto& step : steps) {
+        if (step.x >= 0)
+            Click({step.x, Middle()});
+        EXPECT_EQ(seen->text(QAccessible::Description), step.description);
+    }
 }
 
 TEST_F(HeaderTest, NotifySortRepeatsTheCurrentRequestUnderTheWaitCursor)

@@ -6,20 +6,24 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QMessageBox>
 #include <QDir>
 #include <QPalette>
 #include <QTemporaryDir>
 #include <QTextStream>
 
 #include "core/record/application_identity.h"
+#include "core/run/check_settings.h"
 #include "gui/run/dlg_convert.h"
 #include "gui/run/dlg_overwrite.h"
 #include "core/imaging/imaging_library.h"
 #include "gui/filelist/dlg_load_files.h"
 #include "gui/filelist/wnd_list_ctrl.h"
 #include "gui/platform/dialog_builder.h"
+#include "gui/platform/panel_palette.h"
 #include "gui/resources/application_icon.h"
 #include "gui/resources/background_art.h"
+#include "support/dialog_driver.h"
 #include "support/test_images.h"
 #include "gui/dialogs/dlg_about.h"
 #include "gui/main/dlg_main.h"
@@ -51,10 +55,14 @@ std::vector<std::string> MakePictures(const QTemporaryDir& folder)
         {"holiday10.jpg", 320, 200, "gradient:orange-purple"}, {"holiday2.jpg", 200, 300, "gradient:skyblue-navy"},
         {"Beach.png", 64, 64, "gradient:yellow-teal"},        {"scan.tif", 90, 60, "xc:gray70"},
         {"logo.gif", 48, 48, "gradient:red-blue"},
+        // Deep enough that the list and the run's dialogs must shorten its path.
+        {"A very long folder name for the holidays/2019 summer by the sea/day two/beach at noon.jpg", 120, 80,
+         "gradient:khaki-sienna"},
     };
     std::vector<std::string> paths;
     for (const auto& image : images) {
         paths.push_back(folder.filePath(QString::fromUtf8(image.name)).toStdString());
+        std::filesystem::create_directories(std::filesystem::path(paths.back()).parent_path());
         WriteTestImage(paths.back(), image.width, image.height, image.canvas);
     }
     return paths;
@@ -92,6 +100,19 @@ bool RenderRun(const std::vector<std::string>& paths, const QTemporaryDir& folde
     // Grabbed without showing: showing would start loading.
     CDlgLoadFiles loading;
     ok &= Save(loading, out, QStringLiteral("loading_138.png"));
+    return ok;
+}
+
+// The message a folder too long for the settings gets: one long word that must wrap in its box.
+bool RenderLongMessage(const QDir& out)
+{
+    bool ok = false;
+    WhenModalAppears<QMessageBox>([&](QMessageBox& box) {
+        ok = Save(box, out, QStringLiteral("message_too_long.png"));
+        box.accept();
+    });
+    const QString folder = QStringLiteral("/home/me/") + QString(270, QLatin1Char('f'));
+    ShowMessageBox(nullptr, QString::fromUtf8(FormatWithText(kFolderTooLong, folder.toStdString())), MbIcon::Error);
     return ok;
 }
 
@@ -145,6 +166,7 @@ int main(int argc, char** argv)
     }
     if (dark)
         QApplication::setPalette(DarkDesktopPalette());
+    PinPanelPalette();  // as the program does at start, over whatever the desktop set
     SetApplicationIdentity();
     const ImagingLibrary imaging;
     QDir out(QString::fromLocal8Bit(argv[1]));
@@ -159,6 +181,7 @@ int main(int argc, char** argv)
     ok &= Save(help, out, QStringLiteral("rename_help_141.png"));
     ok &= RenderRun(paths, folder, out);
     ok &= RenderPages(out);
+    ok &= RenderLongMessage(out);
     ok &= DrawBackgroundArt().save(out.filePath(QStringLiteral("background_140.png")));
     ok &= ApplicationIcon().pixmap(256, 256).save(out.filePath(QStringLiteral("icon_128.png")));
     return ok ? 0 : 1;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QFileDialog>
@@ -136,6 +137,14 @@ TEST_F(DlgMainTest, BuiltFromItsTemplateOverTheBackgroundArt)
     const QImage shown = m_dlg.grab().toImage();
     for (const QPoint p : {QPoint(5, 5), QPoint(40, 60), QPoint(860, 590), QPoint(400, 420)})
         EXPECT_EQ(shown.pixelColor(p), art.pixelColor(p)) << p.x() << "," << p.y();
+}
+
+// The hand-painted preview pane is named for a screen reader after the check box that controls it.
+TEST_F(DlgMainTest, PreviewPaneIsNamedLikeItsCheckBox)
+{
+    QAccessibleInterface* pane = QAccessible::queryAccessibleInterface(DlgItem(&m_dlg, 1007));
+    ASSERT_TRUE(pane);
+    EXPECT_EQ(pane->text(QAccessible::Name), DlgItem<QCheckBox>(&m_dlg, 1006)->text());
 }
 
 TEST_F(DlgMainTest, AddingSortsByNameSelectsRowZeroAndShowsIt)

@@ -389,6 +389,8 @@ TEST_F(DlgMainOptionsTest, ChecksBeforeARunStopAtTheFirstRefusal)
     EXPECT_FALSE(std::filesystem::exists(m_dir.Path("deep")));
     EXPECT_EQ(Combo(1011)->currentText().toStdString(), made);
     EXPECT_TRUE(FocusIn(Combo(1011)));
+    // Typing goes over the refused text instead of after it.
+    EXPECT_EQ(Combo(1011)->lineEdit()->selectedText().toStdString(), made);
 
     // Yes makes every level; the folder goes on top of its history before the size check refuses.
     TypeInto(DlgItem<QLineEdit>(Page("CDlgResizePixels"), 1027), "abc");
@@ -399,6 +401,7 @@ TEST_F(DlgMainOptionsTest, ChecksBeforeARunStopAtTheFirstRefusal)
     EXPECT_EQ(m_messages.shown[4].text, "New Width must be greater than 0.");
     EXPECT_EQ(Items(Combo(1011)).front(), made);
     EXPECT_TRUE(FocusIn(DlgItem(Page("CDlgResizePixels"), 1027)));
+    EXPECT_EQ(DlgItem<QLineEdit>(Page("CDlgResizePixels"), 1027)->selectedText(), "abc");
 }
 
 TEST_F(DlgMainOptionsTest, FolderChecksUseAbsoluteFoldersAsTypedAndRefuseAFileInTheWay)
@@ -492,6 +495,7 @@ TEST_F(DlgMainOptionsTest, AFolderTooLongForTheRecordIsRefusedNotCut)
     ASSERT_EQ(m_messages.shown.size(), 1u);
     EXPECT_EQ(m_messages.shown[0].text.toStdString(), "Output folder \"" + longFolder + "\" is too long.");
     EXPECT_TRUE(FocusIn(Combo(1011)));
+    EXPECT_EQ(Combo(1011)->lineEdit()->selectedText().toStdString(), longFolder);
     EXPECT_EQ(FieldText(store.GetCurrent()->outputFolder), "/kept");
 }
 
@@ -584,6 +588,32 @@ TEST_F(DlgMainOptionsTest, AboutHelpAndBrowseOpenTheirDialogs)
     EXPECT_EQ(title, "Select Output Folder:");
     EXPECT_EQ(Combo(1011)->currentText().toStdString(), m_dir.Path());
     EXPECT_EQ(Items(Combo(1011)).front(), m_dir.Path());
+}
+
+// The folder browser opens at the folder the box names; when the box names none that exists, at the
+// folder chosen last.
+TEST_F(DlgMainOptionsTest, BrowseStartsAtTheFolderInTheBox)
+{
+    const std::string chosen = m_dir.Path("chosen");
+    const std::string typed = m_dir.Path("typed");
+    std::filesystem::create_directories(chosen);
+    std::filesystem::create_directories(typed);
+    const auto browse = [&](const std::string& choose) {
+        QString opened;
+        WhenModalAppears<QFileDialog>([&](QFileDialog& dialog) {
+            opened = dialog.directory().absolutePath();
+            dialog.setDirectory(QString::fromStdString(choose));
+            static_cast<QDialog&>(dialog).accept();
+        });
+        QTest::mouseClick(Item<QPushButton>(1008), Qt::LeftButton);
+        return opened.toStdString();
+    };
+    TypeInto(Combo(1011), QString::fromStdString(typed));
+    EXPECT_EQ(browse(chosen), typed);
+    for (const char* missing : {"/no/such/folder", "relative/out", ""}) {
+        TypeInto(Combo(1011), QString::fromUtf8(missing));
+        EXPECT_EQ(browse(chosen), chosen) << missing;
+    }
 }
 
 TEST_F(DlgMainOptionsTest, SaveAndLoadSettingGoThroughTheRecord)

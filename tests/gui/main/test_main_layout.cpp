@@ -117,7 +117,7 @@ TEST(MainLayoutTest, TabStopsAreTheKeyboardControlsAndTheFirstRadioButton)
 }
 
 // With the gap the templates were made for, the text of the longest check box of the output panel
-// ends before the box of the next one; with Qt's own gap it runs into it.
+// ends at least a word space before the box of the next one, so the two do not read as one.
 int TextEnd(QCheckBox* check)
 {
     QStyleOptionButton option;
@@ -138,11 +138,10 @@ TEST(MainLayoutTest, KeepDateTimeTextEndsBeforeTheNextBox)
     PanelDialog dialog(kDlgMain102);
     auto* keep = DlgItem<QCheckBox>(&dialog, 1015);
     auto* ask = DlgItem<QCheckBox>(&dialog, 1016);
-    EXPECT_GT(TextEnd(keep), BoxStart(ask));
     TemplateGapStyle style;
     keep->setStyle(&style);
     ask->setStyle(&style);
-    EXPECT_LT(TextEnd(keep), BoxStart(ask));
+    EXPECT_LT(TextEnd(keep) + keep->fontMetrics().horizontalAdvance(QLatin1Char(' ')), BoxStart(ask));
 }
 
 // The icon comes from resources linked into a static library: this fails if they are dropped.

@@ -1,0 +1,20 @@
+#include "gui/filelist/path_item_delegate.h"
+
+#include <QApplication>
+#include <QStyle>
+
+#include "gui/filelist/file_list_model.h"
+#include "gui/platform/elided_path.h"
+
+void PathItemDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const
+{
+    QStyledItemDelegate::initStyleOption(option, index);
+    if (index.column() != FileListModel::kColumnName || option->text.isEmpty() || option->rect.isEmpty())
+        return;
+    const QWidget* widget = option->widget;
+    const QStyle* style = widget ? widget->style() : QApplication::style();
+    // The style draws the text inside its rectangle less a margin on either side.
+    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+    const int width = style->subElementRect(QStyle::SE_ItemViewItemText, option, widget).width() - 2 * margin;
+    option->text = ElidedPath(option->text, option->fontMetrics, width);
+}

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QStyledItemDelegate>
+
+// Draws the file list's cells as Qt's own delegate does, except that a path too long for the Name
+// column is shortened in its folder part, so that rows of files deep in one folder still show
+// which file each one is.
+class PathItemDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    // Public so that the text a cell shows can be read without its pixels.
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
+};

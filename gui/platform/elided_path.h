@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+
+#include <QString>
+
+class QFontMetrics;
+class QLabel;
+
+// `path` as it fits `width` pixels in `metrics`' font: whole when it fits, else shortened in its
+// folder part so that the file name stays whole ("/home/me/Holid…/2019/beach.jpg"). A name too
+// long even for that is shortened in its middle with the rest, keeping its start and extension.
+QString ElidedPath(const QString& path, const QFontMetrics& metrics, int width);
+
+// Shows a byte-string path on a one-line label as ElidedPath() fits it, the whole path as the
+// label's tooltip.
+void ShowElidedPath(QLabel* label, const std::string& path);
