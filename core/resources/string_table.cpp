@@ -61,6 +61,10 @@ const QHash<int, const char*>& Table()
         {IDS_RENAME_NEEDS_TOKEN, "At least one # or a * should be used in rename format string."},
         {IDS_SEQUENCE_TIP, "Sequential number starts from"},
         {IDS_SIDE_ZERO, "The number of pixels of side must be greater than 0."},
+        {IDS_PREVIEW_UNREADABLE, "Cannot read this file"},
+        {IDS_PREVIEW_TOO_LARGE, "Too large to preview"},
+        {IDS_OPEN_FOLDER_FAILED, "No file manager could be started to open the folder \"%s\"."},
+        {IDS_NOT_CONVERTED, "These files were not converted:"},
         {IDS_APP_TITLE, "Kestrova"},
     };
     return table;
