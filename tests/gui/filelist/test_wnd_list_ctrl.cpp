@@ -150,9 +150,11 @@ TEST_F(ListCtrlTest, KeysMoveAlongRows)
 }
 
 // Shift with a key or a click selects from the anchor, which is the row last reached without
-// Shift: set from outside (as after a sort), by a plain key or by a plain click.
+// Shift: set from outside (as a sort or the Up and Down buttons do), by a plain key or by a plain
+// click. A click made before the marks were set from outside is no anchor any more.
 TEST_F(ListCtrlTest, ShiftSelectsFromAnAnchorThatFollowsTheFocus)
 {
+    ClickRow(4);
     m_list.SetMarks({{2, 3}, 10}, CWndListCtrl::Scroll::Keep);
     Keys({{Qt::Key_Down, kShift}, {Qt::Key_Down, kShift}});
     EXPECT_EQ(m_list.Marks(), Range(10, 12, 12)) << "from the row set last";
@@ -169,6 +171,10 @@ TEST_F(ListCtrlTest, ShiftSelectsFromAnAnchorThatFollowsTheFocus)
     EXPECT_EQ(m_list.Marks(), Range(0, 4, 0)) << "from the row clicked";
     ClickRow(6, kShift);
     EXPECT_EQ(m_list.Marks(), Range(4, 6, 6));
+
+    m_list.SetMarks({{7}, 7}, CWndListCtrl::Scroll::Keep);
+    ClickRow(9, kShift);
+    EXPECT_EQ(m_list.Marks(), Range(7, 9, 9)) << "a click from the row set last";
 }
 
 TEST_F(ListCtrlTest, DeleteAsksForRemoval)
