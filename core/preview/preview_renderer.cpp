@@ -4,11 +4,9 @@
 #include <cstdio>
 #include <memory>
 
-#include <QByteArray>
-#include <QString>
+#include <sys/stat.h>
 
-#include "core/imaging/imaging_bridge.h"
-#include "core/platform/text_case.h"
+#include "core/imaging/literal_image_path.h"
 
 namespace {
 
@@ -34,15 +32,12 @@ struct ImageInfoDeleter {
 };
 using ImageInfoPtr = std::unique_ptr<ImageInfo, ImageInfoDeleter>;
 
-// The header is read first so that a file claiming billions of pixels (or thousands of frames)
-// is refused before the library sets out to decode it.
-bool FitsPreviewBudget(const std::string& path)
+// The frames' sizes as the list states them, all frames together; a header is checked before
+// anything is decoded.
+bool FitsPreviewBudget(const Image& images)
 {
-    const ImagePtr header = ProbeImage(path, true);
-    if (!header)
-        return false;
     std::uint64_t total = 0;
-    for (const Image* frame = header.get(); frame; frame = GetNextImageInList(frame)) {
+    for (const Image* frame = &images; frame; frame = GetNextImageInList(frame)) {
         if (frame->columns > kMaxPreviewPixels || frame->rows > kMaxPreviewPixels)
             return false;
         total += static_cast<std::uint64_t>(frame->columns) * frame->rows;
@@ -50,6 +45,26 @@ bool FitsPreviewBudget(const std::string& path)
             return false;
     }
     return true;
+}
+
+// Reads `path` (or with `pingOnly` its header) asking the coder to decode at about `hint`. Only
+// coders with a reduced read take the hint (JPEG scales while decoding); others read in full, so
+// their header still states the full size and the caller refuses them before the read.
+ImagePtr ReadWithSizeHint(const std::string& path, SizeI hint, bool pingOnly)
+{
+    const LiteralImagePath literal(path);
+    const ImageInfoPtr info(AcquireImageInfo());
+    if (literal.Name().empty() || !info)
+        return nullptr;
+    const std::string size = std::to_string(hint.cx) + "x" + std::to_string(hint.cy);
+    if (SetImageOption(info.get(), "jpeg:size", size.c_str()) != MagickTrue)
+        return nullptr;
+    CopyMagickString(info->filename, literal.Name().c_str(), MaxTextExtent);
+    const ExceptionRecord exception;
+    ImagePtr image(pingOnly ? PingImage(info.get(), exception.Get()) : ReadImage(info.get(), exception.Get()));
+    if (image && (image->columns == 0 || image->rows == 0))
+        image.reset();
+    return image;
 }
 
 ImagePtr FirstFrame(ImagePtr image)
@@ -115,9 +130,32 @@ std::uint32_t DibPixel(const PixelPacket& pixel)
 
 }  // namespace
 
-std::string PreviewCacheKey(const std::string& path)
+std::optional<PreviewFileKey> PreviewKeyOf(const std::string& path)
 {
-    return text_case::Upper(path);
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0)
+        return std::nullopt;
+    const std::int64_t modified = static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1'000'000'000 + status.st_mtim.tv_nsec;
+    return PreviewFileKey{path, static_cast<std::uintmax_t>(status.st_size), modified};
+}
+
+std::variant<ImagePtr, PreviewRefusal> DecodeForPreview(const std::string& path, SizeI fit)
+{
+    const ImagePtr header = ProbeImage(path, true);
+    if (!header)
+        return PreviewRefusal::Unreadable;
+    ImagePtr image;
+    if (FitsPreviewBudget(*header)) {
+        image = ProbeImage(path, false);
+    } else {
+        const ImagePtr reduced = ReadWithSizeHint(path, fit, true);
+        if (!reduced || !FitsPreviewBudget(*reduced))
+            return PreviewRefusal::TooLarge;
+        image = ReadWithSizeHint(path, fit, false);
+    }
+    if (!image)
+        return PreviewRefusal::Unreadable;
+    return FirstFrame(std::move(image));
 }
 
 std::optional<PreviewBitmap> CreateDibFromImage(const Image& image)
@@ -137,22 +175,23 @@ std::optional<PreviewBitmap> CreateDibFromImage(const Image& image)
     return bitmap;
 }
 
-std::optional<PreviewPicture> RenderPreview(const std::string& path, const RectI& area)
+std::variant<PreviewPicture, PreviewRefusal> RenderPreview(const std::string& path, const RectI& area)
 {
-    if (area.right <= area.left || area.bottom <= area.top || !FitsPreviewBudget(path))
-        return std::nullopt;
-    ImagePtr image = ProbeImage(path, false);
-    if (!image)
-        return std::nullopt;
-    image = ReducedToFit(FirstFrame(std::move(image)), area);
+    const SizeI fit{area.right - area.left, area.bottom - area.top};
+    if (fit.cx <= 0 || fit.cy <= 0)
+        return PreviewRefusal::Unreadable;
+    std::variant<ImagePtr, PreviewRefusal> decoded = DecodeForPreview(path, fit);
+    if (const auto* refusal = std::get_if<PreviewRefusal>(&decoded))
+        return *refusal;
+    ImagePtr image = ReducedToFit(std::move(std::get<ImagePtr>(decoded)), area);
     if (!image || !ToDisplayColours(*image))
-        return std::nullopt;
+        return PreviewRefusal::Unreadable;
     image = OverPanelGray(std::move(image));
     if (!image)
-        return std::nullopt;
+        return PreviewRefusal::Unreadable;
     std::optional<PreviewBitmap> bitmap = CreateDibFromImage(*image);
     if (!bitmap)
-        return std::nullopt;
+        return PreviewRefusal::Unreadable;
     const RectI placement = CenterInRect({bitmap->width, bitmap->height}, area);
     return PreviewPicture{std::move(*bitmap), placement};
 }

@@ -1,13 +1,16 @@
 #pragma once
 
 #include <cstdint>
+#include <compare>
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include <magick/MagickCore.h>
 
 #include "core/geometry/resize_geometry.h"
+#include "core/imaging/imaging_bridge.h"
 
 // A top-down bitmap of 32-bit pixels 0xFFRRGGBB, rows packed: in memory on our little-endian
 // targets each pixel is blue, green, red and a reserved byte, the layout of a 32-bit DIB, and the
@@ -24,20 +27,36 @@ struct PreviewPicture {
     RectI placement;
 };
 
-// A decode beyond this many pixels (all frames together, as the header states them) is refused
-// before the full read: the pane would reduce it to a few thousand pixels anyway, and a lying or
-// gigantic header must not hold the window for minutes or take the machine's memory.
+// A decode beyond this many pixels (all frames together) is refused: the pane would reduce it to a
+// few thousand pixels anyway, and a lying or gigantic header must not hold the window for minutes
+// or take the machine's memory. A larger file is previewed only when its coder can decode it
+// reduced to within this budget (JPEG can, to an eighth of each side).
 inline constexpr std::uint64_t kMaxPreviewPixels = 100'000'000;
 
-// The cache key of a path: upper-cased so that paths differing only in letter case share one
-// entry. Valid UTF-8 is upper-cased as Unicode text; any other byte string has only its ASCII
-// letters upper-cased, so that two different undecodable names never share a key.
-std::string PreviewCacheKey(const std::string& path);
+// Why a file has no picture in the pane.
+enum class PreviewRefusal { Unreadable, TooLarge };
+
+// What tells one file's picture from another's: the path exactly as given (letter case is part of
+// the name here), and the size and modification time, so that an edited file is read again.
+struct PreviewFileKey {
+    std::string path;
+    std::uintmax_t size = 0;
+    std::int64_t modifiedNs = 0;
+
+    auto operator<=>(const PreviewFileKey&) const = default;
+};
+
+// The key of the file at `path` as it is now; nothing when it cannot be looked at.
+std::optional<PreviewFileKey> PreviewKeyOf(const std::string& path);
+
+// The first frame of `path` as decoded for a pane of `fit` pixels: whole while the header stays
+// within kMaxPreviewPixels, otherwise reduced by the coder towards `fit` when the header read with
+// that hint fits the budget. A file over the budget is never decoded at its full size.
+std::variant<ImagePtr, PreviewRefusal> DecodeForPreview(const std::string& path, SizeI fit);
 
 // Reads the first frame of `path`, reduces it (never enlarges) to fit `area`, lays any
-// transparency over the panel gray, and places it centred in `area`. Nothing when the file cannot
-// be read, is too large to decode for a preview, or a step of the library fails.
-std::optional<PreviewPicture> RenderPreview(const std::string& path, const RectI& area);
+// transparency over the panel gray, and places it centred in `area`; or says why it cannot.
+std::variant<PreviewPicture, PreviewRefusal> RenderPreview(const std::string& path, const RectI& area);
 
 // The image's pixels reduced to 8 bits per sample, blue, green, red; nothing when the library
 // cannot hand out its rows.

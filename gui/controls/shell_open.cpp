@@ -12,13 +12,16 @@ ShellOpenHook& Hook()
 
 }  // namespace
 
-void ShellOpen(const QString& target)
+bool ShellOpen(const QString& target)
 {
-    const QUrl url = QUrl::fromUserInput(target);
+    return ShellOpen(QUrl::fromUserInput(target));
+}
+
+bool ShellOpen(const QUrl& url)
+{
     if (Hook())
-        Hook()(url);
-    else
-        QDesktopServices::openUrl(url);
+        return Hook()(url);
+    return QDesktopServices::openUrl(url);
 }
 
 void SetShellOpenHook(ShellOpenHook hook)

@@ -18,3 +18,10 @@ void PathItemDelegate::initStyleOption(QStyleOptionViewItem* option, const QMode
     const int width = style->subElementRect(QStyle::SE_ItemViewItemText, option, widget).width() - 2 * margin;
     option->text = ElidedPath(option->text, option->fontMetrics, width);
 }
+
+void PathItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    QStyleOptionViewItem cell(option);
+    cell.state &= ~QStyle::State_HasFocus;
+    QStyledItemDelegate::paint(painter, cell, index);
+}

@@ -4,7 +4,8 @@
 
 // Draws the file list's cells as Qt's own delegate does, except that a path too long for the Name
 // column is shortened in its folder part, so that rows of files deep in one folder still show
-// which file each one is.
+// which file each one is, and that no cell draws a focus frame of its own: the list draws one
+// round the whole focused row.
 class PathItemDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
@@ -12,4 +13,5 @@ public:
 
     // Public so that the text a cell shows can be read without its pixels.
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 };

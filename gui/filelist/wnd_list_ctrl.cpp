@@ -5,7 +5,11 @@
 
 #include <QHeaderView>
 #include <QItemSelection>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QScrollBar>
+#include <QStyleOptionFocusRect>
 
 #include "gui/filelist/path_item_delegate.h"
 #include "gui/platform/dialog_builder.h"
@@ -32,6 +36,7 @@ QItemSelection RowSelection(const QAbstractItemModel& model, const std::vector<s
     }
     return selection;
 }
+
 
 }  // namespace
 
@@ -100,6 +105,7 @@ void CWndListCtrl::SetMarks(const RowMarks& marks, Scroll scroll)
     const QModelIndex focus = marks.focus ? model()->index(static_cast<int>(*marks.focus), 0) : QModelIndex();
     // Moving the focus makes the view scroll to it; only an explicit request may scroll.
     selectionModel()->setCurrentIndex(focus, QItemSelectionModel::NoUpdate);
+    SetAnchorToFocus();
     verticalScrollBar()->setValue(top);
     horizontalScrollBar()->setValue(left);
     if (scroll != Scroll::FocusIntoView || !focus.isValid())
@@ -110,4 +116,121 @@ void CWndListCtrl::SetMarks(const RowMarks& marks, Scroll scroll)
         scrollTo(focus, QAbstractItemView::EnsureVisible);
         horizontalScrollBar()->setValue(left);
     }
+}
+
+QModelIndex CWndListCtrl::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)
+{
+    if (!model() || model()->rowCount() == 0)
+        return {};
+    switch (action) {
+    case MoveHome:
+        return model()->index(0, 0);
+    case MoveEnd:
+        return model()->index(model()->rowCount() - 1, 0);
+    case MoveLeft:
+    case MoveRight:
+    case MoveNext:
+    case MovePrevious:
+        return currentIndex();
+    default:
+        return QTableView::moveCursor(action, modifiers);
+    }
+}
+
+void CWndListCtrl::keyPressEvent(QKeyEvent* event)
+{
+    const int key = event->key();
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    if (key == Qt::Key_Delete && modifiers == Qt::NoModifier) {
+        emit DeleteRequested();
+        return;
+    }
+    if (key == Qt::Key_Left || key == Qt::Key_Right) {
+        horizontalScrollBar()->triggerAction(key == Qt::Key_Left ? QAbstractSlider::SliderSingleStepSub
+                                                                 : QAbstractSlider::SliderSingleStepAdd);
+        return;
+    }
+    const std::optional<CursorAction> move = RowMove(key);
+    if (move && modifiers == Qt::ShiftModifier && model()) {
+        const QModelIndex next = moveCursor(*move, Qt::NoModifier);
+        if (next.isValid()) {
+            SelectFromAnchor(next.row());
+            scrollTo(next);
+        }
+        return;
+    }
+    QTableView::keyPressEvent(event);
+    if (move && modifiers == Qt::NoModifier)
+        SetAnchorToFocus();
+}
+
+std::optional<QAbstractItemView::CursorAction> CWndListCtrl::RowMove(int key)
+{
+    switch (key) {
+    case Qt::Key_Up:
+        return MoveUp;
+    case Qt::Key_Down:
+        return MoveDown;
+    case Qt::Key_Home:
+        return MoveHome;
+    case Qt::Key_End:
+        return MoveEnd;
+    case Qt::Key_PageUp:
+        return MovePageUp;
+    case Qt::Key_PageDown:
+        return MovePageDown;
+    default:
+        return std::nullopt;
+    }
+}
+
+void CWndListCtrl::mousePressEvent(QMouseEvent* event)
+{
+    const QModelIndex hit = indexAt(event->position().toPoint());
+    if (event->button() == Qt::LeftButton && event->modifiers() == Qt::ShiftModifier && hit.isValid()) {
+        SelectFromAnchor(hit.row());
+        return;
+    }
+    QTableView::mousePressEvent(event);
+    if (event->button() == Qt::LeftButton && hit.isValid())
+        SetAnchorToFocus();
+}
+
+void CWndListCtrl::paintEvent(QPaintEvent* event)
+{
+    QTableView::paintEvent(event);
+    const QModelIndex focus = currentIndex();
+    if (!hasFocus() || !focus.isValid() || !model())
+        return;
+    const QRect first = visualRect(model()->index(focus.row(), 0));
+    const QRect last = visualRect(model()->index(focus.row(), model()->columnCount() - 1));
+    QStyleOptionFocusRect frame;
+    frame.initFrom(this);
+    frame.rect = first.united(last);
+    frame.backgroundColor = palette().color(selectionModel()->isRowSelected(focus.row(), {}) ? QPalette::Highlight
+                                                                                              : QPalette::Base);
+    QPainter painter(viewport());
+    style()->drawPrimitive(QStyle::PE_FrameFocusRect, &frame, &painter, this);
+}
+
+// The rows from the anchor to `row` become the selection and `row` the focus; the anchor stays.
+// Without an anchor inside the list the focused row serves.
+void CWndListCtrl::SelectFromAnchor(int row)
+{
+    const int rows = model()->rowCount();
+    int anchor = m_anchor;
+    if (anchor < 0 || anchor >= rows)
+        anchor = currentIndex().isValid() ? currentIndex().row() : row;
+    std::vector<std::size_t> selected;
+    for (int r = std::min(anchor, row); r <= std::max(anchor, row); ++r)
+        selected.push_back(static_cast<std::size_t>(r));
+    selectionModel()->select(RowSelection(*model(), selected), QItemSelectionModel::ClearAndSelect);
+    selectionModel()->setCurrentIndex(model()->index(row, 0), QItemSelectionModel::NoUpdate);
+    m_anchor = anchor;
+    viewport()->update();
+}
+
+void CWndListCtrl::SetAnchorToFocus()
+{
+    m_anchor = currentIndex().isValid() ? currentIndex().row() : -1;
 }

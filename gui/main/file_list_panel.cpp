@@ -35,6 +35,7 @@ FileListPanel::FileListPanel(PanelDialog& dialog)
     for (const auto& [id, handler] : commands)
         connect(Button(id), &QPushButton::clicked, this, handler);
     connect(m_chkPreview, &QCheckBox::clicked, this, &FileListPanel::OnPreviewCheck);
+    connect(m_listFiles, &CWndListCtrl::DeleteRequested, this, &FileListPanel::OnRemove);
     connect(m_header, &CXHeaderCtrl::SortFileList, this, &FileListPanel::OnSortFileList, Qt::DirectConnection);
     connect(m_listFiles->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
         OnSelectionChange();

@@ -12,3 +12,4 @@ extern const DialogTemplate kDlgOverwrite137;
 extern const DialogTemplate kDlgLoadFiles138;
 extern const DialogTemplate kDlgRenameFmt141;
 extern const DialogTemplate kDlgResizeSide142;
+extern const DialogTemplate kDlgRunFailures143;

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include <QCloseEvent>
-#include <QDesktopServices>
 #include <QFile>
 #include <QLabel>
 #include <QPointer>
@@ -13,8 +12,10 @@
 
 #include "core/resources/string_table.h"
 #include "core/run/convert_worker.h"
+#include "gui/controls/shell_open.h"
 #include "gui/platform/dialog_builder.h"
 #include "gui/platform/elided_path.h"
+#include "gui/platform/message_box.h"
 #include "gui/resources/dialog_templates.h"
 #include "gui/run/dlg_overwrite.h"
 #include "gui/run/ui_run_observer.h"
@@ -96,9 +97,11 @@ OverwriteAnswer CDlgConvert::AskOverwrite(const PlannedFile& file)
     return answered ? question->Answer() : OverwriteAnswer::Cancel;
 }
 
-void CDlgConvert::FileFinished(const PlannedFile&, const FileResult& result)
+void CDlgConvert::FileFinished(const PlannedFile& file, const FileResult& result)
 {
     ++(result.outcome == FileOutcome::Converted ? m_succeeded : m_failed);
+    if (result.outcome == FileOutcome::Failed)
+        m_failures.push_back({file.input, result.reason});
     ShowTotals();
 }
 
@@ -111,8 +114,19 @@ void CDlgConvert::RunFinished(const RunSummary& summary)
     button->setEnabled(true);
     button->setText(LoadString(IDS_DONE));
     button->setFocus();
-    if (summary.stopped)
+    if (!m_failures.empty())
+        ShowFailures(summary.stopped);
+    else if (summary.stopped)
         close();
+}
+
+void CDlgConvert::ShowFailures(bool stopped)
+{
+    auto* failures = new CDlgRunFailures(m_failures, this);
+    failures->setAttribute(Qt::WA_DeleteOnClose);
+    if (stopped)
+        connect(failures, &QDialog::finished, this, &QWidget::close);
+    failures->open();
 }
 
 void CDlgConvert::OnCancel()
@@ -127,8 +141,11 @@ void CDlgConvert::OnCancel()
 
 void CDlgConvert::OnOpenDirectory()
 {
-    const QString folder = QFile::decodeName(QByteArray::fromStdString(FieldText(m_job->record.outputFolder)));
-    QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+    const std::string folder = FieldText(m_job->record.outputFolder);
+    if (ShellOpen(QUrl::fromLocalFile(QFile::decodeName(QByteArray::fromStdString(folder)))))
+        return;
+    ShowMessageBox(this, LoadString(IDS_OPEN_FOLDER_FAILED).replace(QStringLiteral("%s"), DisplayPath(folder)),
+                   MbIcon::Warning);
 }
 
 void CDlgConvert::closeEvent(QCloseEvent* event)

@@ -1,15 +1,20 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "core/run/run_job.h"
 #include "core/run/run_observer.h"
 #include "gui/platform/progress_dialog.h"
+#include "gui/run/dlg_run_failures.h"
 
 // The progress dialog of a conversion run. Showing it starts the worker over the job; it shows the
 // file under way and the totals, asks the overwrite questions, and stops the run between files on
 // Cancel or the close box. It never closes while its worker runs: a run stopped early closes it
-// by itself, a full run leaves it open showing "Done". The observer calls come on the UI thread.
+// by itself, a full run leaves it open showing "Done". A run with files that failed (not those
+// kept by an overwrite answer) then lists them over it; a stopped run closes once the list is
+// closed. "Open Directory" says so when nothing could open the folder. The observer calls come on
+// the UI thread.
 class CDlgConvert : public ProgressDialog, private RunObserver {
     Q_OBJECT
 public:
@@ -34,6 +39,7 @@ private:
     void OnCancel();
     void OnOpenDirectory();
     void ShowTotals();
+    void ShowFailures(bool stopped);
 
     // Shared with the worker, which may outlive this part of the dialog by a moment.
     std::shared_ptr<const RunJob> m_job;
@@ -41,4 +47,5 @@ private:
     bool m_started = false;
     int m_succeeded = 0;
     int m_failed = 0;
+    std::vector<FailedFile> m_failures;
 };

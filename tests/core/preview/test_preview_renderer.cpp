@@ -1,11 +1,14 @@
 #include "core/preview/preview_renderer.h"
 
+#include <chrono>
 #include <cstring>
+#include <filesystem>
 
 #include <gtest/gtest.h>
 
 #include "core/imaging/imaging_bridge.h"
 #include "support/claimed_png.h"
+#include "support/flat_jpeg.h"
 #include "support/temp_dir.h"
 #include "support/test_images.h"
 
@@ -15,7 +18,15 @@ const RectI kInside{1, 1, 101, 75};  // the inside of the main dialog's 102 x 76
 
 class PreviewRendererTest : public ::testing::Test {
 protected:
+    // The picture for the main dialog's pane, or null when there is none.
+    const PreviewPicture* Rendered(const std::string& path)
+    {
+        last = RenderPreview(path, kInside);
+        return std::get_if<PreviewPicture>(&last);
+    }
+
     TempDir dir;
+    std::variant<PreviewPicture, PreviewRefusal> last = PreviewRefusal::Unreadable;
 };
 
 int Channel(std::uint32_t pixel, int shift)
@@ -31,23 +42,24 @@ void ExpectNear(std::uint32_t pixel, int red, int green, int blue, int tolerance
     EXPECT_EQ(Channel(pixel, 24), 0xFF);
 }
 
-TEST(PreviewCacheKeyTest, CaseFoldsOnlyWhatItCanReadSafely)
+// The key tells files apart by their exact name and notices an edit by size or time.
+TEST_F(PreviewRendererTest, KeyIsTheExactPathSizeAndTime)
 {
-    struct Case {
-        const char* a;
-        const char* b;
-        bool same;
-    };
-    const Case cases[] = {
-        {"/home/ann/Photo.jpg", "/HOME/ANN/PHOTO.JPG", true},
-        {"/pics/\xc3\xa9t\xc3\xa9.png", "/PICS/\xc3\x89T\xc3\x89.PNG", true},  // été / ÉTÉ
-        {"/pics/a.png", "/pics/b.png", false},
-        // Not UTF-8: two different undecodable names must not meet in one entry.
-        {"/pics/\xff.png", "/pics/\xfe.png", false},
-        {"/pics/\xff" "a.png", "/PICS/\xff" "A.PNG", true},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(PreviewCacheKey(c.a) == PreviewCacheKey(c.b), c.same) << c.a << " vs " << c.b;
+    ASSERT_TRUE(WriteFileBytes(dir.Path("A.jpg"), "one"));
+    ASSERT_TRUE(WriteFileBytes(dir.Path("a.jpg"), "one"));
+    const std::optional<PreviewFileKey> upper = PreviewKeyOf(dir.Path("A.jpg"));
+    ASSERT_TRUE(upper);
+    EXPECT_EQ(upper->path, dir.Path("A.jpg"));
+    EXPECT_NE(upper, PreviewKeyOf(dir.Path("a.jpg")));
+
+    ASSERT_TRUE(WriteFileBytes(dir.Path("A.jpg"), "three"));
+    const std::optional<PreviewFileKey> longer = PreviewKeyOf(dir.Path("A.jpg"));
+    EXPECT_NE(upper, longer);
+    const auto when = std::filesystem::last_write_time(dir.Path("A.jpg"));
+    std::filesystem::last_write_time(dir.Path("A.jpg"), when + std::chrono::seconds(1));
+    EXPECT_NE(longer, PreviewKeyOf(dir.Path("A.jpg")));
+
+    EXPECT_FALSE(PreviewKeyOf(dir.Path("missing.jpg")));
 }
 
 // Debian's library keeps 16 bits per sample; the bitmap gets 8-bit blue, green, red, in that byte
@@ -77,7 +89,7 @@ TEST_F(PreviewRendererTest, SliverKeepsOneRow)
 {
     const std::string path = dir.Path("sliver.png");
     ASSERT_TRUE(WriteTestImage(path, 3000, 1, "xc:red"));
-    const std::optional<PreviewPicture> picture = RenderPreview(path, kInside);
+    const PreviewPicture* picture = Rendered(path);
     ASSERT_TRUE(picture);
     EXPECT_EQ(picture->bitmap.width, 100);
     EXPECT_EQ(picture->bitmap.height, 1);
@@ -89,7 +101,7 @@ TEST_F(PreviewRendererTest, HalfTransparencyBlendsWithPanelGray)
 {
     const std::string path = dir.Path("half.png");
     ASSERT_TRUE(WriteTestImage(path, 10, 10, "xc:#0000FF80"));
-    const std::optional<PreviewPicture> picture = RenderPreview(path, kInside);
+    const PreviewPicture* picture = Rendered(path);
     ASSERT_TRUE(picture);
     const double alpha = 0x80 / 255.0;
     ExpectNear(picture->bitmap.pixels[0], static_cast<int>(189 * (1 - alpha)), static_cast<int>(189 * (1 - alpha)),
@@ -104,14 +116,14 @@ TEST_F(PreviewRendererTest, CmykShowsItsColours)
     const ImagePtr probe = ProbeImage(path, true);
     ASSERT_TRUE(probe);
     ASSERT_EQ(probe->colorspace, CMYKColorspace);
-    const std::optional<PreviewPicture> picture = RenderPreview(path, kInside);
+    const PreviewPicture* picture = Rendered(path);
     ASSERT_TRUE(picture);
     ExpectNear(picture->bitmap.pixels[8 * 16 + 8], 255, 0, 0, 12);
 }
 
 // Headers that claim more pixels than a preview will decode are refused before the full read,
-// however the pixels are shaped.
-TEST_F(PreviewRendererTest, OversizedImagesAreRefused)
+// however the pixels are shaped: the PNG reader has no reduced read.
+TEST_F(PreviewRendererTest, OversizedImagesWithoutReducedReadAreRefused)
 {
     struct Case {
         const char* name;
@@ -124,7 +136,42 @@ TEST_F(PreviewRendererTest, OversizedImagesAreRefused)
         const ImagePtr header = ProbeImage(path, true);
         ASSERT_TRUE(header) << c.name;
         ASSERT_EQ(header->columns, c.width);
-        EXPECT_FALSE(RenderPreview(path, kInside)) << c.name;
+        const auto refusal = RenderPreview(path, kInside);
+        ASSERT_TRUE(std::holds_alternative<PreviewRefusal>(refusal)) << c.name;
+        EXPECT_EQ(std::get<PreviewRefusal>(refusal), PreviewRefusal::TooLarge) << c.name;
+    }
+}
+
+// A JPEG over the budget is decoded at an eighth of each side through the decoder's size hint,
+// never at its full 108 megapixels, and still shows at the pane's size in its own colour.
+TEST_F(PreviewRendererTest, HugeJpegDecodesThroughTheSizeHint)
+{
+    const std::string path = dir.Path("huge.jpg");
+    ASSERT_TRUE(WriteFlatJpeg(path, 12000, 9000));
+    const ImagePtr header = ProbeImage(path, true);
+    ASSERT_TRUE(header);
+    ASSERT_GT(std::uint64_t{header->columns} * header->rows, kMaxPreviewPixels);
+
+    auto decoded = DecodeForPreview(path, {100, 74});
+    const ImagePtr* image = std::get_if<ImagePtr>(&decoded);
+    ASSERT_TRUE(image);
+    EXPECT_EQ((*image)->columns, 1500u);
+    EXPECT_EQ((*image)->rows, 1125u);
+
+    const PreviewPicture* picture = Rendered(path);
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->bitmap.width, 99);
+    EXPECT_EQ(picture->bitmap.height, 74);
+    ExpectNear(picture->bitmap.pixels[37 * 99 + 50], 128, 128, 128, 2);
+}
+
+TEST_F(PreviewRendererTest, WhatCannotBeReadSaysSo)
+{
+    ASSERT_TRUE(WriteFileBytes(dir.Path("text.png"), "this is not an image"));
+    for (const char* name : {"text.png", "missing.png"}) {
+        const auto refusal = RenderPreview(dir.Path(name), kInside);
+        ASSERT_TRUE(std::holds_alternative<PreviewRefusal>(refusal)) << name;
+        EXPECT_EQ(std::get<PreviewRefusal>(refusal), PreviewRefusal::Unreadable) << name;
     }
 }
 
@@ -132,8 +179,8 @@ TEST_F(PreviewRendererTest, EmptyAreaShowsNothing)
 {
     const std::string path = dir.Path("small.png");
     ASSERT_TRUE(WriteTestImage(path, 10, 10, "xc:red"));
-    EXPECT_FALSE(RenderPreview(path, RectI{1, 1, 1, 1}));
-    EXPECT_TRUE(RenderPreview(path, RectI{1, 1, 2, 2}));
+    EXPECT_FALSE(std::holds_alternative<PreviewPicture>(RenderPreview(path, RectI{1, 1, 1, 1})));
+    EXPECT_TRUE(std::holds_alternative<PreviewPicture>(RenderPreview(path, RectI{1, 1, 2, 2})));
 }
 
 }  // namespace

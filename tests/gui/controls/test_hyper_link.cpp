@@ -26,7 +26,10 @@ class HyperLinkTest : public ::testing::Test {
 protected:
     HyperLinkTest()
     {
-        SetShellOpenHook([this](const QUrl& url) { opened.append(url.toString()); });
+        SetShellOpenHook([this](const QUrl& url) {
+            opened.append(url.toString());
+            return true;
+        });
         parent.resize(300, 120);
         link = new CHyperLink(&parent);
         link->setText(kSolidText);

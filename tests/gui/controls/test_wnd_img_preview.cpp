@@ -1,8 +1,9 @@
 #include "gui/controls/wnd_img_preview.h"
 
-#include <cctype>
-#include <cstdio>
+#include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <utility>
 
 #include <QGuiApplication>
 #include <QImage>
@@ -11,6 +12,7 @@
 
 #include "core/imaging/imaging_bridge.h"
 #include "support/claimed_png.h"
+#include "support/flat_jpeg.h"
 #include "support/temp_dir.h"
 #include "support/test_images.h"
 
@@ -113,45 +115,59 @@ TEST_F(ImgPreviewTest, MultiFrameFileShowsItsFirstFrame)
     ExpectPane(QRect(41, 33, 20, 10), kRed);
 }
 
-// The second request differs only in letter case: it is answered from the cache, the file having
-// gone in the meantime.
-TEST_F(ImgPreviewTest, PathInOtherLetterCaseComesFromTheCache)
+// Letter case is part of a name here: A.png and a.png are two files with two pictures.
+TEST_F(ImgPreviewTest, NamesDifferingInLetterCaseAreTwoFiles)
 {
-    const std::string path = Image("Photo.png", 40, 20, "xc:red");
-    ASSERT_TRUE(pane.ShowImageFile(path));
-    ASSERT_EQ(std::remove(path.c_str()), 0);
-    pane.ClearImage();
-    ExpectPane(QRect(), kGray);
-    std::string other = path;
-    for (char& c : other)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    ASSERT_NE(other, path);
-    EXPECT_TRUE(pane.ShowImageFile(other));
-    ExpectPane(QRect(31, 28, 40, 20), kRed);
-    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    const std::string upper = Image("A.png", 40, 20, "xc:red");
+    const std::string lower = Image("a.png", 40, 20, "xc:blue");
+    for (const auto& [path, colour] : {std::pair{upper, kRed}, std::pair{lower, kBlue}, std::pair{upper, kRed}}) {
+        SCOPED_TRACE(path);
+        ASSERT_TRUE(pane.ShowImageFile(path));
+        ExpectPane(QRect(31, 28, 40, 20), colour);
+    }
 }
 
-// Anything that cannot be read leaves the picture on screen, restores the cursor and is not
-// remembered: once the file is good it shows.
-TEST_F(ImgPreviewTest, UnreadableFileKeepsThePreviousPicture)
+// A file without a picture empties the pane, which says why in words (dark text on the gray)
+// instead of showing the file selected before; the cursor is restored and nothing is remembered:
+// once the file is good it shows.
+TEST_F(ImgPreviewTest, FileWithoutPictureClearsThePaneAndSaysSo)
 {
     ASSERT_TRUE(pane.ShowImageFile(Image("good.png", 40, 20, "xc:red")));
-    const QImage before = Shot();
     const std::string good = ReadFileBytes(dir.Path("good.png"));
     ASSERT_TRUE(WriteFileBytes(dir.Path("text.png"), "this is not an image"));
     ASSERT_TRUE(WriteFileBytes(dir.Path("truncated.png"), good.substr(0, 40)));
     ASSERT_TRUE(WriteFileBytes(dir.Path("empty.jpg"), ""));
     ASSERT_TRUE(WriteClaimedPng(dir.Path("bomb.png"), 15000, 15000));
     ASSERT_TRUE(WriteClaimedPng(dir.Path("damaged.png"), 60, 40));
-    for (const char* name : {"text.png", "truncated.png", "empty.jpg", "bomb.png", "damaged.png", "missing.png"}) {
+    QImage unreadable;
+    for (const char* name : {"text.png", "truncated.png", "empty.jpg", "damaged.png", "missing.png", "bomb.png"}) {
         SCOPED_TRACE(name);
         EXPECT_FALSE(pane.ShowImageFile(dir.Path(name)));
-        EXPECT_EQ(Shot(), before);
+        const QImage shot = Shot();
+        int text = 0;
+        for (int y = 1; y < kPaneHeight - 1; ++y) {
+            for (int x = 1; x < kPaneWidth - 1; ++x) {
+                EXPECT_FALSE(Near(shot.pixel(x, y), kRed, 60)) << x << "," << y;
+                text += qGray(shot.pixel(x, y)) < 100;
+            }
+        }
+        EXPECT_GT(text, 20);
         EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+        if (unreadable.isNull())
+            unreadable = shot;
     }
+    EXPECT_NE(Shot(), unreadable) << "a picture too large says so in other words";
     ASSERT_TRUE(WriteTestImage(dir.Path("truncated.png"), 20, 20, "xc:blue"));
     EXPECT_TRUE(pane.ShowImageFile(dir.Path("truncated.png")));
     ExpectPane(QRect(41, 28, 20, 20), kBlue);
+}
+
+// A picture over the decoding budget shows through the JPEG decoder's reduced read.
+TEST_F(ImgPreviewTest, HugeJpegShows)
+{
+    ASSERT_TRUE(WriteFlatJpeg(dir.Path("huge.jpg"), 12000, 9000));
+    ASSERT_TRUE(pane.ShowImageFile(dir.Path("huge.jpg")));
+    ExpectPane(QRect(1, 1, 99, 74), qRgb(128, 128, 128));
 }
 
 TEST_F(ImgPreviewTest, EmptyPathChangesNothing)
@@ -161,16 +177,38 @@ TEST_F(ImgPreviewTest, EmptyPathChangesNothing)
     ExpectPane(QRect(31, 28, 40, 20), kRed);
 }
 
-// Clearing forgets only what is shown; showing the file again needs no decoding.
+// Clearing forgets only what is shown; showing the unchanged file again needs no decoding, so
+// bytes the decoder would refuse are never looked at while size and time stay the same.
 TEST_F(ImgPreviewTest, ClearEmptiesThePaneButKeepsTheCache)
 {
     const std::string path = Image("good.png", 40, 20, "xc:red");
     ASSERT_TRUE(pane.ShowImageFile(path));
     pane.ClearImage();
     ExpectPane(QRect(), kGray);
-    ASSERT_TRUE(WriteTestImage(path, 40, 20, "xc:blue"));
+    const auto when = std::filesystem::last_write_time(path);
+    ASSERT_TRUE(WriteFileBytes(path, std::string(ReadFileBytes(path).size(), 'x')));
+    std::filesystem::last_write_time(path, when);
     ASSERT_TRUE(pane.ShowImageFile(path));
     ExpectPane(QRect(31, 28, 40, 20), kRed);
+}
+
+// An edited file is read again, whether its size or only its time changed (a PPM's size is its
+// pixel count, so the last edit keeps the size).
+TEST_F(ImgPreviewTest, EditedFileIsReadAgain)
+{
+    const std::string path = Image("photo.ppm", 40, 20, "xc:red");
+    ASSERT_TRUE(pane.ShowImageFile(path));
+    ASSERT_TRUE(WriteTestImage(path, 20, 20, "xc:blue"));
+    ASSERT_TRUE(pane.ShowImageFile(path));
+    ExpectPane(QRect(41, 28, 20, 20), kBlue);
+
+    const auto size = std::filesystem::file_size(path);
+    const auto when = std::filesystem::last_write_time(path);
+    ASSERT_TRUE(WriteTestImage(path, 20, 20, "xc:red"));
+    ASSERT_EQ(std::filesystem::file_size(path), size);
+    std::filesystem::last_write_time(path, when + std::chrono::seconds(1));
+    ASSERT_TRUE(pane.ShowImageFile(path));
+    ExpectPane(QRect(41, 28, 20, 20), kRed);
 }
 
 }  // namespace

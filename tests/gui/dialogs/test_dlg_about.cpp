@@ -20,7 +20,10 @@ class DlgAboutTest : public ::testing::Test {
 protected:
     DlgAboutTest()
     {
-        SetShellOpenHook([this](const QUrl& url) { opened.append(url.toString()); });
+        SetShellOpenHook([this](const QUrl& url) {
+            opened.append(url.toString());
+            return true;
+        });
         dialog.show();
     }
     ~DlgAboutTest() override { SetShellOpenHook({}); }

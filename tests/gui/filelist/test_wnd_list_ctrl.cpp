@@ -1,8 +1,11 @@
 #include "gui/filelist/wnd_list_ctrl.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QHeaderView>
+#include <QImage>
 #include <QScrollBar>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -39,6 +42,18 @@ protected:
     }
 
     int FirstVisibleRow() const { return m_list.rowAt(0); }
+
+    void Keys(std::initializer_list<std::pair<Qt::Key, Qt::KeyboardModifiers>> keys)
+    {
+        for (const auto& [key, modifiers] : keys)
+            QTest::keyClick(&m_list, key, modifiers);
+    }
+
+    void ClickRow(int row, Qt::KeyboardModifiers modifiers = {})
+    {
+        const QRect cell = m_list.visualRect(m_model.index(row, 1));
+        QTest::mouseClick(m_list.viewport(), Qt::LeftButton, modifiers, cell.center());
+    }
 
     FileIconList m_icons;
     FileListModel m_model{m_icons};
@@ -141,6 +156,97 @@ TEST_F(ListCtrlTest, RemovedRowsLeaveTheMarksOnTheirPositions)
     ASSERT_EQ(m_model.rowCount(), 100);
     EXPECT_EQ(m_model.data(m_model.index(1, 0), Qt::DisplayRole).toString(), "/photos/img101.jpg");
     EXPECT_EQ(m_list.Marks().selected, std::vector<std::size_t>{1});
+}
+
+RowMarks Range(std::size_t first, std::size_t last, std::size_t focus)
+{
+    RowMarks marks{{}, focus};
+    for (std::size_t row = first; row <= last; ++row)
+        marks.selected.push_back(row);
+    return marks;
+}
+
+constexpr Qt::KeyboardModifiers kPlain = Qt::NoModifier;
+constexpr Qt::KeyboardModifiers kShift = Qt::ShiftModifier;
+
+// The keys move along rows: Home and End go to the first and last row, Left and Right leave the
+// focused row and its cell alone.
+TEST_F(ListCtrlTest, KeysMoveAlongRows)
+{
+    m_list.SetMarks({{5}, 5}, CWndListCtrl::Scroll::Keep);
+    Keys({{Qt::Key_Right, kPlain}, {Qt::Key_Right, kPlain}});
+    EXPECT_EQ(m_list.Marks(), (RowMarks{{5}, 5}));
+    EXPECT_EQ(m_list.currentIndex().column(), 0);
+    Keys({{Qt::Key_End, kPlain}});
+    EXPECT_EQ(m_list.Marks(), (RowMarks{{199}, 199}));
+    Keys({{Qt::Key_Home, kPlain}});
+    EXPECT_EQ(m_list.Marks(), (RowMarks{{0}, 0}));
+}
+
+// Shift with a key or a click selects from the anchor, which is the row last reached without
+// Shift: set from outside (as a sort or the Up and Down buttons do), by a plain key or by a plain
+// click. A click made before the marks were set from outside is no anchor any more.
+TEST_F(ListCtrlTest, ShiftSelectsFromAnAnchorThatFollowsTheFocus)
+{
+    ClickRow(4);
+    m_list.SetMarks({{2, 3}, 10}, CWndListCtrl::Scroll::Keep);
+    Keys({{Qt::Key_Down, kShift}, {Qt::Key_Down, kShift}});
+    EXPECT_EQ(m_list.Marks(), Range(10, 12, 12)) << "from the row set last";
+    Keys({{Qt::Key_Up, kShift}, {Qt::Key_Up, kShift}, {Qt::Key_Up, kShift}});
+    EXPECT_EQ(m_list.Marks(), Range(9, 10, 9)) << "the anchor stays while Shift extends";
+
+    Keys({{Qt::Key_Down, kPlain}, {Qt::Key_Down, kPlain}});
+    ASSERT_EQ(m_list.Marks(), (RowMarks{{11}, 11}));
+    ClickRow(14, kShift);
+    EXPECT_EQ(m_list.Marks(), Range(11, 14, 14)) << "from the row a plain key reached";
+
+    ClickRow(4);
+    Keys({{Qt::Key_Home, kShift}});
+    EXPECT_EQ(m_list.Marks(), Range(0, 4, 0)) << "from the row clicked";
+    ClickRow(6, kShift);
+    EXPECT_EQ(m_list.Marks(), Range(4, 6, 6));
+
+    m_list.SetMarks({{7}, 7}, CWndListCtrl::Scroll::Keep);
+    ClickRow(9, kShift);
+    EXPECT_EQ(m_list.Marks(), Range(7, 9, 9)) << "a click from the row set last";
+}
+
+TEST_F(ListCtrlTest, DeleteAsksForRemoval)
+{
+    int asked = 0;
+    QObject::connect(&m_list, &CWndListCtrl::DeleteRequested, [&asked] { ++asked; });
+    QTest::keyClick(&m_list, Qt::Key_Delete);
+    EXPECT_EQ(asked, 1);
+}
+
+// The focus frame goes round the whole focused row, not round one of its cells: what focus
+// changes on screen reaches from the row's first column to its last.
+TEST_F(ListCtrlTest, FocusFrameSurroundsTheWholeRow)
+{
+    m_list.SetMarks({{}, 3}, CWndListCtrl::Scroll::Keep);
+    QApplication::setActiveWindow(&m_list);
+    m_list.setFocus();
+    ASSERT_TRUE(m_list.hasFocus());
+    m_list.setAttribute(Qt::WA_KeyboardFocusChange);  // as after a Tab into the list
+    const QImage focused = m_list.viewport()->grab().toImage();
+    m_list.clearFocus();
+    const QImage unfocused = m_list.viewport()->grab().toImage();
+    ASSERT_EQ(focused.size(), unfocused.size());
+
+    int left = focused.width();
+    int right = -1;
+    for (int y = 0; y < focused.height(); ++y) {
+        for (int x = 0; x < focused.width(); ++x) {
+            if (focused.pixel(x, y) == unfocused.pixel(x, y))
+                continue;
+            EXPECT_EQ(m_list.rowAt(y), 3) << x << "," << y;
+            left = std::min(left, x);
+            right = std::max(right, x);
+        }
+    }
+    const QRect row = m_list.visualRect(m_model.index(3, 0)).united(m_list.visualRect(m_model.index(3, 3)));
+    EXPECT_LE(left, row.left() + 2);
+    EXPECT_GE(right, std::min(row.right(), focused.width() - 1) - 2);
 }
 
 }  // namespace

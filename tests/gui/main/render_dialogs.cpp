@@ -16,6 +16,7 @@
 #include "core/run/check_settings.h"
 #include "gui/run/dlg_convert.h"
 #include "gui/run/dlg_overwrite.h"
+#include "gui/run/dlg_run_failures.h"
 #include "core/imaging/imaging_library.h"
 #include "gui/filelist/dlg_load_files.h"
 #include "gui/filelist/wnd_list_ctrl.h"
@@ -24,6 +25,7 @@
 #include "gui/resources/application_icon.h"
 #include "gui/resources/background_art.h"
 #include "support/dialog_driver.h"
+#include "support/temp_dir.h"
 #include "support/test_images.h"
 #include "gui/dialogs/dlg_about.h"
 #include "gui/main/dlg_main.h"
@@ -82,6 +84,27 @@ bool RenderMain(const std::vector<std::string>& paths, const QDir& out)
     return ok;
 }
 
+// A run where two files fail: the list of them with the run's own reasons. Its outputs go to a
+// folder of their own, so that no question waits for an answer.
+bool RenderFailures(std::vector<std::string> paths, ProjectConfig record, const QTemporaryDir& folder, const QDir& out)
+{
+    SetFieldText(record.outputFolder, folder.filePath(QStringLiteral("out-failures")).toStdString());
+    std::filesystem::create_directories(FieldText(record.outputFolder));
+    const std::string notes = folder.filePath(QStringLiteral("notes.png")).toStdString();
+    const std::string empty = folder.filePath(QStringLiteral("Holiday photos from the coast/empty.jpg")).toStdString();
+    std::filesystem::create_directories(std::filesystem::path(empty).parent_path());
+    WriteFileBytes(notes, "shopping list");
+    WriteFileBytes(empty, "");
+    paths.insert(paths.begin() + 1, notes);
+    paths.push_back(empty);
+    CDlgConvert convert(PrepareJob(record, paths));
+    convert.show();
+    while (!convert.IsDone())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    auto* failures = convert.findChild<CDlgRunFailures*>();
+    return failures && Save(*failures, out, QStringLiteral("run_failures_143.png"));
+}
+
 bool RenderRun(const std::vector<std::string>& paths, const QTemporaryDir& folder, const QDir& out)
 {
     ProjectConfig record = DefaultProjectConfig();
@@ -93,6 +116,8 @@ bool RenderRun(const std::vector<std::string>& paths, const QTemporaryDir& folde
     while (!convert.IsDone())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     bool ok = Save(convert, out, QStringLiteral("convert_136_done.png"));
+
+    ok &= RenderFailures(paths, record, folder, out);
 
     CDlgOverwrite overwrite;
     overwrite.SetPath(FieldText(record.outputFolder) + "/holiday10.png");

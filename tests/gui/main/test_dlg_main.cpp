@@ -221,6 +221,25 @@ TEST_F(DlgMainTest, RemoveTakesExactlyTheSelectedRowsAndClearEmptiesTheList)
     EXPECT_EQ(PreviewCentre(), kGray);
 }
 
+// Delete in the list removes what Remove removes and leaves the same marks.
+TEST_F(DlgMainTest, DeleteKeyRemovesTheSelectionAsRemoveDoes)
+{
+    const RowMarks marks{{1, 3}, 3};
+    const std::vector<std::string> paths = AddNumbered(5);
+    List()->SetMarks(marks, CWndListCtrl::Scroll::Keep);
+    Click(1004);
+    const std::vector<std::string> byButton = Names();
+    const RowMarks marksByButton = List()->Marks();
+
+    Click(1005);
+    m_dlg.AddPaths(paths);
+    List()->SetMarks(marks, CWndListCtrl::Scroll::Keep);
+    QTest::keyClick(List(), Qt::Key_Delete);
+    EXPECT_EQ(Names(), byButton);
+    EXPECT_EQ(List()->Marks(), marksByButton);
+    EXPECT_EQ(byButton, (std::vector<std::string>{"img0.bmp", "img2.bmp", "img4.bmp"}));
+}
+
 TEST_F(DlgMainTest, ButtonStatesFollowSelectionAndRows)
 {
     const auto states = [this] {

@@ -5,20 +5,25 @@
 #include <memory>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDesktopServices>
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
+#include <QTextEdit>
 #include <QTimer>
 #include <QUrl>
 
 #include <gtest/gtest.h>
 
 #include "core/run/run_job.h"
+#include "gui/controls/shell_open.h"
 #include "gui/platform/dialog_builder.h"
+#include "gui/platform/message_box.h"
 #include "gui/run/dlg_overwrite.h"
+#include "gui/run/dlg_run_failures.h"
 #include "support/temp_dir.h"
 #include "support/test_images.h"
 
@@ -104,6 +109,7 @@ TEST_F(DlgConvertTest, OneFileShowsOneOfOneAndStaysOpenWithDone)
     EXPECT_EQ(button->text(), "Done");
     EXPECT_TRUE(button->isEnabled());
     EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(dialog.findChild<CDlgRunFailures*>(), nullptr) << "a run without failures lists nothing";
 
     // Enter and Esc, on the dialog and on the focused button, end nothing.
     for (QWidget* target : {static_cast<QWidget*>(&dialog), static_cast<QWidget*>(button)})
@@ -216,6 +222,77 @@ TEST_F(DlgConvertTest, OpenDirectoryOpensTheOutputFolderEvenWhenOutputsGoElsewhe
     QDesktopServices::unsetUrlHandler("file");
     ASSERT_EQ(catcher.opened.size(), 1);
     EXPECT_EQ(catcher.opened[0].toLocalFile().toStdString(), dir.Path("out"));
+    EXPECT_TRUE(dialog.isVisible());
+}
+
+// A file that cannot be read is listed after the run with the reason the run gave, over the
+// progress dialog, which stays; Copy puts the list on the clipboard.
+TEST_F(DlgConvertTest, FailedFilesAreListedWithTheirReasons)
+{
+    AddSources(1, false);
+    files.insert(files.begin(), dir.Path("notes.png"));
+    ASSERT_TRUE(WriteFileBytes(files.front(), "not a picture"));
+    CDlgConvert dialog(PrepareJob(record, files));
+    dialog.show();
+    WaitUntilDone(dialog);
+    ASSERT_EQ(dialog.Failed(), 1);
+
+    const QPointer<CDlgRunFailures> failures = dialog.findChild<CDlgRunFailures*>();
+    ASSERT_TRUE(failures);
+    EXPECT_TRUE(failures->isVisible());
+    const QString list = DlgItem<QTextEdit>(failures, 1051)->toPlainText();
+    const QString prefix = QString::fromStdString(dir.Path("notes.png") + ": ");
+    EXPECT_TRUE(list.startsWith(prefix)) << list.toStdString();
+    EXPECT_GT(list.size(), prefix.size()) << "the reason follows the name";
+    EXPECT_FALSE(list.contains(u'\n')) << "only the failed file is listed";
+
+    QGuiApplication::clipboard()->clear();
+    QTest::mouseClick(DlgItem<QPushButton>(failures, 1052), Qt::LeftButton);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), list + u'\n');
+    QTest::mouseClick(DlgItem<QPushButton>(failures, 1), Qt::LeftButton);
+    EXPECT_TRUE(!failures || !failures->isVisible());
+    EXPECT_TRUE(dialog.isVisible());
+}
+
+// A run stopped after a failure lists it too; the progress dialog closes once the list is closed.
+TEST_F(DlgConvertTest, StoppedRunWithFailuresListsThemBeforeClosing)
+{
+    AddSources(2, true);
+    files.insert(files.begin(), dir.Path("notes.png"));
+    ASSERT_TRUE(WriteFileBytes(files.front(), "not a picture"));
+    CDlgConvert dialog(PrepareJob(record, files));
+    WhenQuestionAppears([](CDlgOverwrite& question) { QTest::keyClick(&question, Qt::Key_Escape); });
+    dialog.show();
+    WaitUntilDone(dialog);
+
+    const QPointer<CDlgRunFailures> failures = dialog.findChild<CDlgRunFailures*>();
+    ASSERT_TRUE(failures);
+    EXPECT_TRUE(dialog.isVisible());
+    const QString list = DlgItem<QTextEdit>(failures, 1051)->toPlainText();
+    EXPECT_TRUE(list.startsWith(QString::fromStdString(dir.Path("notes.png") + ": "))) << list.toStdString();
+    EXPECT_FALSE(list.contains(QStringLiteral("src0.png"))) << "a file kept by the answer is no failure";
+    QTest::keyClick(failures, Qt::Key_Escape);
+    EXPECT_FALSE(dialog.isVisible());
+}
+
+// With no file manager to start, the button says so, naming the folder.
+TEST_F(DlgConvertTest, OpenDirectorySaysWhenNothingCanOpenTheFolder)
+{
+    AddSources(1, false);
+    SetShellOpenHook([](const QUrl&) { return false; });
+    QStringList shown;
+    SetMessageBoxHook([&](const QString& text, MbIcon, MbButtons) {
+        shown.append(text);
+        return MbResult::Ok;
+    });
+    CDlgConvert dialog(PrepareJob(record, files));
+    dialog.show();
+    WaitUntilDone(dialog);
+    QTest::mouseClick(DlgItem<QPushButton>(&dialog, 1041), Qt::LeftButton);
+    SetShellOpenHook({});
+    SetMessageBoxHook({});
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].contains(QString::fromStdString(dir.Path("out")))) << shown[0].toStdString();
     EXPECT_TRUE(dialog.isVisible());
 }
 

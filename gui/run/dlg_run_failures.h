@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "gui/dialogs/my_dlg_base.h"
+
+// One file a run could not convert, and why, as the run's observer reported it.
+struct FailedFile {
+    std::string path;
+    std::string reason;
+};
+
+// "Not Converted": after a run with failures, each failed file with its reason, one a line, in a
+// read-only text; Copy puts the whole list on the clipboard. Closed by OK, Enter or Escape.
+class CDlgRunFailures : public CMyDlgBase {
+    Q_OBJECT
+public:
+    explicit CDlgRunFailures(const std::vector<FailedFile>& failures, QWidget* parent = nullptr);
+
+private:
+    void OnCopy();
+};
