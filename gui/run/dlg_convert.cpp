@@ -144,7 +144,7 @@ void CDlgConvert::OnOpenDirectory()
     const std::string folder = FieldText(m_job->record.outputFolder);
     if (ShellOpen(QUrl::fromLocalFile(QFile::decodeName(QByteArray::fromStdString(folder)))))
         return;
-    ShowMessageBox(this, LoadString(IDS_OPEN_FOLDER_FAILED).replace(QStringLiteral("%s"), DisplayPath(folder)),
+    ShowMessageBox(this, LoadString(IDS_OPEN_FOLDER_FAILED).replace(QStringLiteral("%s"), QString::fromUtf8(folder.data(), static_cast<qsizetype>(folder.size()))),
                    MbIcon::Warning);
 }
 
