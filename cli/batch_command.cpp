@@ -56,7 +56,7 @@ std::vector<std::string> FullPaths(const std::vector<std::string>& paths)
 // unsupported and unreadable files left out (each named on stderr), in the list's first order.
 std::vector<std::string> LoadFiles(const BatchOptions& options)
 {
-    const auto report = [](const std::string& path, std::string_view reason) {
+    const auto report = [](const std::string& path, std::string_view reason, bool) {
         PrintNotConverted(path, std::string(reason));
     };
     return FileListPaths(LoadPathsForBatch(FullPaths(options.paths), report));
