@@ -112,6 +112,10 @@ void FolderWalk::Walk(const std::string& path, bool throughLink, std::vector<Fol
 // the order of the walk; of the paths through links to one entry, the first met keeps it.
 std::vector<bool> FolderWalk::KeptMet() const
 {
+    std::vector<bool> kept(m_met.size(), true);
+    // Most loads meet no linked folder and need no table of entries.
+    if (std::none_of(m_met.begin(), m_met.end(), [](const Met& met) { return met.throughLink; }))
+        return kept;
     std::unordered_map<EntryKey, std::string_view, EntryKeyHash> firstPath;
     const auto keyOf = [](const Met& met) {
         return EntryKey{met.folder->device, met.folder->inode, NameIn(met.path)};
@@ -120,7 +124,6 @@ std::vector<bool> FolderWalk::KeptMet() const
         for (const Met& met : *list)
             if (met.folder && !met.throughLink)
                 firstPath.try_emplace(keyOf(met), met.path);
-    std::vector<bool> kept(m_met.size(), true);
     for (std::size_t i = 0; i < m_met.size(); ++i) {
         const Met& met = m_met[i];
         if (!met.folder || !met.throughLink)
