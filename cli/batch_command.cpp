@@ -55,14 +55,26 @@ std::vector<std::string> FullPaths(const std::vector<std::string>& paths)
     return full;
 }
 
+struct LoadedFiles {
+    std::vector<std::string> files;
+    int failed = 0;  // paths given on the command line that cannot be converted
+};
+
 // The files of the PATHs as the desktop list would hold them after adding them: folders expanded,
-// unsupported and unreadable files left out (each named on stderr), in the list's first order.
-std::vector<std::string> LoadFiles(const BatchOptions& options)
+// unsupported and unreadable files left out, in the list's first order. A path given as it stands
+// that is left out is named on stderr and counts as failed; a file found inside a folder is only
+// named, under --verbose, as the window leaves such files out silently.
+LoadedFiles LoadFiles(const BatchOptions& options, std::stop_token stop)
 {
-    const auto report = [](const std::string& path, std::string_view reason) {
-        PrintNotConverted(path, std::string(reason));
+    LoadedFiles loaded;
+    const auto report = [&](const std::string& path, std::string_view reason, bool given) {
+        if (given)
+            ++loaded.failed;
+        if (given || options.verbose)
+            PrintNotConverted(path, std::string(reason));
     };
-    return FileListPaths(LoadPathsForBatch(FullPaths(options.paths), report));
+    loaded.files = FileListPaths(LoadPathsForBatch(FullPaths(options.paths), report, stop));
+    return loaded;
 }
 
 int SaveRecord(const ProjectConfig& record, const std::string& path)
@@ -72,26 +84,56 @@ int SaveRecord(const ProjectConfig& record, const std::string& path)
     return kExitAllConverted;
 }
 
+int ExitCode(const RunSummary& summary, int failedBeforeRun, const InterruptWatch& watch,
+             const TerminalObserver& observer)
+{
+    if (watch.Signal() != 0)
+        return kExitSignalBase + watch.Signal();
+    if (observer.OutputLost() || summary.stopped || summary.failed + summary.skipped + failedBeforeRun > 0)
+        return kExitSomeFailed;
+    return kExitAllConverted;
+}
+
+// A signal ended the load: nothing runs, and the totals count what the load had judged.
+int EndStoppedLoad(const TerminalObserver::Setup& setup, const std::stop_source& stop, const InterruptWatch& watch)
+{
+    TerminalObserver observer(setup, stop);
+    RunSummary summary;
+    summary.stopped = true;
+    observer.RunFinished(summary);
+    return ExitCode(summary, setup.failedBeforeRun, watch, observer);
+}
+
+// The watch covers loading as well: a signal then ends the load between files, so that everything
+// the load made (the imaging library's private folder among it) is cleaned up on the way out.
 int RunConversion(const BatchOptions& options, ProjectConfig& record)
 {
-    const std::vector<std::string> files = LoadFiles(options);
-    const SettingsCheck check = CheckSettings(record, files, [](const std::string&, const std::string& folder) {
+    std::stop_source stop;
+    // A second signal requests this one; the run abandons the files under way once it is handed
+    // the token.
+    std::stop_source abandon;
+    const InterruptWatch watch(stop, abandon);
+    const LoadedFiles loaded = LoadFiles(options, stop.get_token());
+    TerminalObserver::Setup setup;
+    setup.quiet = options.quiet;
+    setup.stoppedFd = watch.StoppedFd();
+    setup.failedBeforeRun = loaded.failed;
+    if (stop.stop_requested())
+        return EndStoppedLoad(setup, stop, watch);
+
+    const SettingsCheck check = CheckSettings(record, loaded.files, [](const std::string&, const std::string& folder) {
         std::fprintf(stderr, "kestrova-batch: creating output folder \"%s\"\n", PrintablePath(folder).c_str());
         return true;
     });
     if (!check.ok)
         return Refuse(check.message);
 
-    const OverwriteMode mode =
-        options.overwrite.value_or(isatty(STDIN_FILENO) == 1 ? OverwriteMode::Ask : OverwriteMode::No);
-    const RunJob job = PrepareJob(record, files);
-    std::stop_source stop;
-    const InterruptWatch interrupt(stop);
-    TerminalObserver observer(job.files.size(), mode, options.quiet, interrupt.SignalFd());
+    const RunJob job = PrepareJob(record, loaded.files);
+    setup.fileCount = job.files.size();
+    setup.mode = options.overwrite.value_or(isatty(STDIN_FILENO) == 1 ? OverwriteMode::Ask : OverwriteMode::No);
+    TerminalObserver observer(setup, stop);
     const RunSummary summary = ConvertWorker(job, observer, stop.get_token());
-    if (summary.stopped && interrupt.Interrupted())
-        return kExitInterrupted;
-    return summary.failed + summary.skipped > 0 || summary.stopped ? kExitSomeFailed : kExitAllConverted;
+    return ExitCode(summary, loaded.failed, watch, observer);
 }
 
 }  // namespace

@@ -5,7 +5,8 @@ const char* const kBatchUsage =
     "       kestrova-batch --show-settings [--settings FILE]\n"
     "       kestrova-batch --save-settings FILE [--settings FILE]\n"
     "PATHs are image files or folders (searched with their sub-folders). Without --settings, the\n"
-    "settings of the desktop program are used.\n";
+    "settings of the desktop program are used. --quiet drops the progress lines; --verbose also\n"
+    "names the files found inside folders that are left out.\n";
 
 namespace {
 

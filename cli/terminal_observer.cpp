@@ -93,26 +93,24 @@ void PrintNotConverted(const std::string& source, const std::string& reason, con
     std::fprintf(stderr, "%s\n", line.c_str());
 }
 
-TerminalObserver::TerminalObserver(std::size_t fileCount, OverwriteMode mode, bool quiet, int interruptFd)
-    : m_fileCount(fileCount), m_mode(mode), m_quiet(quiet), m_terminal(isatty(STDOUT_FILENO) == 1),
-      m_interruptFd(interruptFd)
+TerminalObserver::TerminalObserver(const Setup& setup, std::stop_source stop)
+    : m_setup(setup), m_stop(std::move(stop)), m_terminal(isatty(STDOUT_FILENO) == 1)
 {
 }
 
 void TerminalObserver::FileStarted(const PlannedFile& file)
 {
-    if (m_quiet)
+    if (m_setup.quiet || m_outputLost)
         return;
-    std::printf(m_terminal ? "\r\033[K%d/%zu %s" : "%d/%zu %s\n", file.index + 1, m_fileCount,
+    std::printf(m_terminal ? "\r\033[K%d/%zu %s" : "%d/%zu %s\n", file.index + 1, m_setup.fileCount,
                 PrintablePath(file.output).c_str());
-    std::fflush(stdout);
-    m_lineOpen = m_terminal;
+    m_lineOpen = FlushOutput() && m_terminal;
 }
 
 OverwriteAnswer TerminalObserver::AskOverwrite(const PlannedFile& file)
 {
-    if (m_mode != OverwriteMode::Ask)
-        return m_mode == OverwriteMode::Yes ? OverwriteAnswer::YesToAll : OverwriteAnswer::NoToAll;
+    if (m_setup.mode != OverwriteMode::Ask)
+        return m_setup.mode == OverwriteMode::Yes ? OverwriteAnswer::YesToAll : OverwriteAnswer::NoToAll;
     EndProgressLine();
     std::string offers;
     for (const OverwriteChoice& choice : kOverwriteChoices)
@@ -120,7 +118,7 @@ OverwriteAnswer TerminalObserver::AskOverwrite(const PlannedFile& file)
     for (;;) {
         std::fprintf(stderr, "%s\n  %s\n%s? ", kOverwriteQuestion, PrintablePath(file.output).c_str(), offers.c_str());
         std::fflush(stderr);
-        const std::optional<std::string> reply = ReadReply(m_interruptFd);
+        const std::optional<std::string> reply = ReadReply(m_setup.stoppedFd);
         if (!reply) {
             std::fputc('\n', stderr);
             return OverwriteAnswer::Cancel;
@@ -141,8 +139,14 @@ void TerminalObserver::FileFinished(const PlannedFile& file, const FileResult& r
 void TerminalObserver::RunFinished(const RunSummary& summary)
 {
     EndProgressLine();
-    std::printf("%s\n", TotalsText(summary.converted, summary.skipped + summary.failed).c_str());
-    std::fflush(stdout);
+    const std::string totals =
+        TotalsText(summary.converted, summary.skipped + summary.failed + m_setup.failedBeforeRun);
+    if (!m_outputLost) {
+        std::printf("%s\n", totals.c_str());
+        FlushOutput();
+    }
+    if (m_outputLost)
+        std::fprintf(stderr, "%s\n", totals.c_str());
 }
 
 void TerminalObserver::EndProgressLine()
@@ -150,6 +154,15 @@ void TerminalObserver::EndProgressLine()
     if (!m_lineOpen)
         return;
     std::printf("\r\033[K");
-    std::fflush(stdout);
+    FlushOutput();
     m_lineOpen = false;
+}
+
+bool TerminalObserver::FlushOutput()
+{
+    if (!m_outputLost && (std::fflush(stdout) != 0 || std::ferror(stdout))) {
+        m_outputLost = true;
+        m_stop.request_stop();
+    }
+    return !m_outputLost;
 }

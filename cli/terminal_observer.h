@@ -1,5 +1,6 @@
 #pragma once
 
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -9,10 +10,20 @@
 // The progress dialog's part for the command line: shows the file under way (one updating line
 // on a terminal, one line per file otherwise, nothing with --quiet), answers overwrite questions
 // from --overwrite or by asking on the terminal, names every file not converted on stderr (also
-// with --quiet), and prints the totals at the end.
+// with --quiet), and prints the totals at the end. A question gives up (Cancel) once `stoppedFd`
+// becomes readable. When a write to stdout fails (a closed pipe, a full disk), the observer asks
+// `stop` to end the run, writes nothing more there and prints the totals on stderr instead.
 class TerminalObserver : public RunObserver {
 public:
-    TerminalObserver(std::size_t fileCount, OverwriteMode mode, bool quiet, int interruptFd);
+    struct Setup {
+        std::size_t fileCount = 0;
+        OverwriteMode mode = OverwriteMode::No;
+        bool quiet = false;
+        int stoppedFd = -1;
+        int failedBeforeRun = 0;  // files that failed at loading: counted in the totals' Fails
+    };
+
+    TerminalObserver(const Setup& setup, std::stop_source stop);
 
     void FileStarted(const PlannedFile& file) override;
     OverwriteAnswer AskOverwrite(const PlannedFile& file) override;
@@ -20,15 +31,19 @@ public:
     // Ends the progress display and prints the totals as the last line of the output.
     void RunFinished(const RunSummary& summary) override;
 
+    // True once a write to stdout failed.
+    bool OutputLost() const { return m_outputLost; }
+
 private:
     void EndProgressLine();
+    // Pushes out what stdout holds; false once anything written there was lost.
+    bool FlushOutput();
 
-    std::size_t m_fileCount;
-    OverwriteMode m_mode;
-    bool m_quiet;
+    Setup m_setup;
+    std::stop_source m_stop;
     bool m_terminal;
     bool m_lineOpen = false;
-    int m_interruptFd;
+    bool m_outputLost = false;
 };
 
 // A path or text as it can be shown on one terminal line: control bytes become '?'.

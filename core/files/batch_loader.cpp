@@ -2,8 +2,8 @@
 
 #include <sys/stat.h>
 
-#include "core/files/loader.h"
 #include "core/files/entry_order.h"
+#include "core/files/loader.h"
 
 namespace {
 
@@ -17,7 +17,7 @@ PathKind KindOf(const std::string& path)
     return S_ISDIR(status.st_mode) ? PathKind::Folder : PathKind::Other;
 }
 
-void ReportLeftOut(const LeftOutReport& report, const std::string& path, std::string_view reason)
+void ReportLeftOut(const LeftOutReport& report, const std::string& path, std::string_view reason, bool given)
 {
     if (!report)
         return;
@@ -25,30 +25,35 @@ void ReportLeftOut(const LeftOutReport& report, const std::string& path, std::st
     case PathKind::Folder:
         return;
     case PathKind::Missing:
-        report(path, "no such file");
+        report(path, "no such file", given);
         return;
     case PathKind::Other:
-        report(path, reason);
+        report(path, reason, given);
         return;
     }
 }
 
 }  // namespace
 
-FileEntryArray LoadPathsForBatch(std::vector<std::string> paths, const LeftOutReport& report, const QLocale& locale)
+FileEntryArray LoadPathsForBatch(std::vector<std::string> paths, const LeftOutReport& report, std::stop_token stop,
+                                 const QLocale& locale)
 {
+    const std::size_t given = paths.size();
     ExpandFolders(paths);
     FileEntryArray rows;
-    for (const std::string& path : paths) {
-        if (!HasSupportedExtension(path)) {
-            ReportLeftOut(report, path, "not a supported image type");
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        if (stop.stop_requested())
+            return {};
+        const std::string& path = paths[i];
+        if (const std::string_view refusal = NameRefusal(path); !refusal.empty()) {
+            ReportLeftOut(report, path, refusal, i < given);
             continue;
         }
         std::string whyNot;
         if (std::optional<FileEntry> row = ReadFileEntry(path, locale, &whyNot))
             rows.Add(std::move(*row));
         else
-            ReportLeftOut(report, path, whyNot);
+            ReportLeftOut(report, path, whyNot, i < given);
     }
     // The window's first sort, by name ascending: the same order and the same fallback to byte
     // order where this system cannot collate naturally.

@@ -1,9 +1,7 @@
 #include "core/files/loader.h"
 
-#include <algorithm>
 #include <deque>
-#include <filesystem>
-#include <system_error>
+#include <iterator>
 #include <unordered_map>
 
 #include <sys/stat.h>
@@ -12,65 +10,13 @@
 
 #include "core/imaging/imaging_bridge.h"
 #include "core/files/entry_texts.h"
+#include "core/files/folder_walk.h"
 #include "core/platform/path_text.h"
+#include "core/platform/staging_name.h"
 #include "core/platform/text_case.h"
 #include "core/resources/string_table.h"
 
 namespace {
-
-struct FolderId {
-    dev_t device;
-    ino_t inode;
-    bool operator==(const FolderId&) const = default;
-};
-
-std::optional<FolderId> IdentifyFolder(const std::string& path)
-{
-    struct stat status {};
-    if (::stat(path.c_str(), &status) != 0)
-        return std::nullopt;
-    return FolderId{status.st_dev, status.st_ino};
-}
-
-struct FolderEntry {
-    std::string name;
-    bool isFolder;
-};
-
-// The entries of one folder, sorted by name; empty when it cannot be read.
-std::vector<FolderEntry> ReadFolder(const std::string& path)
-{
-    std::vector<FolderEntry> entries;
-    std::error_code error;
-    std::filesystem::directory_iterator it(path, error);
-    for (; !error && it != std::filesystem::directory_iterator(); it.increment(error)) {
-        std::error_code typeError;
-        // Follows links; an entry whose type cannot be read is treated as an empty folder.
-        const bool isFolder = it->is_directory(typeError) || typeError;
-        entries.push_back({it->path().filename().native(), isFolder});
-    }
-    std::sort(entries.begin(), entries.end(),
-              [](const FolderEntry& a, const FolderEntry& b) { return a.name < b.name; });
-    return entries;
-}
-
-// `inside` holds the folders from the scan's start down to `path`, so that a link back up is
-// listed but not entered.
-void AppendContentsOf(const std::string& path, std::vector<std::string>& paths, std::vector<FolderId>& inside)
-{
-    for (const FolderEntry& entry : ReadFolder(path)) {
-        std::string full = path_text::Join(path, entry.name);
-        if (entry.isFolder) {
-            const std::optional<FolderId> id = IdentifyFolder(full);
-            if (id && std::find(inside.begin(), inside.end(), *id) == inside.end()) {
-                inside.push_back(*id);
-                AppendContentsOf(full, paths, inside);
-                inside.pop_back();
-            }
-        }
-        paths.push_back(std::move(full));
-    }
-}
 
 const std::string& LowerFilterText()
 {
@@ -87,22 +33,13 @@ std::string CaseKey(const std::string& path)
 
 }  // namespace
 
-void AppendFolderContents(const std::string& path, std::vector<std::string>& paths)
-{
-    std::vector<FolderId> inside;
-    if (const std::optional<FolderId> id = IdentifyFolder(path))
-        inside.push_back(*id);
-    AppendContentsOf(path, paths, inside);
-}
-
 void ExpandFolders(std::vector<std::string>& paths)
 {
-    const std::size_t given = paths.size();
-    for (std::size_t i = 0; i < given; ++i) {
-        // The vector may grow and move: hand over a copy of the path being walked.
-        const std::string path = paths[i];
-        AppendFolderContents(path, paths);
-    }
+    FolderWalk walk;
+    for (const std::string& path : paths)
+        walk.Add(path);
+    std::vector<std::string> met = walk.Take();
+    paths.insert(paths.end(), std::make_move_iterator(met.begin()), std::make_move_iterator(met.end()));
 }
 
 std::string GetFileExtension(std::string_view path)
@@ -119,7 +56,16 @@ bool HasSupportedExtension(std::string_view path)
 void ExpandAndFilterPaths(std::vector<std::string>& paths)
 {
     ExpandFolders(paths);
-    std::erase_if(paths, [](const std::string& path) { return !HasSupportedExtension(path); });
+    std::erase_if(paths, [](const std::string& path) { return !NameRefusal(path).empty(); });
+}
+
+std::string_view NameRefusal(std::string_view path)
+{
+    if (IsStagingName(path_text::FileName(path)))
+        return "a temporary file of a run";
+    if (!HasSupportedExtension(path))
+        return "not a supported image type";
+    return {};
 }
 
 void RemoveListedPaths(std::vector<std::string>& paths, const FileEntryArray& existing)

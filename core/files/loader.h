@@ -26,20 +26,17 @@ struct LoadFilesJob {
 // interface.
 FileEntryArray LoadFilesThreadProc(LoadFilesJob job, LoadObserver& observer, std::stop_token stop = {});
 
-// Replaces folders by the supported files inside them and removes every path whose extension is
-// not one of the supported image types. Order is kept.
+// Replaces folders by the files inside them and removes every path left out by its name alone
+// (see NameRefusal). Order is kept.
 void ExpandAndFilterPaths(std::vector<std::string>& paths);
 
-// Appends, after each of the paths present on entry, nothing for a file and the contents of a
-// folder (see AppendFolderContents). Paths this appends are not walked again.
+// Appends, after the paths present on entry, what a walk through the folders among them meets
+// (see FolderWalk), one folder after the other. Paths this appends are not walked again.
 void ExpandFolders(std::vector<std::string>& paths);
 
-// When `path` is a folder, appends everything inside it at any depth to `paths`: a folder's
-// contents come before the folder itself, depth first; hidden entries are included. Entries of one
-// folder are taken in byte order of their names, so a scan gives the same order on every file
-// system. Symbolic links to folders are followed, but never into a folder the scan is already
-// inside, so a link loop ends. A folder that cannot be read adds nothing and the scan goes on.
-void AppendFolderContents(const std::string& path, std::vector<std::string>& paths);
+// Why a path is left out by its name alone, before anything is read: a file a run stages its
+// results in, or an extension that is not a supported image type. Empty when the name passes.
+std::string_view NameRefusal(std::string_view path);
 
 // The text after the last '.' anywhere in the path, folders included; empty when there is none.
 std::string GetFileExtension(std::string_view path);

@@ -1,8 +1,12 @@
 // kestrova-batch run as a separate process, the way scripts use it.
 #include <filesystem>
+#include <iterator>
+#include <utility>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QProcess>
 #include <QSettings>
@@ -74,9 +78,36 @@ protected:
         environment.insert("HOME", QString::fromStdString(dir.Path("home")));
         // The desktop program's stored settings: a store of the test's own.
         environment.insert("XDG_CONFIG_HOME", QString::fromStdString(dir.Path("config")));
+        for (const auto& [name, value] : extraEnvironment)
+            environment.insert(name, value);
         process.setProcessEnvironment(environment);
-        process.start(QStringLiteral(KESTROVA_BATCH_PATH), arguments);
+        // The command keeps a signal ignored that it was started with ignored, and a test runner
+        // started in the background may pass SIGINT on ignored: start from the defaults.
+        process.setChildProcessModifier([ignored = ignoredSignal, output = childStdout] {
+            for (const int number : {SIGINT, SIGTERM, SIGHUP})
+                signal(number, number == ignored ? SIG_IGN : SIG_DFL);
+            if (output >= 0)
+                dup2(output, STDOUT_FILENO);
+        });
+        if (shellLine.empty()) {
+            process.start(QStringLiteral(KESTROVA_BATCH_PATH), arguments);
+        } else {
+            arguments.prepend(QStringLiteral(KESTROVA_BATCH_PATH));
+            arguments.prepend(QString::fromStdString(shellLine + "; exec \"$0\" \"$@\""));
+            arguments.prepend(QStringLiteral("-c"));
+            process.start(QStringLiteral("/bin/sh"), arguments);
+        }
         ASSERT_TRUE(process.waitForStarted(-1));
+    }
+
+    // Reads stderr until `text` has appeared in it; false when the process ended first.
+    static bool WaitForError(QProcess& process, const std::string& text)
+    {
+        process.setReadChannel(QProcess::StandardError);
+        std::string seen;
+        while (seen.find(text) == std::string::npos && process.waitForReadyRead(-1))
+            seen += process.readAllStandardError().toStdString();
+        return seen.find(text) != std::string::npos;
     }
 
     static Outcome Finish(QProcess& process)
@@ -108,6 +139,10 @@ protected:
 
     TempDir dir;
     ProjectConfig record{};
+    std::vector<std::pair<QString, QString>> extraEnvironment;
+    int ignoredSignal = 0;      // a signal the command starts with ignored, as under nohup
+    int childStdout = -1;       // where the command's stdout goes instead of the test's pipe
+    std::string shellLine;      // run by sh before the command, in the same process
 };
 
 TEST_F(KestrovaBatchTest, ConvertsWithASettingsFileAndReportsTotals)
@@ -125,11 +160,11 @@ TEST_F(KestrovaBatchTest, ConvertsWithASettingsFileAndReportsTotals)
     EXPECT_EQ(Width(Out("IMG_01.png")), 10);
     EXPECT_EQ(Width(Out("IMG_02.png")), 10);
 
-    // A file that is no picture never joins the run, as in the desktop list; --quiet leaves only
-    // the totals on stdout, and the file left out is still named on stderr.
+    // A given file that is no picture never joins the run, as in the desktop list, but counts as
+    // failed; --quiet leaves only the totals on stdout, and the file is still named on stderr.
     outcome = Run({"--settings=" + settings, "--quiet", dir.Path("in/broken.png"), a});
-    EXPECT_EQ(outcome.exitCode, 0);
-    EXPECT_EQ(outcome.out, "Succeeds:1, Fails:0\n");
+    EXPECT_EQ(outcome.exitCode, 1);
+    EXPECT_EQ(outcome.out, "Succeeds:1, Fails:1\n");
     EXPECT_EQ(outcome.err, "kestrova-batch: not converted: " + dir.Path("in/broken.png") + ": improper image header `" +
                                dir.Path("in/broken.png") + "'\n");
 
@@ -299,30 +334,122 @@ TEST_F(KestrovaBatchTest, OverwriteAnswersComeFromTheOptionOrTheTerminal)
     }
 }
 
-// The first source is a pipe, so the run waits inside file 1 until the test lets it go on; SIGINT
-// arrives there and the run ends before file 2.
 // The run is held at the overwrite question of file 1, so the signal lands at a known point: the
-// file is skipped, nothing after it starts, and the totals are still printed.
-TEST_F(KestrovaBatchTest, SigintStopsTheRunAndStillPrintsTheTotals)
+// question gives up (the file is kept), nothing after it starts, and the totals are still printed.
+// A signal the command was started with ignored stays ignored: the question waits for its answer
+// and the run goes on.
+TEST_F(KestrovaBatchTest, AFirstSignalStopsTheRunWithTheTotalsAndExits128PlusItsNumber)
 {
     record.askBeforeOverwrite = 1;
+    const std::string settings = SaveRecord();
     const std::string first = Source("a.png");
     const std::string later = Source("b.png");
-    ASSERT_TRUE(WriteFileBytes(Out("a.png"), "old"));
+    const struct {
+        const char* name;
+        int signal;
+        bool ignoredAtStart;
+        std::string reply;  // typed after the signal
+        int exitCode;
+        std::string totals;
+        bool laterConverted;
+    } cases[] = {
+        {"SIGINT", SIGINT, false, "", 130, "Succeeds:0, Fails:1", false},
+        {"SIGTERM", SIGTERM, false, "", 143, "Succeeds:0, Fails:1", false},
+        {"SIGHUP", SIGHUP, false, "", 129, "Succeeds:0, Fails:1", false},
+        {"SIGHUP under nohup", SIGHUP, true, "n\n", 1, "Succeeds:1, Fails:1", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(Out("b.png"));
+        ASSERT_TRUE(WriteFileBytes(Out("a.png"), "old"));
+        ignoredSignal = c.ignoredAtStart ? c.signal : 0;
+        QProcess process;
+        Start(process, {"--overwrite", "ask", "--settings", settings, first, later});
+        ASSERT_TRUE(WaitForError(process, "overwrite?"));
+        ASSERT_EQ(kill(static_cast<pid_t>(process.processId()), c.signal), 0);
+        process.write(c.reply.data(), static_cast<qint64>(c.reply.size()));
+        const Outcome outcome = Finish(process);
+        EXPECT_EQ(outcome.exitCode, c.exitCode);
+        EXPECT_EQ(outcome.LastLine(), c.totals);
+        EXPECT_EQ(outcome.out.find("2/2") != std::string::npos, c.laterConverted);
+        EXPECT_EQ(ReadFileBytes(Out("a.png")), "old");
+        EXPECT_EQ(std::filesystem::exists(Out("b.png")), c.laterConverted);
+    }
+}
+
+// Loading probes files through links in a private temp folder, which goes when the process ends
+// normally. The load is held where the test wants it: its report of left-out files fills the
+// stderr pipe, which the test stops reading once the first report came.
+TEST_F(KestrovaBatchTest, ASignalWhileLoadingEndsTheLoadAndLeavesNoTempFolder)
+{
+    ASSERT_TRUE(WriteTestImage(dir.Path("in/a[1].png"), 40, 20));
+    ASSERT_TRUE(WriteFileBytes(dir.Path("in/b.txt"), ""));
+    // Far more report than a pipe holds, however much the test has read.
+    for (int i = 0; i < 3000; ++i)
+        ASSERT_TRUE(WriteFileBytes(dir.Path("in/x" + std::to_string(10000 + i) + ".txt"), ""));
+    const std::string temp = dir.Path("tmp");
+    std::filesystem::create_directory(temp);
+    extraEnvironment = {{"TMPDIR", QString::fromStdString(temp)}};
     QProcess process;
-    Start(process, {"--overwrite", "ask", "--settings", SaveRecord(), first, later});
-    process.setReadChannel(QProcess::StandardError);
-    std::string question;
-    while (question.find("overwrite?") == std::string::npos && process.waitForReadyRead(-1))
-        question += process.readAllStandardError().toStdString();
-    ASSERT_NE(question.find("overwrite?"), std::string::npos);
-    ASSERT_EQ(kill(static_cast<pid_t>(process.processId()), SIGINT), 0);
+    Start(process, {"--verbose", "--settings", SaveRecord(), dir.Path("in")});
+    ASSERT_TRUE(WaitForError(process, dir.Path("in/b.txt") + ": not a supported image type"));
+    ASSERT_EQ(kill(static_cast<pid_t>(process.processId()), SIGTERM), 0);
     const Outcome outcome = Finish(process);
-    EXPECT_EQ(outcome.exitCode, 130);
-    EXPECT_EQ(outcome.LastLine(), "Succeeds:0, Fails:1");
-    EXPECT_EQ(outcome.out.find("2/2"), std::string::npos);
-    EXPECT_EQ(ReadFileBytes(Out("a.png")), "old");
-    EXPECT_FALSE(std::filesystem::exists(Out("b.png")));
+    EXPECT_EQ(outcome.exitCode, 143);
+    EXPECT_EQ(outcome.out, "Succeeds:0, Fails:0\n");
+    EXPECT_EQ(outcome.err.find("x12999.txt"), std::string::npos) << "the load went on to its end";
+    EXPECT_TRUE(std::filesystem::is_empty(temp));
+    EXPECT_TRUE(std::filesystem::is_empty(Out()));
+}
+
+// Progress lines go to a pipe whose reader goes away after the first (as with "| head -1"). The
+// run is held at the question of file 1 until the reader is gone, so the next line meets the
+// closed pipe: file 2, already started, finishes, file 3 never starts, and the totals go to stderr.
+TEST_F(KestrovaBatchTest, AClosedOutputStopsTheRunAndTheTotalsGoToStderr)
+{
+    record.askBeforeOverwrite = 1;
+    const std::vector<std::string> sources = {Source("a.png"), Source("b.png"), Source("c.png")};
+    ASSERT_TRUE(WriteFileBytes(Out("a.png"), "old"));
+    int progress[2];
+    ASSERT_EQ(pipe2(progress, O_CLOEXEC), 0);
+    childStdout = progress[1];
+    QProcess process;
+    std::vector<std::string> args = {"--overwrite", "ask", "--settings", SaveRecord()};
+    args.insert(args.end(), sources.begin(), sources.end());
+    Start(process, args);
+    close(progress[1]);
+    std::string line;
+    char c = 0;
+    while (line.find('\n') == std::string::npos && read(progress[0], &c, 1) == 1)
+        line += c;
+    close(progress[0]);
+    EXPECT_EQ(line, "1/3 " + Out("a.png") + "\n");
+    process.write("y\n");
+    const Outcome outcome = Finish(process);
+    EXPECT_EQ(outcome.exitCode, 1);
+    EXPECT_TRUE(outcome.err.ends_with("Succeeds:2, Fails:0\n")) << outcome.err;
+    EXPECT_EQ(outcome.out, "");
+    EXPECT_EQ(Width(Out("a.png")), 10);
+    EXPECT_EQ(Width(Out("b.png")), 10);
+    EXPECT_FALSE(std::filesystem::exists(Out("c.png")));
+}
+
+// Under a file size limit the write that passes it fails with its error instead of ending the
+// process: that file fails with a reason, leaves nothing behind, and the others convert.
+TEST_F(KestrovaBatchTest, AFileSizeLimitFailsOnlyTheFileThatPassesIt)
+{
+    record.resize = 0;
+    record.formatIndex = 1;  // BMP: the size follows from width and height alone
+    const std::string big = dir.Path("in/big.png");
+    ASSERT_TRUE(WriteTestImage(big, 600, 600));
+    const std::string small = Source("small.png");
+    shellLine = "ulimit -f 100";
+    const Outcome outcome = Run({"--settings", SaveRecord(), big, small});
+    EXPECT_EQ(outcome.exitCode, 1);
+    EXPECT_EQ(outcome.LastLine(), "Succeeds:1, Fails:1");
+    EXPECT_TRUE(outcome.err.starts_with("kestrova-batch: not converted: " + big + ": ")) << outcome.err;
+    EXPECT_EQ(Width(Out("small.bmp")), 40);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Out()), std::filesystem::directory_iterator()), 1);
 }
 
 // What the desktop program stored is what the command uses when no settings file is named.
@@ -396,36 +523,73 @@ TEST_F(KestrovaBatchTest, SaveSettingsWritesTheRecordItWouldUse)
     EXPECT_TRUE(std::filesystem::is_fifo(pipe));
 }
 
-// Folders are searched with their sub-folders; what is not an image is left out and named, with
-// control characters in its name shown as '?', and the files run in name order.
-TEST_F(KestrovaBatchTest, FoldersExpandAndLeftOutFilesAreNamed)
+// Folders are searched with their sub-folders and the files run in name order. What is not an
+// image is left out, as the window leaves it out, and named only under --verbose, with control
+// characters in its name shown as '?'.
+TEST_F(KestrovaBatchTest, FoldersExpandAndLeftOutFilesAreNamedUnderVerbose)
 {
     std::filesystem::create_directories(dir.Path("in/sub"));
     ASSERT_TRUE(WriteTestImage(dir.Path("in/sub/b10.png"), 40, 20));
     ASSERT_TRUE(WriteTestImage(dir.Path("in/sub/b2.png"), 40, 20));
     ASSERT_TRUE(WriteFileBytes(dir.Path("in/notes.txt"), "text"));
     ASSERT_TRUE(WriteFileBytes(dir.Path("in/fake\nline.png"), "not a picture"));
+    const std::string named = "kestrova-batch: not converted: " + dir.Path("in/fake?line.png") +
+                              ": improper image header `" + dir.Path("in/fake?line.png") + "'\n" +
+                              "kestrova-batch: not converted: " + dir.Path("in/notes.txt") +
+                              ": not a supported image type\n";
 
     for (const std::vector<std::string>& options : {std::vector<std::string>{}, {"--quiet"}, {"--verbose"}}) {
         std::vector<std::string> args = options;
         args.insert(args.end(), {"--settings", SaveRecord(), dir.Path("in")});
         const Outcome outcome = Run(args);
         EXPECT_EQ(outcome.exitCode, 0) << outcome.err;
+        EXPECT_EQ(outcome.LastLine(), "Succeeds:2, Fails:0");
         EXPECT_EQ(Width(Out("b2.png")), 10);
         EXPECT_EQ(Width(Out("b10.png")), 10);
         if (options.empty()) {
             EXPECT_LT(outcome.out.find("b2.png"), outcome.out.find("b10.png"));
         }
-        EXPECT_EQ(outcome.err, "kestrova-batch: not converted: " + dir.Path("in/fake?line.png") +
-                                   ": improper image header `" + dir.Path("in/fake?line.png") + "'\n" +
-                                   "kestrova-batch: not converted: " + dir.Path("in/notes.txt") +
-                                   ": not a supported image type\n");
+        EXPECT_EQ(outcome.err, options == std::vector<std::string>{"--verbose"} ? named : "");
     }
+}
 
-    const Outcome quiet = Run({"--settings", SaveRecord(), dir.Path("in/notes.txt")});
-    EXPECT_EQ(quiet.exitCode, 2);
-    EXPECT_EQ(quiet.err, "kestrova-batch: not converted: " + dir.Path("in/notes.txt") + ": not a supported image type\n" +
-                             Text(IDS_NO_FILES) + "\n");
+// A path given on the command line that cannot be converted is a failed file with its reason,
+// though it never takes a place in the list: the others are numbered as the window numbers the
+// same files. When no file is left, the reasons come before message 109 and nothing runs.
+TEST_F(KestrovaBatchTest, GivenFilesThatCannotBeConvertedCountAsFailed)
+{
+    record.rename = 1;
+    SetFieldText(record.renamePattern, "IMG_##");
+    const std::string settings = SaveRecord();
+    const std::string a = Source("a.png");
+    const std::string b = Source("b.png");
+    const std::string broken = dir.Path("in/broken.png");
+    const std::string notes = dir.Path("in/notes.txt");
+    const std::string missing = dir.Path("in/missing.png");
+    const std::string staging = dir.Path("in/.kestrova-part-1.png");
+    ASSERT_TRUE(WriteFileBytes(broken, "not an image"));
+    ASSERT_TRUE(WriteFileBytes(notes, "text"));
+    ASSERT_TRUE(WriteTestImage(staging, 40, 20));
+    const std::string reasons = "kestrova-batch: not converted: " + missing + ": no such file\n" +
+                                "kestrova-batch: not converted: " + broken + ": improper image header `" + broken +
+                                "'\n" + "kestrova-batch: not converted: " + notes + ": not a supported image type\n" +
+                                "kestrova-batch: not converted: " + staging + ": a temporary file of a run\n";
+
+    Outcome outcome = Run({"--settings", settings, "--quiet", missing, b, broken, notes, a, staging});
+    EXPECT_EQ(outcome.exitCode, 1);
+    EXPECT_EQ(outcome.out, "Succeeds:2, Fails:4\n");
+    EXPECT_EQ(outcome.err, reasons);
+    EXPECT_EQ(Width(Out("IMG_01.png")), 10);
+    EXPECT_EQ(Width(Out("IMG_02.png")), 10);
+    EXPECT_FALSE(std::filesystem::exists(Out("IMG_03.png")));
+
+    for (const auto& path : std::filesystem::directory_iterator(Out()))
+        std::filesystem::remove(path);
+    outcome = Run({"--settings", settings, missing, broken, notes, staging});
+    EXPECT_EQ(outcome.exitCode, 2);
+    EXPECT_EQ(outcome.out, "");
+    EXPECT_EQ(outcome.err, reasons + Text(IDS_NO_FILES) + "\n");
+    EXPECT_TRUE(std::filesystem::is_empty(Out()));
 }
 
 TEST_F(KestrovaBatchTest, BadCommandLinesAreRefusedWithUsage)

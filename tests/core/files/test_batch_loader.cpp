@@ -1,5 +1,7 @@
 #include "core/files/batch_loader.h"
 
+#include <ostream>
+#include <stop_token>
 #include <string>
 #include <utility>
 #include <vector>
@@ -49,28 +51,68 @@ TEST_F(BatchLoaderTest, FoldersExpandAndRowsComeInTheWindowsFirstOrder)
     EXPECT_EQ(rows[0].szInfoText, "40x30 PNG");
 }
 
+struct LeftOut {
+    std::string path;
+    std::string reason;
+    bool given;
+    bool operator==(const LeftOut&) const = default;
+};
+
+// Prints a case's report readably when a comparison fails.
+void PrintTo(const LeftOut& leftOut, std::ostream* out)
+{
+    *out << leftOut.path << ": " << leftOut.reason << (leftOut.given ? " (given)" : "");
+}
+
 TEST_F(BatchLoaderTest, LeftOutFilesAreNamedWithTheirReasonButFoldersAreNot)
 {
     ASSERT_TRUE(MakeFolder(At("pics.jpg")));
     ASSERT_TRUE(MakeFolder(At("sub")));
     ASSERT_TRUE(WriteImageAs(At("pics.jpg/good.png")));
     ASSERT_TRUE(WriteImageAs(At("sub/notes.txt")));
+    ASSERT_TRUE(WriteImageAs(At("sub/.kestrova-part-1.png")));
+    ASSERT_TRUE(WriteImageAs(At(".kestrova-part-2.png")));
     ASSERT_TRUE(WriteFileBytes(At("broken.png"), "not an image"));
     // A named pipe with no writer would block a probe for good: it is left out unopened.
     ASSERT_EQ(mkfifo(At("pipe.png").c_str(), 0600), 0);
-    std::vector<std::pair<std::string, std::string>> reported;
-    const FileEntryArray rows =
-        LoadPathsForBatch({At(""), At("missing.jpg")}, [&](const std::string& path, std::string_view reason) {
-            reported.emplace_back(path, std::string(reason));
+    std::vector<LeftOut> reported;
+    const FileEntryArray rows = LoadPathsForBatch(
+        {At(""), At("missing.jpg"), At(".kestrova-part-2.png"), At("sub/notes.txt")},
+        [&](const std::string& path, std::string_view reason, bool given) {
+            reported.push_back({path, std::string(reason), given});
         });
     EXPECT_EQ(PathsOf(rows), (Paths{At("pics.jpg/good.png")}));
-    EXPECT_EQ(reported, (std::vector<std::pair<std::string, std::string>>{
-                            {At("missing.jpg"), "no such file"},
+    // In the order the files were met: the given paths first. A staging file found in a folder is
+    // never met at all.
+    EXPECT_EQ(reported, (std::vector<LeftOut>{
+                            {At("missing.jpg"), "no such file", true},
+                            {At(".kestrova-part-2.png"), "a temporary file of a run", true},
+                            {At("sub/notes.txt"), "not a supported image type", true},
                             // The library's own words where it has some, else what we know.
-                            {At("broken.png"), "improper image header `" + At("broken.png") + "'"},
-                            {At("pipe.png"), "not a regular file"},
-                            {At("sub/notes.txt"), "not a supported image type"},
-                        }) ) << "in the order the files were met";
+                            {At("broken.png"), "improper image header `" + At("broken.png") + "'", false},
+                            {At("pipe.png"), "not a regular file", false},
+                            {At("sub/notes.txt"), "not a supported image type", false},
+                        }));
+}
+
+// A stop ends the load between two files: nothing more is probed or reported, and no rows come
+// back.
+TEST_F(BatchLoaderTest, AStopEndsTheLoadBetweenFiles)
+{
+    ASSERT_TRUE(MakeFolder(At("")));
+    for (const char* name : {"a.png", "b.txt", "c.png", "d.txt"})
+        ASSERT_TRUE(WriteImageAs(At(name)));
+    std::stop_source stop;
+    Paths reported;
+    const FileEntryArray rows = LoadPathsForBatch(
+        {At("")},
+        [&](const std::string& path, std::string_view, bool) {
+            reported.push_back(path);
+            stop.request_stop();
+        },
+        stop.get_token());
+    EXPECT_TRUE(rows.IsEmpty());
+    EXPECT_EQ(reported, (Paths{At("b.txt")}));
 }
 
 }  // namespace

@@ -253,10 +253,63 @@ TEST_F(LoaderTest, LinkedFoldersAreFollowedButNeverIntoALoop)
     std::filesystem::create_directory_symlink(At(""), At("inner/loop"));
     std::filesystem::create_directory_symlink(".", At("inner/self"));
     std::filesystem::create_directory_symlink(dir.Path("other"), At("link"));
-    Paths paths;
-    AppendFolderContents(At(""), paths);
-    EXPECT_EQ(paths, (Paths{At("inner/loop"), At("inner/q.png"), At("inner/self"), At("inner"), At("link/r.png"),
-                            At("link"), At("p.png")}));
+    Paths paths{At("")};
+    ExpandFolders(paths);
+    EXPECT_EQ(paths, (Paths{At(""), At("inner/loop"), At("inner/q.png"), At("inner/self"), At("inner"),
+                            At("link/r.png"), At("link"), At("p.png")}));
+}
+
+// A file reached through a linked folder and under its real path is listed once, under its real
+// path, whichever the walk meets first; hard links and literal repeats stay.
+TEST_F(LoaderTest, AFileMetThroughALinkedFolderAndElsewhereIsListedOnce)
+{
+    ASSERT_TRUE(MakeFolder(At("real")));
+    ASSERT_TRUE(MakeFolder(At("z")));
+    ASSERT_TRUE(WriteImageAs(At("real/x.png")));
+    std::filesystem::create_hard_link(At("real/x.png"), At("real/y.png"));
+    // One link sorts before the real folder, one after it, one is nested a level down.
+    std::filesystem::create_directory_symlink(At("real"), At("a-link"));
+    std::filesystem::create_directory_symlink(At("real"), At("z/link"));
+    std::filesystem::create_directory_symlink(At(""), dir.Path("top-link"));
+    const struct {
+        const char* name;
+        Paths given;
+        Paths met;  // after the given paths
+    } cases[] = {
+        {"links beside the real folder", {At("")},
+         {At("a-link"), At("real/x.png"), At("real/y.png"), At("real"), At("z/link"), At("z")}},
+        {"only through a link: hard links stay", {At("a-link")}, {At("a-link/x.png"), At("a-link/y.png")}},
+        {"a folder given twice", {At("real"), At("real")},
+         {At("real/x.png"), At("real/y.png"), At("real/x.png"), At("real/y.png")}},
+        {"a linked folder given twice", {At("a-link"), At("a-link")},
+         {At("a-link/x.png"), At("a-link/y.png"), At("a-link/x.png"), At("a-link/y.png")}},
+        {"a file given as it stands", {At("real/x.png"), At("a-link")}, {At("a-link/y.png")}},
+        {"two links, no real path", {At("z"), At("a-link")}, {At("z/link/x.png"), At("z/link/y.png"), At("z/link")}},
+        {"a linked folder given and its target", {dir.Path("top-link"), At("real")},
+         {dir.Path("top-link/a-link"), dir.Path("top-link/real"), dir.Path("top-link/z/link"), dir.Path("top-link/z"),
+          At("real/x.png"), At("real/y.png")}},
+    };
+    for (const auto& c : cases) {
+        Paths paths = c.given;
+        ExpandFolders(paths);
+        Paths expected = c.given;
+        expected.insert(expected.end(), c.met.begin(), c.met.end());
+        EXPECT_EQ(paths, expected) << c.name;
+    }
+}
+
+// What a run stages in an output folder is never taken as an input, in folders or given.
+TEST_F(LoaderTest, StagingFilesAndFoldersAreLeftOut)
+{
+    ASSERT_TRUE(MakeFolder(At(".kestrova-part-7")));
+    for (const char* image : {"a.png", ".kestrova-part-1.png", "kestrova-part-2.png", ".kestrova-part-7/x.png"})
+        ASSERT_TRUE(WriteImageAs(At(image))) << image;
+    Paths paths{At(""), At(".kestrova-part-1.png"), At(".kestrova-part-7")};
+    ExpandAndFilterPaths(paths);
+    EXPECT_EQ(paths, (Paths{At("a.png")}));
+    EXPECT_EQ(NameRefusal(At(".kestrova-part-1.png")), "a temporary file of a run");
+    EXPECT_EQ(NameRefusal(At("x.txt")), "not a supported image type");
+    EXPECT_EQ(NameRefusal(At("kestrova.png")), "");
 }
 
 // Takes away the file access override of root from this thread, so that permission bits hold for
@@ -300,17 +353,17 @@ TEST_F(LoaderTest, FolderThatCannotBeReadAddsNothingAndTheScanGoesOn)
     ASSERT_TRUE(WriteImageAs(At("locked/z.png")));
     ASSERT_TRUE(WriteImageAs(At("open/y.png")));
     ASSERT_EQ(chmod(At("locked").c_str(), 0), 0);
-    Paths paths;
+    Paths paths{At("")};
     {
         const WithoutAccessOverride asUser;
         if (CanList(At("locked"))) {
             chmod(At("locked").c_str(), 0700);
             GTEST_SKIP() << "this process reads folders regardless of their permissions";
         }
-        AppendFolderContents(At(""), paths);
+        ExpandFolders(paths);
     }
     chmod(At("locked").c_str(), 0700);
-    EXPECT_EQ(paths, (Paths{At("locked"), At("open/y.png"), At("open")}));
+    EXPECT_EQ(paths, (Paths{At(""), At("locked"), At("open/y.png"), At("open")}));
 }
 
 TEST_F(LoaderTest, NameThatIsNotUtf8LoadsUnderItsRealBytes)
