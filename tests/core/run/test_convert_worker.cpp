@@ -153,16 +153,16 @@ TEST_F(ConvertWorkerTest, FilesOfOneRunNeverReplaceEachOthersFiles)
          {"", "anim-1.png is also the output of " + In("anim.gif") + ", earlier in this run"}, {"anim-0.png", 50}},
     };
     for (const ClashCase& c : cases) {
+        std::filesystem::remove_all(In());
+        std::vector<std::string> files;
+        for (const auto& [name, size] : c.sources)
+            files.push_back(MakeSource(name, size));
+        SetFieldText(record.outputFormat.extension, c.format);
+        record.changeFolder = c.besideSources ? 0 : 1;
         for (const int parallel : kParallelSettings) {
             SCOPED_TRACE(testing::Message() << c.name << ", parallel " << parallel);
-            std::filesystem::remove_all(In());
             Restart();
             parallelFiles = parallel;
-            SetFieldText(record.outputFormat.extension, c.format);
-            record.changeFolder = c.besideSources ? 0 : 1;
-            std::vector<std::string> files;
-            for (const auto& [name, size] : c.sources)
-                files.push_back(MakeSource(name, size));
             Run(files);
             ASSERT_EQ(target.finished.size(), c.reasons.size());
             for (std::size_t i = 0; i < c.reasons.size(); ++i) {
