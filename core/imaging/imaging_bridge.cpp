@@ -1,5 +1,8 @@
 #include "core/imaging/imaging_bridge.h"
 
+#include <array>
+#include <string_view>
+
 #include <wand/MagickWand.h>
 
 #include "core/imaging/literal_image_path.h"
@@ -10,6 +13,49 @@ void ImageDeleter::operator()(Image* image) const
 }
 
 namespace {
+
+// The warnings of the convert command running on this thread, where it asked for them.
+thread_local std::vector<std::string>* t_callWarnings = nullptr;
+
+std::string TextOf(const char* reason, const char* description)
+{
+    std::string text = reason;
+    if (description && *description)
+        text += std::string(" ") + description;
+    // The library ends its message with the place in its own sources that threw.
+    if (const auto at = text.rfind(" @ "); at != std::string::npos)
+        text.erase(at);
+    return text;
+}
+
+std::string TextOf(const ExceptionInfo& exception)
+{
+    if (exception.severity == UndefinedException || !exception.reason)
+        return {};
+    return TextOf(exception.reason, exception.description);
+}
+
+// Warnings a decoder gives when the file ends before the picture does; the library then fills
+// the rest with grey or black and calls it a success. Other warnings (say, stray bytes before
+// a JPEG marker, common in intact camera files) leave the picture whole.
+bool SaysDataIsMissing(const std::string& text)
+{
+    // The first two are libjpeg's; the others are what the library's own coders say of a
+    // file cut short (PCX, SGI, Sun, WebP, TGA, PNM, MIFF, GIF), errors as a rule, yet some
+    // coders report a short read of a later frame as a warning only.
+    constexpr std::array<std::string_view, 6> kMissingData = {
+        "Premature end of JPEG file",
+        "premature end of data segment",
+        "unexpected end-of-file",
+        "insufficient image data",
+        "unable to read image data",
+        "corrupt image",
+    };
+    for (const std::string_view words : kMissingData)
+        if (text.find(words) != std::string::npos)
+            return true;
+    return false;
+}
 
 // One ImageInfo and one ExceptionInfo per call, released on every way out. The exception record
 // is the library's own allocation: one initialised on our stack keeps its list and lock after
@@ -33,17 +79,28 @@ public:
 
     void TellText(std::string* text) const
     {
-        if (!text)
-            return;
-        text->clear();
-        if (!m_exception || m_exception->severity == UndefinedException || !m_exception->reason)
-            return;
-        *text = m_exception->reason;
-        if (m_exception->description && *m_exception->description)
-            *text += std::string(" ") + m_exception->description;
-        // The library ends its message with the place in its own sources that threw.
-        if (const auto at = text->rfind(" @ "); at != std::string::npos)
-            text->erase(at);
+        if (text)
+            *text = m_exception ? TextOf(*m_exception) : std::string();
+    }
+
+    // The text of the first warning that says the picture's data ended early, empty when none
+    // did: among `handled` (what the command handed to the warning handler) and every problem
+    // left in the call's record, whose headline is only the worst.
+    std::string MissingDataText(const std::vector<std::string>& handled) const
+    {
+        for (const std::string& text : handled)
+            if (SaysDataIsMissing(text))
+                return text;
+        if (!m_exception || !m_exception->exceptions)
+            return {};
+        auto* list = static_cast<LinkedListInfo*>(m_exception->exceptions);
+        ResetLinkedListIterator(list);
+        while (const auto* entry = static_cast<const ExceptionInfo*>(GetNextValueInLinkedList(list))) {
+            const std::string text = TextOf(*entry);
+            if (SaysDataIsMissing(text))
+                return text;
+        }
+        return {};
     }
 
 private:
@@ -74,7 +131,16 @@ ImagePtr ProbeImage(const std::string& path, bool pingOnly, std::string* library
     return image;
 }
 
-bool RunConvertCommand(const std::vector<std::string>& args, std::string* libraryText)
+namespace {
+
+MagickBooleanType GoOnUnlessAbandoned(const char*, const MagickOffsetType, const MagickSizeType, void* abandon)
+{
+    return static_cast<const std::atomic<bool>*>(abandon)->load() ? MagickFalse : MagickTrue;
+}
+
+}  // namespace
+
+bool RunConvertCommand(const std::vector<std::string>& args, std::string* libraryText, const std::atomic<bool>* abandon)
 {
     if (libraryText)
         libraryText->clear();
@@ -90,11 +156,26 @@ bool RunConvertCommand(const std::vector<std::string>& args, std::string* librar
     CallContext call;
     if (!call.Valid())
         return false;
+    if (abandon)
+        SetImageInfoProgressMonitor(call.Info(), GoOnUnlessAbandoned,
+                                    const_cast<void*>(static_cast<const void*>(abandon)));
+    // The command reports a reader's warnings to the warning handler and drops them from the
+    // record it returns.
+    std::vector<std::string> warnings;
+    t_callWarnings = &warnings;
     const MagickBooleanType status = MagickCommandGenesis(call.Info(), ConvertImageCommand, static_cast<int>(copies.size()),
                                                           argv.data(), nullptr, call.Exception());
-    if (status != MagickTrue)
+    t_callWarnings = nullptr;
+    if (status != MagickTrue) {
         call.TellText(libraryText);
-    return status == MagickTrue;
+        return false;
+    }
+    const std::string missing = call.MissingDataText(warnings);
+    if (missing.empty())
+        return true;
+    if (libraryText)
+        *libraryText = missing;
+    return false;
 }
 
 std::string WithUserNames(std::string text, const std::vector<std::pair<std::string, std::string>>& names)
@@ -106,6 +187,12 @@ std::string WithUserNames(std::string text, const std::vector<std::pair<std::str
             text.replace(at, ours.size(), users);
     }
     return text;
+}
+
+void KeepCallWarning(const ExceptionType, const char* reason, const char* description)
+{
+    if (t_callWarnings && reason)
+        t_callWarnings->push_back(TextOf(reason, description));
 }
 
 bool IsUsefulLibraryText(const std::string& text)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <string>
 #include <utility>
@@ -22,8 +23,12 @@ using ImagePtr = std::unique_ptr<Image, ImageDeleter>;
 ImagePtr ProbeImage(const std::string& path, bool pingOnly, std::string* libraryText = nullptr);
 
 // Runs the library's convert command over `args` (element 0 is "convert"). True exactly when the
-// library reports success. An empty list returns false without touching the library.
-bool RunConvertCommand(const std::vector<std::string>& args, std::string* libraryText = nullptr);
+// library reports success and no warning of the call says that a picture's data ended early (a
+// truncated file the library would fill up with grey); such a warning is then the text. An empty
+// list returns false without touching the library. Once `abandon`, where given, turns true, the
+// library gives up at its next progress report.
+bool RunConvertCommand(const std::vector<std::string>& args, std::string* libraryText = nullptr,
+                       const std::atomic<bool>* abandon = nullptr);
 
 // False for an empty text and for the library's generic "no images defined", which it gives when
 // a reader gave up without a word of its own (as for a picture over the size policy): the caller
@@ -32,3 +37,7 @@ bool IsUsefulLibraryText(const std::string& text);
 
 // `text` with every name we gave the library (first) replaced by the user's name for it (second).
 std::string WithUserNames(std::string text, const std::vector<std::pair<std::string, std::string>>& names);
+
+// The library's warning handler while it is in use: keeps a warning for the convert command that
+// runs on the calling thread (see RunConvertCommand); prints and shows nothing.
+void KeepCallWarning(ExceptionType type, const char* reason, const char* description);

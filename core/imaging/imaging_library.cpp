@@ -2,6 +2,8 @@
 
 #include <magick/MagickCore.h>
 
+#include "core/imaging/imaging_bridge.h"
+
 namespace {
 
 constexpr MagickSizeType kMiB = 1024 * 1024;
@@ -58,8 +60,9 @@ ImagingLibrary::ImagingLibrary()
     // No signal handlers of the library's own: they would end the process on SIGINT or SIGTERM
     // in the middle of a run, where we want to stop between files.
     MagickCoreGenesis("", MagickFalse);
-    // Warnings and errors stay in the call's exception record; nothing is printed or shown.
-    SetWarningHandler(nullptr);
+    // Warnings and errors stay in the call's exception record, or go to the call that asked for
+    // them; nothing is printed or shown.
+    SetWarningHandler(KeepCallWarning);
     SetErrorHandler(nullptr);
     SetFatalErrorHandler(IgnoreFatalError);
     RestrictLibrary();

@@ -18,6 +18,8 @@ bool IsPlainChar(unsigned char c)
            c == '.' || c == '_' || c == '-' || c == ' ' || c == '+' || c == ',';
 }
 
+}  // namespace
+
 std::string PlainExtension(const std::string& path)
 {
     const auto separator = path_text::LastSeparator(path);
@@ -30,6 +32,8 @@ std::string PlainExtension(const std::string& path)
             return {};
     return ext;
 }
+
+namespace {
 
 // One folder per process, removed with everything left in it when the process ends normally.
 class PrivateFolder {

@@ -31,3 +31,6 @@ private:
 // A name of ours, in the private folder, with `extension` when it is plain letters and digits.
 // Unique within the process; the file does not exist yet.
 std::string PrivateTempName(const std::string& extension);
+
+// The extension of `path` (without its dot) when it is plain letters and digits, else empty.
+std::string PlainExtension(const std::string& path);

@@ -2,8 +2,12 @@
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
 
 #include <fcntl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,6 +17,18 @@ namespace {
 
 constexpr int kNameAttempts = 100;
 
+// A process id is reused once its process is gone, and a file a killed process left keeps it:
+// the random part tells our names from those.
+std::string RandomPart()
+{
+    std::uint64_t value = 0;
+    if (getrandom(&value, sizeof value, 0) != static_cast<ssize_t>(sizeof value))
+        value = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(value));
+    return text;
+}
+
 }  // namespace
 
 UniqueFile CreateUniqueFile(const std::string& folder, const std::string& prefix, const std::string& suffix,
@@ -20,8 +36,8 @@ UniqueFile CreateUniqueFile(const std::string& folder, const std::string& prefix
 {
     static std::atomic<unsigned long> counter{0};
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-        std::string path =
-            path_text::Join(folder, prefix + "-" + std::to_string(getpid()) + "-" + std::to_string(++counter) + suffix);
+        std::string path = path_text::Join(folder, prefix + "-" + std::to_string(getpid()) + "-" + RandomPart() + "-" +
+                                                       std::to_string(++counter) + suffix);
         FileHandle handle(open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
         if (handle) {
             // The umask applies to the create only; a stand-in takes the exact bits of its original.

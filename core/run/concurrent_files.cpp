@@ -34,14 +34,18 @@ std::mutex& LibraryThreadShare()
 }
 
 // A conversion that threw fails its own file only.
-FileResult RunCatching(const FileConversion& conversion)
+FileResult ConvertCatching(FileConversion& conversion, const std::atomic<bool>& abandon)
 {
     try {
-        return conversion.Run();
+        return conversion.Convert(abandon);
     } catch (...) {
         return FailureOf(std::current_exception());
     }
 }
+
+// Converted results that wait for their turn hold their staged files in the output's folder; a
+// slow file early in the list must not let the rest of the run pile up there.
+constexpr std::size_t kWaitingPerSlot = 4;
 
 }  // namespace
 
@@ -55,10 +59,11 @@ TouchedFiles TouchedBy(const PlannedFile& file)
     return {Family(file.input), Family(file.output)};
 }
 
-ConcurrentFiles::ConcurrentFiles(int fileSlots, Report report)
+ConcurrentFiles::ConcurrentFiles(int fileSlots, Announce announce, Settle settle)
     : m_libraryShare(LibraryThreadShare()),
       m_fileSlots(std::max(fileSlots, 1)),
-      m_report(std::move(report)),
+      m_announce(std::move(announce)),
+      m_settle(std::move(settle)),
       m_previousLibraryThreads(GetMagickResourceLimit(ThreadResource))
 {
     // Set once, before any file converts, and never while one does: the library sizes its
@@ -71,9 +76,7 @@ ConcurrentFiles::ConcurrentFiles(int fileSlots, Report report)
 
 ConcurrentFiles::~ConcurrentFiles()
 {
-    for (const auto& job : m_jobs)
-        if (job->thread.joinable())
-            job->thread.join();
+    AbandonRest();
     SetMagickResourceLimit(ThreadResource, m_previousLibraryThreads);
 }
 
@@ -85,7 +88,8 @@ int ConcurrentFiles::SlotsFor(std::size_t fileCount)
 
 void ConcurrentFiles::WaitForSlot()
 {
-    WaitUntil([this] { return Converting() < static_cast<std::size_t>(m_fileSlots); });
+    const std::size_t slots = static_cast<std::size_t>(m_fileSlots);
+    WaitUntil([this, slots] { return Converting() < slots && m_jobs.size() < slots * kWaitingPerSlot; });
 }
 
 void ConcurrentFiles::WaitForOverlap(const PlannedFile& next)
@@ -93,7 +97,7 @@ void ConcurrentFiles::WaitForOverlap(const PlannedFile& next)
     const TouchedFiles touched = TouchedBy(next);
     WaitUntil([this, &touched] {
         return std::none_of(m_jobs.begin(), m_jobs.end(),
-                            [&touched](const auto& job) { return !job->finished && job->touched.Overlaps(touched); });
+                            [&touched](const auto& job) { return job->conversion && job->touched.Overlaps(touched); });
     });
 }
 
@@ -105,7 +109,7 @@ void ConcurrentFiles::Start(int index, std::unique_ptr<FileConversion> conversio
     job->conversion = std::move(conversion);
     Job* const running = job.get();
     const auto work = [this, running] {
-        FileResult result = RunCatching(*running->conversion);
+        FileResult result = ConvertCatching(*running->conversion, running->abandon);
         const std::lock_guard lock(m_mutex);
         running->finished = true;
         running->result = std::move(result);
@@ -138,36 +142,74 @@ void ConcurrentFiles::WaitForAll()
     WaitUntil([this] { return m_jobs.empty(); });
 }
 
-// `ready` is tested under the lock. Reports go out without it: the dialog may take its time,
-// and the files still converting must be able to finish meanwhile.
+void ConcurrentFiles::AbandonAll()
+{
+    const std::lock_guard lock(m_mutex);
+    for (const auto& job : m_jobs)
+        job->abandon = true;
+}
+
+// `ready` is tested under the lock. Announcements and settling go out without it: the dialog may
+// take its time, and the files still converting must be able to finish meanwhile.
 void ConcurrentFiles::WaitUntil(const std::function<bool()>& ready)
 {
     for (;;) {
-        ReportFinished();
+        SettleInTurn();
         std::unique_lock lock(m_mutex);
+        // A file whose turn has come is settled before anything waited for goes on, so that with
+        // one slot each file is settled before the next one starts.
+        if (!m_jobs.empty() && (m_jobs.front()->finished || !m_jobs.front()->announced))
+            continue;
         if (ready())
             return;
-        if (!m_jobs.empty() && m_jobs.front()->finished)
-            continue;  // ended while we reported; its report comes first
         m_changed.wait(lock);
     }
 }
 
-void ConcurrentFiles::ReportFinished()
+void ConcurrentFiles::SettleInTurn()
 {
     for (;;) {
+        Job* front = nullptr;
+        {
+            const std::lock_guard lock(m_mutex);
+            if (m_jobs.empty())
+                return;
+            front = m_jobs.front().get();
+        }
+        // Only this thread removes jobs, so the front stays alive without the lock.
+        if (!front->announced) {
+            if (!m_announce(front->index)) {
+                m_stopped = true;
+                AbandonRest();
+                return;
+            }
+            front->announced = true;
+        }
         std::unique_ptr<Job> job;
         {
             const std::lock_guard lock(m_mutex);
-            if (m_jobs.empty() || !m_jobs.front()->finished)
+            if (!front->finished)
                 return;
             job = std::move(m_jobs.front());
             m_jobs.pop_front();
         }
         if (job->thread.joinable())
             job->thread.join();
-        m_report(job->index, job->result);
+        m_settle(job->index, job->conversion.get(), std::move(job->result));
     }
+}
+
+void ConcurrentFiles::AbandonRest()
+{
+    AbandonAll();
+    std::deque<std::unique_ptr<Job>> jobs;
+    {
+        const std::lock_guard lock(m_mutex);
+        jobs.swap(m_jobs);
+    }
+    for (const auto& job : jobs)
+        if (job->thread.joinable())
+            job->thread.join();
 }
 
 std::size_t ConcurrentFiles::Converting() const

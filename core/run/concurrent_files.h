@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -29,19 +30,26 @@ struct TouchedFiles {
 TouchedFiles TouchedBy(const PlannedFile& file);
 
 // The files of a run that are converting side by side, each on a thread of its own, at most
-// `fileSlots` at a time. Only the thread that owns this object starts files and hears of their
-// ends, and it hears of them in list order, whatever order they finish in. While it is alive, the
+// `fileSlots` at a time. Only the thread that owns this object starts files and hears of them, in
+// list order whatever order they finish in: a file's turn comes once every earlier file was
+// settled; it is announced then (even while it still converts), and settled once its conversion
+// has ended. A file converted ahead of its turn stays in its staging place until then, so the
+// owner decides about its outputs as a run of one file at a time would. While it is alive, the
 // library's own threads are shared out among the slots, so that files times library threads stays
 // within the machine. Objects are alive one at a time: a second one waits in its constructor until
 // the first is gone, since both would share out and restore the one process-wide limit. Nothing
 // else of the library should run while one is created or destroyed.
 class ConcurrentFiles {
 public:
-    // Called on the owner's thread, in list order, once per file added.
-    using Report = std::function<void(int index, const FileResult& result)>;
+    // Called when a file's turn comes, before it is settled: false stops the run there, and that
+    // file and every later one are abandoned without a word.
+    using Announce = std::function<bool(int index)>;
+    // Called once an announced file's conversion has ended, with its conversion (null for a file
+    // that ended before converting) and how it ended.
+    using Settle = std::function<void(int index, FileConversion* conversion, FileResult result)>;
 
-    ConcurrentFiles(int fileSlots, Report report);
-    // Waits for every file still converting; what has not been reported stays unreported.
+    ConcurrentFiles(int fileSlots, Announce announce, Settle settle);
+    // Abandons the files not yet settled and waits for their threads.
     ~ConcurrentFiles();
     ConcurrentFiles(const ConcurrentFiles&) = delete;
     ConcurrentFiles& operator=(const ConcurrentFiles&) = delete;
@@ -49,18 +57,23 @@ public:
     // One file per core, and never more than there are files.
     static int SlotsFor(std::size_t fileCount);
 
-    // Waits until a slot is free, reporting the files that end meanwhile.
+    // Waits until a slot is free and few enough converted files wait for their turn, settling the
+    // files whose turn comes meanwhile.
     void WaitForSlot();
-    // Waits until no converting file reads or writes anything `next` would read, write or test for
-    // existence, so that `next` sees the files the earlier ones leave, as in a run of one file at a
-    // time.
+    // Waits until no file still to be settled reads or writes anything `next` would read, write
+    // or test for existence, so that `next` sees the files the earlier ones leave, as in a run of
+    // one file at a time.
     void WaitForOverlap(const PlannedFile& next);
-    // Starts converting a file whose Begin said go on.
+    // Starts converting a file.
     void Start(int index, std::unique_ptr<FileConversion> conversion);
-    // A file that ended before its conversion started; reported in its turn.
+    // A file that ended before its conversion started; settled in its turn.
     void AddEnded(int index, FileResult result);
-    // Waits for every file and reports all that are left.
+    // Waits for every file and settles all that are left.
     void WaitForAll();
+    // Tells every file converting to give up as soon as the library lets it. Any thread may call it.
+    void AbandonAll();
+    // True once an announcement stopped the run; no file may be added then.
+    bool Stopped() const { return m_stopped; }
 
 private:
     struct Job {
@@ -68,20 +81,24 @@ private:
         TouchedFiles touched;
         std::unique_ptr<FileConversion> conversion;
         std::thread thread;
+        std::atomic<bool> abandon{false};
+        bool announced = false;  // the owner's alone
         bool finished = false;
         FileResult result;
     };
 
     void WaitUntil(const std::function<bool()>& ready);
-    void ReportFinished();
+    void SettleInTurn();
+    void AbandonRest();
     std::size_t Converting() const;
 
     std::unique_lock<std::mutex> m_libraryShare;  // held from before the share until after the restore
     int m_fileSlots;
-    Report m_report;
+    Announce m_announce;
+    Settle m_settle;
     MagickSizeType m_previousLibraryThreads;
+    bool m_stopped = false;
     std::mutex m_mutex;
     std::condition_variable m_changed;
-    std::deque<std::unique_ptr<Job>> m_jobs;  // in list order; the front is reported first
+    std::deque<std::unique_ptr<Job>> m_jobs;  // in list order; the front is settled first
 };
-

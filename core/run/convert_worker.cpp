@@ -1,33 +1,19 @@
 #include "core/run/convert_worker.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <set>
 
+#include "core/platform/path_text.h"
 #include "core/resources/string_table.h"
 #include "core/run/concurrent_files.h"
 #include "core/run/file_conversion.h"
+#include "core/run/file_status.h"
+#include "core/run/run_claims.h"
+#include "core/run/staged_output.h"
 
 namespace {
-
-// The list-order part of a file: its start, its overwrite question, and the source's status read
-// only now, after any earlier file that writes the source has finished; then its conversion goes
-// on beside the others.
-void BeginFile(const PlannedFile& file, const ProjectConfig& record, RunObserver& observer,
-               OverwriteAnswer& standing, ConcurrentFiles& running)
-{
-    FileResult ended;
-    try {
-        auto conversion = std::make_unique<FileConversion>(file, record);
-        ended = conversion->Begin(observer, standing);
-        if (ended.outcome == FileOutcome::Converted) {
-            running.Start(file.index, std::move(conversion));
-            return;
-        }
-    } catch (...) {
-        ended = FailureOf(std::current_exception());
-    }
-    running.AddEnded(file.index, std::move(ended));
-}
 
 void Count(RunSummary& summary, FileOutcome outcome)
 {
@@ -44,31 +30,124 @@ void Count(RunSummary& summary, FileOutcome outcome)
     }
 }
 
+// One run's state on its own thread: the observer, the standing answer and what its files claim.
+class Run {
+public:
+    Run(const RunJob& job, RunObserver& observer, std::stop_token stop, std::stop_token abort)
+        : m_job(job), m_observer(observer), m_stop(std::move(stop)), m_abort(std::move(abort)), m_claims(job)
+    {
+    }
+
+    RunSummary Go(int fileSlots)
+    {
+        RemoveStaleStaging();
+        {
+            ConcurrentFiles running(
+                fileSlots, [this](int index) { return Announce(index); },
+                [this](int index, FileConversion* conversion, FileResult result) {
+                    Settle(index, conversion, std::move(result));
+                });
+            const std::stop_callback abandon(m_abort, [&running] { running.AbandonAll(); });
+            for (const PlannedFile& file : m_job.files) {
+                running.WaitForSlot();
+                running.WaitForOverlap(file);
+                if (running.Stopped() || MustStop()) {
+                    m_summary.stopped = true;
+                    break;
+                }
+                Begin(file, running);
+            }
+            running.WaitForAll();
+        }
+        m_observer.RunFinished(m_summary);
+        return m_summary;
+    }
+
+private:
+    bool MustStop() const
+    {
+        return m_stop.stop_requested() || m_abort.stop_requested() || m_standing == OverwriteAnswer::Cancel ||
+               !m_summary.stopReason.empty();
+    }
+
+    void RemoveStaleStaging() const
+    {
+        std::set<std::string> folders;
+        for (const PlannedFile& file : m_job.files)
+            folders.insert(path_text::Folder(file.output));
+        for (const std::string& folder : folders)
+            StagedOutput::RemoveStale(folder);
+    }
+
+    // Files that cannot end otherwise end before converting: a clash in the plan, or (once the
+    // answer is no to all) outputs that all exist, which the commit would keep anyway.
+    void Begin(const PlannedFile& file, ConcurrentFiles& running)
+    {
+        if (std::string conflict = m_claims.PlanConflict(file); !conflict.empty()) {
+            running.AddEnded(file.index, {FileOutcome::Failed, std::move(conflict), {}});
+            return;
+        }
+        try {
+            auto conversion = std::make_unique<FileConversion>(file, m_job.record);
+            if (KeepsEveryOutput(*conversion)) {
+                running.AddEnded(file.index, {FileOutcome::Skipped, "an existing file was kept", {}});
+                return;
+            }
+            running.Start(file.index, std::move(conversion));
+        } catch (...) {
+            running.AddEnded(file.index, FailureOf(std::current_exception()));
+        }
+    }
+
+    bool KeepsEveryOutput(const FileConversion& conversion) const
+    {
+        if (!m_job.record.askBeforeOverwrite || m_standing != OverwriteAnswer::NoToAll)
+            return false;
+        const std::vector<std::string> outputs = conversion.ExpectedOutputs();
+        return !outputs.empty() && std::all_of(outputs.begin(), outputs.end(), PathExists);
+    }
+
+    // A file's turn: the stop requests and a Cancel answer are looked at here, before each file is
+    // reported started, as in a run of one file at a time.
+    bool Announce(int index)
+    {
+        if (MustStop()) {
+            m_summary.stopped = true;
+            return false;
+        }
+        m_observer.FileStarted(m_job.files[static_cast<std::size_t>(index)]);
+        return true;
+    }
+
+    void Settle(int index, FileConversion* conversion, FileResult result)
+    {
+        const PlannedFile& file = m_job.files[static_cast<std::size_t>(index)];
+        if (conversion && result.outcome == FileOutcome::Converted)
+            result = m_abort.stop_requested() ? FileResult{FileOutcome::Failed, "stopped before it was finished", {}}
+                                              : conversion->Commit(m_observer, m_standing, m_claims);
+        if (conversion && m_summary.stopReason.empty())
+            m_summary.stopReason = conversion->StopReason();
+        m_claims.Record(result.written, file.input);
+        Count(m_summary, result.outcome);
+        m_observer.FileFinished(file, result);
+    }
+
+    const RunJob& m_job;
+    RunObserver& m_observer;
+    std::stop_token m_stop;
+    std::stop_token m_abort;
+    RunClaims m_claims;
+    OverwriteAnswer m_standing = OverwriteAnswer::Ask;
+    RunSummary m_summary;
+};
+
 }  // namespace
 
-RunSummary ConvertWorker(const RunJob& job, RunObserver& observer, std::stop_token stop, int parallelFiles)
+RunSummary ConvertWorker(const RunJob& job, RunObserver& observer, std::stop_token stop, int parallelFiles,
+                         std::stop_token abort)
 {
     const int fileSlots = parallelFiles > 0 ? parallelFiles : ConcurrentFiles::SlotsFor(job.files.size());
-    RunSummary summary;
-    OverwriteAnswer standing = OverwriteAnswer::Ask;
-    {
-        ConcurrentFiles running(fileSlots, [&](int index, const FileResult& result) {
-            Count(summary, result.outcome);
-            observer.FileFinished(job.files[static_cast<std::size_t>(index)], result);
-        });
-        for (const PlannedFile& file : job.files) {
-            running.WaitForSlot();
-            running.WaitForOverlap(file);
-            if (stop.stop_requested() || standing == OverwriteAnswer::Cancel) {
-                summary.stopped = true;
-                break;
-            }
-            BeginFile(file, job.record, observer, standing, running);
-        }
-        running.WaitForAll();
-    }
-    observer.RunFinished(summary);
-    return summary;
+    return Run(job, observer, std::move(stop), std::move(abort)).Go(fileSlots);
 }
 
 std::string TotalsText(int succeeded, int failed)

@@ -8,13 +8,20 @@
 
 // The conversion run over the job's files. Files are converted up to `parallelFiles` at a time
 // (0: one per core), yet the observer sees what a run of one file at a time shows: every call
-// comes from the calling thread; each file is started and settles its overwrite question in list
-// order before its conversion starts; a file whose output or input an earlier, still converting
-// file writes waits for it first; every file started is finished, in list order. `stop` is looked
-// at once before each file is started, so a stop lets the files under way finish and starts no
-// other; the run stops too once an overwrite question was answered Cancel. The standing answer
-// (NoToAll, YesToAll) belongs to this run only. Ends with RunFinished and returns the same summary.
-RunSummary ConvertWorker(const RunJob& job, RunObserver& observer, std::stop_token stop = {}, int parallelFiles = 0);
+// comes from the calling thread; a file is reported started once the file before it has finished,
+// and settles its outputs (the overwrite question included) after its conversion, in list order;
+// a file whose output or input an earlier file writes waits until that file is settled; every file
+// started is finished, in list order. Files may convert ahead of their turn, but nothing of theirs
+// is put in place or reported before it. `stop` is looked at before each file is reported started,
+// so a stop lets the file under way finish and starts no other (files converted ahead are dropped
+// unreported); the run stops too once an overwrite question was answered Cancel, and when a disk
+// became full (RunSummary::stopReason). `abort` stops the same way and also abandons the files
+// converting: the one under way fails as stopped, and nothing of theirs is left. The standing
+// answer (NoToAll, YesToAll) belongs to this run only. Before the first file, staging folders that
+// earlier runs left in the output folders are removed where their lock shows them abandoned. Ends
+// with RunFinished and returns the same summary.
+RunSummary ConvertWorker(const RunJob& job, RunObserver& observer, std::stop_token stop = {}, int parallelFiles = 0,
+                         std::stop_token abort = {});
 
 // String 124 with the counts of a run: "Succeeds:3, Fails:1".
 std::string TotalsText(int succeeded, int failed);

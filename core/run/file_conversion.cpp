@@ -1,15 +1,22 @@
 #include "core/run/file_conversion.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <new>
 
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 
 #include "core/imaging/imaging_bridge.h"
 #include "core/imaging/literal_image_path.h"
+#include "core/imaging/source_file.h"
+#include "core/platform/path_text.h"
 #include "core/run/file_status.h"
+#include "core/run/result_placement.h"
+#include "core/run/run_claims.h"
 #include "core/run/staged_output.h"
 
 namespace {
@@ -28,18 +35,43 @@ FileResult Failed(std::string reason)
     return Ended(FileOutcome::Failed, std::move(reason));
 }
 
-// Settles an existing output: true to go on and overwrite it.
-bool MayOverwrite(const PlannedFile& file, const ProjectConfig& record, RunObserver& observer,
-                  OverwriteAnswer& standing)
+constexpr int kPlaceAttempts = 3;
+constexpr const char* kStopped = "stopped before it was finished";
+constexpr const char* kNoSpace = "No space left on device";
+
+// Settles an existing output named `existing`: true to replace it.
+bool MayOverwrite(const PlannedFile& file, const std::string& existing, const ProjectConfig& record,
+                  RunObserver& observer, OverwriteAnswer& standing)
 {
-    if (!record.askBeforeOverwrite || !PathExists(file.output))
+    if (!record.askBeforeOverwrite)
         return true;
     if (standing == OverwriteAnswer::NoToAll)
         return false;
     if (standing == OverwriteAnswer::YesToAll)
         return true;
-    standing = observer.AskOverwrite(file);
+    PlannedFile asked = file;
+    asked.output = existing;
+    standing = observer.AskOverwrite(asked);
     return standing == OverwriteAnswer::Yes || standing == OverwriteAnswer::YesToAll;
+}
+
+// The library says no more than "unable to write file" when the disk fills up, and its later
+// calls may have replaced the system's error by then: a disk with less than this left after a
+// failed write is taken for full.
+constexpr unsigned long long kNearlyFullBytes = 64 * 1024;
+
+bool NearlyFull(const std::string& folder)
+{
+    struct statvfs space {};
+    return statvfs(folder.c_str(), &space) == 0 &&
+           static_cast<unsigned long long>(space.f_bavail) * space.f_frsize < kNearlyFullBytes;
+}
+
+// Puts back in staging what a result placed before a name it needs turned out to be taken.
+void Undo(const std::vector<StagedOutput::Result>& placed)
+{
+    for (const StagedOutput::Result& result : placed)
+        rename(result.target.c_str(), result.staged.c_str());
 }
 
 std::string SizeText(const char* format, std::int64_t width, std::int64_t height)
@@ -121,50 +153,137 @@ FileConversion::FileConversion(const PlannedFile& file, const ProjectConfig& rec
 {
 }
 
-FileResult FileConversion::Begin(RunObserver& observer, OverwriteAnswer& standing)
+FileConversion::~FileConversion() = default;
+
+FileResult FileConversion::Convert(const std::atomic<bool>& abandon)
 {
-    observer.FileStarted(m_file);
-    if (!MayOverwrite(m_file, m_record, observer, standing))
-        return Ended(FileOutcome::Skipped, "an existing file was kept");
     if (m_file.input.size() >= kLibraryPathLimit || m_file.output.size() >= kLibraryPathLimit)
         return Failed("the path is longer than the imaging library takes (4095 bytes)");
-    m_sourceStatus = ReadFileStatus(m_file.input);
-    return Ended(FileOutcome::Converted, {});
-}
-
-FileResult FileConversion::Run() const
-{
+    const SourceFile input(m_file.input);
+    if (input.Name().empty())
+        return Failed(input.Failure());
+    m_sourceStatus = FileStatusOf(input.Status());
+    const std::vector<std::pair<std::string, std::string>> inputName{{input.Name(), m_file.input}};
     SizeI source;
     bool jpegSource = false;
     {
         std::string libraryText;
-        const ImagePtr probe = ProbeImage(m_file.input, true, &libraryText);
+        const ImagePtr probe = ProbeImage(input.Name(), true, &libraryText);
         if (!probe)
-            return Failed(UserReason(libraryText, {}, "unreadable"));
+            return Failed(UserReason(libraryText, inputName, "unreadable"));
         source = {static_cast<int>(probe->columns), static_cast<int>(probe->rows)};
         jpegSource = std::strcmp(probe->magick, "JPEG") == 0;
     }
 
-    const LiteralImagePath input(m_file.input);
-    if (input.Name().empty())
-        return Failed("no plain name could be made for the imaging library");
-    StagedOutput staged(m_file.output);
-    if (staged.LibraryName().empty())
-        return Failed("no file could be made in the output's folder");
+    m_staged = std::make_unique<StagedOutput>(m_file.output);
+    if (m_staged->LibraryName().empty())
+        return errno == ENOSPC ? FailedForSpace() : Failed("no file could be made in the output's folder");
     const NewSize newSize = ComputeNewSize(m_record, source.cx, source.cy);
     std::string libraryText;
-    if (!RunConvertCommand(ConvertArguments(input.Name(), staged.LibraryName(), source, jpegSource, newSize),
-                           &libraryText)) {
-        const std::string policy = SizePolicyReason(source);
-        return Failed(policy.empty() ? UserReason(libraryText,
-                                                  {{staged.LibraryName(), m_file.output}, {input.Name(), m_file.input}},
-                                                  "the imaging library could not convert it")
-                                     : policy);
-    }
-    FileResult result{FileOutcome::Converted, {}, staged.Commit()};
-    if (result.written.empty())
+    const bool converted = RunConvertCommand(
+        ConvertArguments(input.Name(), m_staged->LibraryName(), source, jpegSource, newSize), &libraryText, &abandon);
+    const int writeError = errno;
+    if (abandon)
+        return Failed(kStopped);
+    if (converted)
+        return Ended(FileOutcome::Converted, {});
+    if (writeError == ENOSPC || libraryText.find(kNoSpace) != std::string::npos || NearlyFull(m_staged->Folder()))
+        return FailedForSpace();
+    const std::string policy = SizePolicyReason(source);
+    return Failed(policy.empty() ? UserReason(libraryText, {{m_staged->LibraryName(), m_file.output}, {input.Name(), m_file.input}},
+                                              "the imaging library could not convert it")
+                                 : policy);
+}
+
+FileResult FileConversion::Commit(RunObserver& observer, OverwriteAnswer& standing, const RunClaims& claims)
+{
+    const std::vector<StagedOutput::Result> results = m_staged ? m_staged->Results() : std::vector<StagedOutput::Result>{};
+    if (results.empty())
         return Failed("the result could not be put in place of " + m_file.output);
-    if (m_record.keepDateTime)
-        CopyDateTime(m_sourceStatus, result.written);
-    return result;
+    for (const StagedOutput::Result& result : results)
+        if (std::string conflict = claims.Conflict(result.target, m_file.index); !conflict.empty())
+            return Failed(std::move(conflict));
+    bool replace = false;
+    for (int attempt = 0; attempt < kPlaceAttempts; ++attempt) {
+        const auto existing = std::find_if(results.begin(), results.end(),
+                                           [](const StagedOutput::Result& result) { return PathExists(result.target); });
+        if (existing != results.end() && !replace) {
+            if (!MayOverwrite(m_file, existing->target, m_record, observer, standing))
+                return Ended(FileOutcome::Skipped, "an existing file was kept");
+            replace = true;
+        }
+        const int error = Place(results, replace);
+        if (error == 0) {
+            FileResult done{FileOutcome::Converted, {}, {}};
+            for (const StagedOutput::Result& result : results)
+                done.written.push_back(result.target);
+            if (m_record.keepDateTime)
+                CopyDateTime(m_sourceStatus, done.written);
+            return done;
+        }
+        if (error == ENOSPC)
+            return FailedForSpace();
+        if (error != EEXIST)
+            break;
+    }
+    return Failed("the result could not be put in place of " + m_file.output);
+}
+
+// New names first, so that a name found taken meanwhile undoes only what can be put back; the
+// replacements, which cannot be undone, only once every new name is in place.
+int FileConversion::Place(const std::vector<StagedOutput::Result>& results, bool replaceExisting)
+{
+    std::vector<StagedOutput::Result> placed;
+    std::vector<StagedOutput::Result> existing;
+    for (const StagedOutput::Result& result : results) {
+        if (PathExists(result.target)) {
+            existing.push_back(result);
+            continue;
+        }
+        if (const int error = PlaceWithoutReplacing(result.staged, result.target); error != 0) {
+            Undo(placed);
+            return error;
+        }
+        placed.push_back(result);
+    }
+    if (!existing.empty() && !replaceExisting) {
+        Undo(placed);
+        return EEXIST;
+    }
+    for (const StagedOutput::Result& result : existing)
+        if (const int error = ReplaceExisting(result.staged, result.target); error != 0)
+            return error;
+    return 0;
+}
+
+FileResult FileConversion::FailedForSpace()
+{
+    m_staged.reset();  // what it held is free again, and the free space below is the disk's own
+    const std::string folder = path_text::Folder(m_file.output);
+    struct statvfs space {};
+    std::string free;
+    if (statvfs(folder.c_str(), &space) == 0)
+        free = std::to_string(static_cast<unsigned long long>(space.f_bavail) * space.f_frsize / 1024) + " KB free; ";
+    m_stopReason = "the disk of " + folder + " is full (" + free + m_file.input + " needed more)";
+    return Failed(kNoSpace);
+}
+
+std::vector<std::string> FileConversion::ExpectedOutputs() const
+{
+    const SourceFile input(m_file.input);
+    if (input.Name().empty())
+        return {};
+    const ImagePtr probe = ProbeImage(input.Name(), true);
+    if (!probe)
+        return {};
+    const std::size_t frames = GetImageListLength(probe.get());
+    ExceptionInfo* exception = AcquireExceptionInfo();
+    const MagickInfo* format = GetMagickInfo(path_text::Extension(m_file.output).c_str(), exception);
+    DestroyExceptionInfo(exception);
+    if (frames <= 1 || (format && GetMagickAdjoin(format)))
+        return {m_file.output};
+    std::vector<std::string> names;
+    for (std::size_t frame = 0; frame < frames; ++frame)
+        names.push_back(StagedOutput::NumberedName(m_file.output, frame));
+    return names;
 }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <atomic>
 #include <exception>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -8,31 +10,55 @@
 #include "core/record/project_config.h"
 #include "core/run/file_status.h"
 #include "core/run/run_observer.h"
+#include "core/run/staged_output.h"
 
-// One file of a conversion run, in two parts. Begin belongs to the list's order: it reports the
-// file's start and settles an existing output, which may mean asking the user, so it runs on the
-// one thread that talks to the observer. Run is the library's work; it touches neither the
-// observer nor the run's standing answer, so the Runs of several files may go on side by side.
+class RunClaims;
+
+// One file of a conversion run, in two parts. Convert is the library's work: it reads the source
+// and writes the result into a staging folder of ours, and touches neither the observer nor the
+// run's standing answer, so the Converts of several files may go on side by side. Commit belongs
+// to the list's order: it settles the names the result takes, which may mean asking the user, and
+// puts the result in place, so it runs on the one thread that talks to the observer.
 class FileConversion {
 public:
     FileConversion(const PlannedFile& file, const ProjectConfig& record);
+    ~FileConversion();
+    FileConversion(const FileConversion&) = delete;
+    FileConversion& operator=(const FileConversion&) = delete;
 
     const PlannedFile& File() const { return m_file; }
 
-    // Reports the start and, when an existing output needs an answer, asks; `standing` is the
-    // run's answer for all that follow (NoToAll, YesToAll) and takes the one given. Reads the
-    // source's status for keep-date, so call it once no earlier file can still change the source.
-    // Converted with no reason means go on with Run; anything else is how the file ended.
-    FileResult Begin(RunObserver& observer, OverwriteAnswer& standing);
+    // Converts into staging. Call it once no earlier file can still change the source: the
+    // source's status for keep-date is read when it is opened. Once `abandon` turns true the
+    // library gives up and the file fails as stopped. Converted means a result waits for Commit;
+    // nothing in the output's folder is changed either way.
+    FileResult Convert(const std::atomic<bool>& abandon);
 
-    // Converts after a Begin that said go on. Nothing existing is changed unless the conversion
-    // succeeded.
-    FileResult Run() const;
+    // Puts a converted result in place: one output, or the numbered frames of a multi-image
+    // source. A name another file of the run wrote or has still to read fails the file. When any
+    // of the names exists, the overwrite rules apply once for the whole result, naming the first
+    // existing one: with asking off it is replaced, else `standing` (NoToAll, YesToAll) or the
+    // observer's answer decides, and takes the answer given. Names that did not exist are placed
+    // without replacing anything; one that appears meanwhile is an existing file, settled as above.
+    FileResult Commit(RunObserver& observer, OverwriteAnswer& standing, const RunClaims& claims);
+
+    // The names a conversion of the source would most likely write, from the library's reading of
+    // its header (frame count, and whether the output format holds several images in one file).
+    // Empty when the source cannot be read.
+    std::vector<std::string> ExpectedOutputs() const;
+
+    // Why the run must stop after this file: the disk it writes to is full. Empty otherwise.
+    const std::string& StopReason() const { return m_stopReason; }
 
 private:
+    int Place(const std::vector<StagedOutput::Result>& results, bool replaceExisting);
+    FileResult FailedForSpace();
+
     const ProjectConfig& m_record;
     PlannedFile m_file;
     FileStatus m_sourceStatus;
+    std::unique_ptr<StagedOutput> m_staged;
+    std::string m_stopReason;
 };
 
 // How a file ends when its conversion threw `error`: failed, with what can be said of it.

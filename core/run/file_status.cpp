@@ -2,12 +2,9 @@
 
 #include <fcntl.h>
 
-FileStatus ReadFileStatus(const std::string& path)
+FileStatus FileStatusOf(const struct stat& info)
 {
     FileStatus status;
-    struct stat info {};
-    if (stat(path.c_str(), &info) != 0)
-        return status;
     status.valid = true;
     status.permissions = info.st_mode & 0777;
     status.accessTime = info.st_atim;

@@ -15,7 +15,7 @@ struct FileStatus {
     timespec modifyTime{};
 };
 
-FileStatus ReadFileStatus(const std::string& path);
+FileStatus FileStatusOf(const struct stat& info);
 
 // True when anything has the name, a dangling link included: a name that is taken.
 bool PathExists(const std::string& path);

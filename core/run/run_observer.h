@@ -20,12 +20,15 @@ struct RunSummary {
     int converted = 0;
     int skipped = 0;
     int failed = 0;
-    bool stopped = false;  // a stop request or a Cancel answer ended the run before its last file
+    bool stopped = false;  // a stop request, a Cancel answer or a full disk ended the run before its last file
+    std::string stopReason;  // why a full disk stopped the run, naming the folder; empty otherwise
 };
 
 // Who watches a run. Every call comes from the thread that runs it, in list order, as a run of one
-// file at a time would make them, whatever number of files convert side by side: FileStarted, then
-// for an existing output that needs an answer AskOverwrite, then FileFinished; RunFinished last.
+// file at a time would make them, whatever number of files convert side by side: FileStarted (once
+// the file before has finished), then, when its converted result would replace an existing file
+// and that needs an answer, one AskOverwrite for all the files it writes, then FileFinished;
+// RunFinished last.
 class RunObserver {
 public:
     virtual ~RunObserver() = default;

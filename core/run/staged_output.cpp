@@ -1,17 +1,24 @@
 #include "core/run/staged_output.h"
 
+#include <array>
 #include <cctype>
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include "core/imaging/literal_image_path.h"
 #include "core/platform/path_text.h"
-#include "core/platform/unique_file.h"
+#include "core/platform/staging_name.h"
 #include "core/run/file_status.h"
 
 namespace {
+
+constexpr const char* kResultStem = "result";
+constexpr int kFolderAttempts = 3;
 
 // The library picks the output format from the extension, so ours keeps the output's. One that
 // is not plain letters and digits could carry a coder or a glob; the library would not know such a
@@ -24,16 +31,49 @@ bool IsPlainExtension(const std::string& extension)
     return true;
 }
 
-// In-place writing kept an existing output's permissions and failed on a read-only one; the
-// rename does neither by itself.
-bool AdoptTargetPermissions(const std::string& staged, const std::string& target)
+// Network and user-space file systems whose locks another host may not see.
+bool LocksStayOnThisHost(int folder)
 {
-    struct stat info {};
-    if (lstat(target.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
-        return true;
-    if (access(target.c_str(), W_OK) != 0)
+    constexpr std::array<unsigned long, 12> kSharedTypes = {
+        0x6969,      // NFS
+        0x517B,      // SMB
+        0xFF534D42,  // CIFS
+        0xFE534D42,  // SMB2
+        0x65735546,  // FUSE
+        0x01021997,  // 9P
+        0x00C36400,  // Ceph
+        0x5346414F,  // AFS
+        0x6B414653,  // kAFS
+        0x7461636F,  // OCFS2
+        0x01161970,  // GFS2
+        0x0BD00BD0,  // Lustre
+    };
+    struct statfs info {};
+    if (fstatfs(folder, &info) != 0)
         return false;
-    return chmod(staged.c_str(), info.st_mode & 07777) == 0;
+    for (const unsigned long type : kSharedTypes)
+        if (static_cast<unsigned long>(info.f_type) == type)
+            return false;
+    return true;
+}
+
+// Removes the files in an open folder (a staging folder holds files only).
+void EmptyFolder(int folder)
+{
+    const int listed = dup(folder);
+    if (listed < 0)
+        return;
+    DIR* listing = fdopendir(listed);
+    if (!listing) {
+        close(listed);
+        return;
+    }
+    while (const dirent* entry = readdir(listing)) {
+        const std::string name = entry->d_name;
+        if (name != "." && name != "..")
+            unlinkat(folder, name.c_str(), 0);
+    }
+    closedir(listing);
 }
 
 }  // namespace
@@ -48,77 +88,92 @@ StagedOutput::StagedOutput(const std::string& outputPath) : m_outputPath(outputP
             return;
         m_extension = name.substr(dot);
     }
-    const UniqueFile staging = CreateUniqueFile(folder, "kestrova-part", m_extension);
-    if (!staging.handle)
-        return;
-    m_stagingBase = staging.path.substr(0, staging.path.size() - m_extension.size());
-    const std::string stagingName = path_text::FileName(m_stagingBase);
-    std::string libraryName = m_stagingBase + m_extension;
-    if (!LiteralImagePath::IsPlain(libraryName)) {
-        m_folderLink = std::make_unique<LiteralImagePath>(folder);
-        if (m_folderLink->Name().empty())
+    for (int attempt = 0; attempt < kFolderAttempts && m_folder.empty(); ++attempt) {
+        std::string pattern = path_text::Join(folder, std::string(kStagingPrefix) + "XXXXXX");
+        if (!mkdtemp(pattern.data()))
             return;
-        libraryName = path_text::Join(m_folderLink->Name(), stagingName + m_extension);
-        if (!LiteralImagePath::IsPlain(libraryName))
+        FileHandle handle(open(pattern.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (!handle) {
+            rmdir(pattern.c_str());
             return;
+        }
+        flock(handle.Get(), LOCK_EX);
+        // A sweep by another run may have taken the folder for stale between its making and our
+        // lock; it is gone then, and another is made.
+        struct stat info {};
+        if (fstat(handle.Get(), &info) != 0 || info.st_nlink == 0)
+            continue;
+        m_folder = std::move(pattern);
+        m_lock.emplace(std::move(handle));
     }
-    m_libraryName = std::move(libraryName);
+    if (m_folder.empty())
+        return;
+    std::string libraryFolder = m_folder;
+    if (!LiteralImagePath::IsPlain(path_text::Join(m_folder, kResultStem + m_extension))) {
+        m_folderLink = std::make_unique<LiteralImagePath>(m_folder);
+        libraryFolder = m_folderLink->Name();
+    }
+    const std::string libraryName = path_text::Join(libraryFolder, kResultStem + m_extension);
+    if (!libraryFolder.empty() && LiteralImagePath::IsPlain(libraryName))
+        m_libraryName = libraryName;
 }
 
 StagedOutput::~StagedOutput()
 {
-    if (m_stagingBase.empty())
+    if (m_folder.empty())
         return;
-    unlink((m_stagingBase + m_extension).c_str());
-    // Frames a failed commit did not place, and frames of a conversion that was never committed.
-    for (const std::string& frame : m_stagedFrames)
-        unlink(frame.c_str());
-    for (const std::string& frame : WrittenFrames())
-        unlink(frame.c_str());
+    EmptyFolder(m_lock->Get());
+    rmdir(m_folder.c_str());
 }
 
-std::string StagedOutput::FramePath(const std::string& base, std::size_t frame) const
+std::string StagedOutput::NumberedName(const std::string& output, std::size_t frame)
 {
-    return base + "-" + std::to_string(frame) + m_extension;
+    const std::string name = path_text::FileName(output);
+    const auto dot = name.rfind('.');
+    const std::size_t extensionSize = dot == std::string::npos ? 0 : name.size() - dot;
+    const std::size_t baseSize = output.size() - extensionSize;
+    return output.substr(0, baseSize) + "-" + std::to_string(frame) + output.substr(baseSize);
 }
 
-// A multi-image source written to a single-image format gives numbered files, counted from 0.
-std::vector<std::string> StagedOutput::WrittenFrames() const
-{
-    std::vector<std::string> frames;
-    for (std::size_t frame = 0; PathExists(FramePath(m_stagingBase, frame)); ++frame)
-        frames.push_back(FramePath(m_stagingBase, frame));
-    return frames;
-}
-
-std::vector<std::string> StagedOutput::Commit()
+std::vector<StagedOutput::Result> StagedOutput::Results() const
 {
     if (m_libraryName.empty())
         return {};
-    std::vector<std::string> staged = WrittenFrames();
-    m_stagedFrames = staged;
-    std::vector<std::string> targets;
-    if (staged.empty()) {
-        struct stat info {};
-        const std::string single = m_stagingBase + m_extension;
-        // A zero-byte result is no image; it must not replace anything.
-        if (stat(single.c_str(), &info) != 0 || info.st_size == 0)
-            return {};
-        staged.push_back(single);
-        targets.push_back(m_outputPath);
-    } else {
-        const std::string outputBase = m_outputPath.substr(0, m_outputPath.size() - m_extension.size());
-        for (std::size_t frame = 0; frame < staged.size(); ++frame)
-            targets.push_back(FramePath(outputBase, frame));
+    const std::string single = path_text::Join(m_folder, kResultStem + m_extension);
+    std::vector<Result> results;
+    for (std::size_t frame = 0; PathExists(NumberedName(single, frame)); ++frame)
+        results.push_back({NumberedName(single, frame), NumberedName(m_outputPath, frame)});
+    if (!results.empty())
+        return results;
+    struct stat info {};
+    // A zero-byte result is no image; it must not replace anything.
+    if (stat(single.c_str(), &info) != 0 || info.st_size == 0)
+        return {};
+    return {{single, m_outputPath}};
+}
+
+void StagedOutput::RemoveStale(const std::string& folder)
+{
+    const FileHandle parent(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!parent || !LocksStayOnThisHost(parent.Get()))
+        return;
+    const int listed = dup(parent.Get());
+    DIR* listing = listed < 0 ? nullptr : fdopendir(listed);
+    if (!listing) {
+        if (listed >= 0)
+            close(listed);
+        return;
     }
-    for (std::size_t i = 0; i < staged.size(); ++i)
-        if (!AdoptTargetPermissions(staged[i], targets[i]))
-            return {};
-    std::vector<std::string> placed;
-    for (std::size_t i = 0; i < staged.size(); ++i) {
-        if (rename(staged[i].c_str(), targets[i].c_str()) != 0)
-            return {};
-        placed.push_back(targets[i]);
+    std::vector<std::string> stale;
+    while (const dirent* entry = readdir(listing))
+        if (std::string_view(entry->d_name).starts_with(kStagingPrefix))
+            stale.emplace_back(entry->d_name);
+    closedir(listing);
+    for (const std::string& name : stale) {
+        const FileHandle staging(openat(parent.Get(), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (!staging || flock(staging.Get(), LOCK_EX | LOCK_NB) != 0)
+            continue;
+        EmptyFolder(staging.Get());
+        unlinkat(parent.Get(), name.c_str(), AT_REMOVEDIR);
     }
-    return placed;
 }

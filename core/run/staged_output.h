@@ -1,39 +1,56 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "core/platform/file_handle.h"
+
 class LiteralImagePath;
 
-// Where the library writes one conversion before it is put in place. The library never sees the
-// user's output name: it writes to a plain name of ours in the output's own folder (reached through
-// a plain link when the folder's name is not plain), so a failed or half-written conversion leaves
-// the existing output untouched, and the final rename is atomic. Whatever of ours is left when the
-// object goes away is removed.
+// Where the library writes one conversion before it is put in place: a private folder of ours
+// (mode 0700, named with the staging prefix) inside the output's own folder, locked for as long
+// as this object lives. The library never sees the user's output name, so a failed or half-written
+// conversion leaves the existing output untouched; everything in the folder was written by this
+// conversion, so nothing another run (or a killed one) left can be taken for a result. The folder
+// and whatever is left in it go when the object goes.
 class StagedOutput {
 public:
+    // One result file and the name it takes in the output's folder.
+    struct Result {
+        std::string staged;
+        std::string target;
+    };
+
     explicit StagedOutput(const std::string& outputPath);
     ~StagedOutput();
     StagedOutput(const StagedOutput&) = delete;
     StagedOutput& operator=(const StagedOutput&) = delete;
 
-    // The name to give the library; empty when no staging file could be made.
+    // The name to give the library; empty when no staging folder could be made.
     const std::string& LibraryName() const { return m_libraryName; }
+    // The staging folder itself; empty when none could be made.
+    const std::string& Folder() const { return m_folder; }
 
-    // Renames what the library wrote over the output: one file, or for multi-image sources the
-    // numbered files name-0.ext, name-1.ext, ... next to where the output would be. Returns the
-    // paths put in place; empty when nothing could be placed.
-    std::vector<std::string> Commit();
+    // What the library wrote: the one output, or for a multi-image source written to a
+    // single-image format the numbered files name-0.ext, name-1.ext, ... next to where the output
+    // would be. Empty when it wrote nothing usable (no file, or a zero-byte one).
+    std::vector<Result> Results() const;
+
+    // Removes the staging folders of runs that ended without removing them from `folder`: only
+    // those whose lock can be taken (a live run holds its own), and nothing at all on file systems
+    // whose locks do not reach other hosts, where a run on another machine may still own them.
+    static void RemoveStale(const std::string& folder);
+
+    // Where frame `frame` of a multi-image result goes: "a.png" gives "a-0.png", "a-1.png", ...
+    static std::string NumberedName(const std::string& output, std::size_t frame);
 
 private:
-    std::vector<std::string> WrittenFrames() const;
-    std::string FramePath(const std::string& base, std::size_t frame) const;
-
     std::string m_outputPath;
-    std::string m_stagingBase;   // staging path without extension, in the output's folder
-    std::string m_extension;     // with its dot, or empty
+    std::string m_extension;  // with its dot, or empty
+    std::string m_folder;
+    std::optional<FileHandle> m_lock;  // the staging folder, opened and locked
     std::string m_libraryName;
-    std::vector<std::string> m_stagedFrames;
     std::unique_ptr<LiteralImagePath> m_folderLink;
 };

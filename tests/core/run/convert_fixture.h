@@ -77,7 +77,7 @@ protected:
     // `parallelFiles` files at a time (0: one per core).
     void Run(const std::vector<std::string>& files)
     {
-        ConvertWorker(PrepareJob(record, files), target, stop.get_token(), parallelFiles);
+        ConvertWorker(PrepareJob(record, files), target, stop.get_token(), parallelFiles, abort.get_token());
     }
 
     static int Width(const std::string& path)
@@ -106,6 +106,7 @@ protected:
     ProjectConfig record{};
     RecordingObserver target;
     std::stop_source stop;
+    std::stop_source abort;
     int parallelFiles = 0;
 };
 

@@ -1,11 +1,15 @@
 #include "core/run/convert_worker.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <condition_variable>
 #include <mutex>
 #include <numeric>
 #include <thread>
 
+#include <sys/file.h>
+
+#include "child_test_run.h"
 #include "convert_fixture.h"
 #include "core/run/concurrent_files.h"
 
@@ -21,6 +25,19 @@ protected:
         std::filesystem::create_directory(Out());
         target = RecordingObserver();
         stop = std::stop_source();
+        abort = std::stop_source();
+    }
+
+    // A source under in/ made from "WxH" (a gradient) or "anim" (three frames, the first 800x400).
+    std::string MakeSource(const std::string& name, const std::string& size)
+    {
+        const std::string path = In(name);
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+        if (size == "anim")
+            EXPECT_TRUE(RunConvertCommand({"convert", "-size", "800x400", "gradient:red-blue", "xc:green", "xc:blue", path}));
+        else
+            EXPECT_TRUE(RunConvertCommand({"convert", "-size", size, "gradient:red-blue", path}));
+        return path;
     }
 
     // What a dialog relies on: starts in list order, one result per started file after its start,
@@ -110,71 +127,203 @@ TEST_F(ConvertWorkerTest, StopDuringTheLastFileEndsNormally)
     }
 }
 
-struct MeetingCase {
+struct ClashCase {
     const char* name;
-    std::vector<std::string> sources;  // under in/, made as "WxH:name"
-    std::vector<A> script;
-    std::vector<std::string> asked;    // under out/
-    std::vector<bool> converted;
+    std::vector<std::pair<std::string, std::string>> sources;  // (name under in/, size for MakeSource)
+    const char* format;
+    bool besideSources;                   // outputs go into in/ itself
+    std::vector<std::string> reasons;     // per file: empty when converted, else what its reason says
+    std::pair<std::string, int> output;   // a result and the height it must have (whose picture it is)
 };
 
-// Files that meet in one output (or one reads what another writes) must find what a run of one
-// file at a time leaves: the later one is asked about the earlier one's output, and its answer
-// decides what stays. Sources are large enough that a file that did not wait would find nothing.
-TEST_F(ConvertWorkerTest, FilesThatMeetBehaveAsOneAtATime)
+// Two files of one run never meet in one name: a file whose output an earlier file wrote, or a
+// later file has still to read, fails and names the other; what the others write is theirs alone.
+// Decided from the plan, so it is the same however many files convert at once.
+TEST_F(ConvertWorkerTest, FilesOfOneRunNeverReplaceEachOthersFiles)
 {
     record.newWidth = 100;
     record.newHeight = 100;
-    const std::vector<MeetingCase> cases = {
-        {"same output, yes then no",
-         {"800x400:a/x.png", "800x200:b/x.png", "800x100:c/x.png"},
-         {A::Yes, A::No},
-         {"x.png", "x.png"},
-         {true, true, false}},
-        {"same output, no to all",
-         {"800x400:a/x.png", "800x200:b/x.png", "800x100:c/x.png"},
-         {A::NoToAll},
-         {"x.png"},
-         {true, false, false}},
-        {"a numbered frame of an earlier output",
-         {"anim:anim.gif", "800x200:anim-1.png"},
-         {A::Yes},
-         {"anim-1.png"},
-         {true, true}},
+    record.askBeforeOverwrite = 0;
+    const std::vector<ClashCase> cases = {
+        {"two sources, one output", {{"a/x.png", "800x400"}, {"b/x.tif", "800x200"}}, "jpg", false,
+         {"", "x.jpg is also the output of " + In("a/x.png") + ", earlier in this run"}, {"x.jpg", 50}},
+        {"an output that a later file reads", {{"x.png", "800x400"}, {"x.jpg", "800x200"}}, "jpg", true,
+         {In("x.jpg") + " is a source of this run still to be read", ""}, {"x.jpg", 25}},
+        {"a frame of an earlier output", {{"anim.gif", "anim"}, {"anim-1.png", "800x200"}}, "png", false,
+         {"", "anim-1.png is also the output of " + In("anim.gif") + ", earlier in this run"}, {"anim-0.png", 50}},
     };
-    for (const MeetingCase& c : cases) {
-        for (int repeat = 0; repeat < 3; ++repeat) {
-            SCOPED_TRACE(testing::Message() << c.name << ", repeat " << repeat);
-            std::filesystem::remove_all(In());
+    for (const ClashCase& c : cases) {
+        std::filesystem::remove_all(In());
+        std::vector<std::string> files;
+        for (const auto& [name, size] : c.sources)
+            files.push_back(MakeSource(name, size));
+        SetFieldText(record.outputFormat.extension, c.format);
+        record.changeFolder = c.besideSources ? 0 : 1;
+        for (const int parallel : kParallelSettings) {
+            SCOPED_TRACE(testing::Message() << c.name << ", parallel " << parallel);
             Restart();
-            parallelFiles = 3;
-            std::vector<std::string> files;
-            for (const std::string& source : c.sources) {
-                const auto colon = source.find(':');
-                files.push_back(In(source.substr(colon + 1)));
-                std::filesystem::create_directories(std::filesystem::path(files.back()).parent_path());
-                const std::string size = source.substr(0, colon);
-                if (size == "anim")
-                    ASSERT_TRUE(RunConvertCommand({"convert", "-size", "800x400", "gradient:red-blue", "xc:green",
-                                                   "xc:blue", files.back()}));
-                else
-                    ASSERT_TRUE(RunConvertCommand({"convert", "-size", size, "gradient:red-blue", files.back()}));
-            }
-            target.script = c.script;
+            parallelFiles = parallel;
             Run(files);
-            std::vector<std::string> asked;
-            for (const std::string& name : c.asked)
-                asked.push_back(Out(name));
-            EXPECT_EQ(target.asked, asked);
-            std::vector<bool> converted;
-            for (const auto& result : target.results)
-                converted.push_back(result.second);
-            EXPECT_EQ(converted, c.converted);
+            ASSERT_EQ(target.finished.size(), c.reasons.size());
+            for (std::size_t i = 0; i < c.reasons.size(); ++i) {
+                EXPECT_EQ(target.finished[i].outcome == FileOutcome::Converted, c.reasons[i].empty()) << i;
+                EXPECT_NE(target.finished[i].reason.find(c.reasons[i]), std::string::npos) << target.finished[i].reason;
+            }
+            const std::string output = c.besideSources ? In(c.output.first) : Out(c.output.first);
+            EXPECT_EQ(Height(output), c.output.second);
         }
     }
-    // The last case left the second file's picture in the frame's place (100 x 25, not 100 x 50).
-    EXPECT_EQ(Height(Out("anim-1.png")), 25);
-    EXPECT_EQ(Height(Out("anim-0.png")), 50);
+}
+
+struct FramesCase {
+    const char* name;
+    bool ask;
+    std::vector<A> script;
+    bool replaced;
+};
+
+// A source of several frames written to a one-picture format writes name-0, name-1, ...: when any
+// of them exists, the overwrite rules apply once for the whole source, naming the first existing
+// one, and the answer holds for every frame. Older frames beyond the source's count stay.
+TEST_F(ConvertWorkerTest, AllFramesOfASourceAreSettledByOneAnswer)
+{
+    const std::vector<FramesCase> cases = {
+        {"asking off", false, {}, true},
+        {"yes", true, {A::Yes}, true},
+        {"no", true, {A::No}, false},
+        {"no to all", true, {A::NoToAll}, false},
+    };
+    const std::string anim = MakeSource("anim.gif", "anim");
+    for (const FramesCase& c : cases) {
+        for (const int parallel : kParallelSettings) {
+            SCOPED_TRACE(testing::Message() << c.name << ", parallel " << parallel);
+            Restart();
+            parallelFiles = parallel;
+            record.askBeforeOverwrite = c.ask ? 1 : 0;
+            ASSERT_TRUE(WriteFileBytes(Out("anim-1.png"), "old"));
+            ASSERT_TRUE(WriteFileBytes(Out("anim-5.png"), "older"));
+            target.script = c.script;
+            Run({anim});
+            EXPECT_EQ(target.asked, c.ask ? std::vector<std::string>{Out("anim-1.png")} : std::vector<std::string>{});
+            EXPECT_EQ(target.Succeeded(), c.replaced ? 1 : 0);
+            EXPECT_EQ(Width(Out("anim-1.png")), c.replaced ? 10 : 0);
+            for (const char* name : {"anim-0.png", "anim-2.png"})
+                EXPECT_EQ(std::filesystem::exists(Out(name)), c.replaced) << name;
+            EXPECT_EQ(ReadFileBytes(Out("anim-5.png")), "older");
+            EXPECT_TRUE(StagingLeftovers(Out()).empty());
+        }
+    }
+}
+
+// Once the answer is no to all, a file whose outputs all exist is kept without being converted:
+// the truncated photo below would fail if it were read.
+TEST_F(ConvertWorkerTest, NoToAllKeepsFilesWhoseOutputsAllExistWithoutReadingThem)
+{
+    const std::string first = MakeSource("first.png", "40x20");
+    const std::string anim = MakeSource("anim.gif", "anim");
+    const std::string photo = MakeSource("photo.jpg", "400x300");
+    const std::string bytes = ReadFileBytes(photo);
+    ASSERT_TRUE(WriteFileBytes(photo, bytes.substr(0, bytes.size() / 2)));
+    for (const char* name : {"first.png", "anim-0.png", "anim-1.png", "anim-2.png", "photo.png"})
+        ASSERT_TRUE(WriteFileBytes(Out(name), "old"));
+    target.script = {A::NoToAll};
+    parallelFiles = 1;  // the answer is given before the next file begins
+    Run({first, anim, photo});
+    ASSERT_EQ(target.finished.size(), 3u);
+    for (const FileResult& result : target.finished) {
+        EXPECT_EQ(result.outcome, FileOutcome::Skipped);
+        EXPECT_EQ(result.reason, "an existing file was kept");
+    }
+    EXPECT_EQ(target.asked.size(), 1u);
+    EXPECT_EQ(ReadFileBytes(Out("anim-1.png")), "old");
+}
+
+// A second request abandons the file converting: it fails as stopped, nothing of it is left in
+// the output folder, and no other file starts.
+TEST_F(ConvertWorkerTest, AbortAbandonsTheFileConvertingAndLeavesNothing)
+{
+    record.newWidth = 3000;
+    record.newHeight = 3000;
+    const std::string big = MakeSource("big.png", "2000x2000");
+    const std::vector<std::string> small = MakeSources(2);
+    for (const int parallel : kParallelSettings) {
+        SCOPED_TRACE(parallel);
+        Restart();
+        parallelFiles = parallel;
+        target.onFile = [&](int index) {
+            if (index == 0)
+                abort.request_stop();
+        };
+        Run({big, small[0], small[1]});
+        ASSERT_EQ(target.finished.size(), 1u);
+        EXPECT_EQ(target.finished[0].outcome, FileOutcome::Failed);
+        EXPECT_EQ(target.finished[0].reason, "stopped before it was finished");
+        EXPECT_TRUE(target.Stopped());
+        EXPECT_TRUE(std::filesystem::is_empty(Out()));
+    }
+}
+
+// Staging folders left by a run that was killed go at the next run into that folder; one whose
+// owner still holds its lock stays, and so do loose files of older runs, which cannot be told
+// from a user's.
+TEST_F(ConvertWorkerTest, StaleStagingFoldersAreRemovedOnlyWhenTheirLockIsFree)
+{
+    for (const char* name : {".kestrova-part-stale1", ".kestrova-part-live01"}) {
+        std::filesystem::create_directory(Out(name));
+        ASSERT_TRUE(WriteFileBytes(Out(name) + "/result-0.png", "half"));
+    }
+    ASSERT_TRUE(WriteFileBytes(Out("kestrova-part-123-4.png"), "older run"));
+    const int live = open(Out(".kestrova-part-live01").c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(live, 0);
+    ASSERT_EQ(flock(live, LOCK_EX), 0);
+    Run(MakeSources(1));
+    close(live);
+    EXPECT_EQ(target.Succeeded(), 1);
+    EXPECT_FALSE(std::filesystem::exists(Out(".kestrova-part-stale1")));
+    EXPECT_TRUE(std::filesystem::exists(Out(".kestrova-part-live01/result-0.png")));
+    EXPECT_EQ(ReadFileBytes(Out("kestrova-part-123-4.png")), "older run");
+}
+
+constexpr const char* kSmallDisk = "KESTROVA_TEST_SMALL_DISK";
+
+// A full disk stops the run at the file that found it full: that file fails, no other starts, and
+// the summary says which folder is full, how much is left and which source needed more. Runs in a
+// copy of this test inside a mount namespace of its own, on a tmpfs of 150 KB.
+TEST_F(ConvertWorkerTest, AFullDiskStopsTheRunWithOneReason)
+{
+    if (const char* disk = std::getenv(kSmallDisk)) {
+        SetFieldText(record.outputFolder, disk);
+        SetFieldText(record.outputFormat.extension, "bmp");  // 60 KB a picture
+        record.newWidth = 200;
+        record.newHeight = 200;
+        parallelFiles = 1;
+        std::vector<std::string> files;
+        for (int i = 0; i < 6; ++i)
+            files.push_back(MakeSource("s" + std::to_string(i) + ".png", "400x200"));
+        Run(files);
+        ASSERT_TRUE(target.summary);
+        ASSERT_GE(target.finished.size(), 2u);
+        ASSERT_LT(target.finished.size(), files.size());
+        for (std::size_t i = 0; i + 1 < target.finished.size(); ++i)
+            EXPECT_EQ(target.finished[i].outcome, FileOutcome::Converted) << i;
+        EXPECT_EQ(target.finished.back().reason, "No space left on device");
+        EXPECT_TRUE(target.summary->stopped);
+        const std::string& reason = target.summary->stopReason;
+        EXPECT_EQ(reason.rfind("the disk of " + std::string(disk) + " is full (", 0), 0u) << reason;
+        EXPECT_NE(reason.find("KB free; " + files[target.finished.size() - 1] + " needed more)"), std::string::npos)
+            << reason;
+        EXPECT_TRUE(StagingLeftovers(disk).empty());
+        return;
+    }
+    const std::string disk = dir.Path("disk");
+    std::filesystem::create_directory(disk);
+    const std::vector<std::string> mountSmallDisk = {
+        "unshare", "-rm", "sh", "-c", "mount -t tmpfs -o size=150k tmpfs \"$0\" && exec \"$@\"", disk};
+    std::vector<std::string> probe = mountSmallDisk;
+    probe.push_back("true");
+    if (RunCommand(probe, ThisEnvironment()) != 0)
+        GTEST_SKIP() << "unshare -rm or a tmpfs mount inside it is refused here, so no small disk can be made";
+    EXPECT_EQ(RunThisTestUnder(mountSmallDisk, kSmallDisk, disk), 0);
 }
 
 // The library's thread limit is one setting for the whole process, shared out by each run and

@@ -6,6 +6,8 @@
 #include "convert_fixture.h"
 #include "core/imaging/imaging_bridge.h"
 #include "core/imaging/literal_image_path.h"
+#include "core/run/file_conversion.h"
+#include "core/run/run_claims.h"
 
 namespace {
 
@@ -220,9 +222,9 @@ TEST_F(FileConversionTest, KeepDateTimeCopiesPermissionsAndTimes)
     EXPECT_GT(info.st_mtim.tv_sec, kModify);
 }
 
-// The second file reads what the first writes: it must take the status the first one leaves
-// (the first source's, carried over), not the one its source had when the run began.
-TEST_F(FileConversionTest, KeepDateTimeReadsASourceOnlyAfterTheFileThatWritesIt)
+// The first file's output is the second file's source: the first fails rather than replace a
+// source still to be read, and the second, converted in place, keeps its own source's status.
+TEST_F(FileConversionTest, AnOutputThatALaterFileReadsIsNotWritten)
 {
     record.keepDateTime = 1;
     record.askBeforeOverwrite = 0;
@@ -235,11 +237,100 @@ TEST_F(FileConversionTest, KeepDateTimeReadsASourceOnlyAfterTheFileThatWritesIt)
         parallelFiles = parallel;
         target = RecordingObserver();
         Run({files[0], Out("src0.png")});
-        EXPECT_EQ(target.Succeeded(), 2);
+        const std::vector<std::pair<int, bool>> expected = {{0, false}, {1, true}};
+        EXPECT_EQ(target.results, expected);
+        EXPECT_EQ(target.finished[0].reason, Out("src0.png") + " is a source of this run still to be read");
         struct stat info {};
         ASSERT_EQ(stat(Out("src0.png").c_str(), &info), 0);
-        EXPECT_EQ(info.st_mtim.tv_sec, kModify);
+        EXPECT_EQ(info.st_mtim.tv_sec, 1111111111);
     }
+}
+
+// What stands at a source's name is opened without blocking and must be a regular file: a FIFO
+// (or a link to one) fails at once instead of hanging the run, and the run goes on.
+TEST_F(FileConversionTest, SourcesThatAreNoRegularFilesFailAtOnce)
+{
+    const std::vector<std::string> good = MakeSources(1);
+    ASSERT_EQ(mkfifo(In("pipe.png").c_str(), 0600), 0);
+    std::filesystem::create_symlink(In("pipe.png"), In("link.png"));
+    std::filesystem::create_directory(In("folder.png"));
+    Run({In("pipe.png"), In("link.png"), In("folder.png"), good[0]});
+    ASSERT_EQ(target.finished.size(), 4u);
+    for (std::size_t i = 0; i < 3; ++i)
+        EXPECT_EQ(target.finished[i].reason, "not a regular file") << i;
+    EXPECT_EQ(target.finished[3].outcome, FileOutcome::Converted);
+    EXPECT_EQ(std::filesystem::status(In("pipe.png")).type(), std::filesystem::file_type::fifo);
+}
+
+// A source whose data ends early is a failure in the library's words, and the existing output
+// survives it even when replacing is allowed; warnings that leave the picture whole (stray bytes
+// before a JPEG's end marker, common in camera files) are no failure.
+TEST_F(FileConversionTest, MissingDataFailsAndRecoverableWarningsDoNot)
+{
+    record.askBeforeOverwrite = 0;
+    ASSERT_TRUE(WriteTestImage(In("whole.jpg"), 400, 300));
+    const std::string jpeg = ReadFileBytes(In("whole.jpg"));
+    const auto scan = jpeg.find("\xff\xda");
+    ASSERT_NE(scan, std::string::npos);
+    const struct {
+        const char* name;
+        std::string bytes;
+        const char* reason;  // empty: converted
+    } cases[] = {
+        {"cut.jpg", jpeg.substr(0, jpeg.size() / 2), "Premature end of JPEG file"},
+        // "Corrupt JPEG data: 3 extraneous bytes before marker 0xda"
+        {"stray.jpg", jpeg.substr(0, scan) + std::string("\x00\x11\x22", 3) + jpeg.substr(scan), ""},
+    };
+    std::vector<std::string> files;
+    for (const auto& c : cases) {
+        files.push_back(In(c.name));
+        ASSERT_TRUE(WriteFileBytes(files.back(), c.bytes));
+        ASSERT_TRUE(WriteFileBytes(Out(std::filesystem::path(c.name).replace_extension("png").string()), "old output"));
+    }
+    Run(files);
+    ASSERT_EQ(target.finished.size(), std::size(cases));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const std::string output = Out(std::filesystem::path(cases[i].name).replace_extension("png").string());
+        const FileResult& result = target.finished[i];
+        SCOPED_TRACE(testing::Message() << cases[i].name << ": " << result.reason);
+        if (*cases[i].reason == '\0') {
+            EXPECT_EQ(result.outcome, FileOutcome::Converted);
+            EXPECT_EQ(Width(output), 10);
+        } else {
+            EXPECT_EQ(result.outcome, FileOutcome::Failed);
+            EXPECT_NE(result.reason.find(cases[i].reason), std::string::npos);
+            EXPECT_NE(result.reason.find(In(cases[i].name)), std::string::npos);
+            EXPECT_EQ(ReadFileBytes(output), "old output");
+        }
+    }
+    EXPECT_TRUE(StagingLeftovers(Out()).empty());
+}
+
+// A name that appears while the file converts (another run writing the same folder) is an
+// existing file: the overwrite rules apply to it at commit, and a "no" keeps it.
+TEST_F(FileConversionTest, AnOutputThatAppearsDuringTheConversionIsSettledByTheRules)
+{
+    const std::vector<std::string> files = MakeSources(1);
+    const RunJob job = PrepareJob(record, files);
+    const RunClaims claims(job);
+    for (const A standing : {A::NoToAll, A::YesToAll}) {
+        SCOPED_TRACE(static_cast<int>(standing));
+        std::filesystem::remove(Out("src0.png"));
+        FileConversion conversion(job.files[0], job.record);
+        const std::atomic<bool> abandon{false};
+        ASSERT_EQ(conversion.Convert(abandon).outcome, FileOutcome::Converted);
+        ASSERT_TRUE(WriteFileBytes(Out("src0.png"), "the other run's"));
+        A answer = standing;
+        const FileResult result = conversion.Commit(target, answer, claims);
+        if (standing == A::NoToAll) {
+            EXPECT_EQ(result.outcome, FileOutcome::Skipped);
+            EXPECT_EQ(ReadFileBytes(Out("src0.png")), "the other run's");
+        } else {
+            EXPECT_EQ(result.outcome, FileOutcome::Converted);
+            EXPECT_EQ(Width(Out("src0.png")), 10);
+        }
+    }
+    EXPECT_TRUE(StagingLeftovers(Out()).empty());
 }
 
 TEST_F(FileConversionTest, AnimationToJpegGivesNumberedOutputsThatAllKeepTheSourceStatus)

@@ -1,0 +1,40 @@
+#include "core/imaging/source_file.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "core/imaging/literal_image_path.h"
+
+SourceFile::SourceFile(const std::string& path)
+    : m_handle(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY))
+{
+    if (!m_handle) {
+        m_failure = path + ": " + std::strerror(errno);
+        return;
+    }
+    if (fstat(m_handle.Get(), &m_status) != 0) {
+        m_failure = path + ": " + std::strerror(errno);
+        return;
+    }
+    if (!S_ISREG(m_status.st_mode)) {
+        m_failure = "not a regular file";
+        return;
+    }
+    m_link = PrivateTempName(PlainExtension(path));
+    const std::string opened = "/proc/self/fd/" + std::to_string(m_handle.Get());
+    if (m_link.empty() || symlink(opened.c_str(), m_link.c_str()) != 0) {
+        m_link.clear();
+        m_failure = "no plain name could be made for the imaging library";
+        return;
+    }
+    m_name = m_link;
+}
+
+SourceFile::~SourceFile()
+{
+    if (!m_link.empty())
+        unlink(m_link.c_str());
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <string>
+
+#include <sys/stat.h>
+
+#include "core/platform/file_handle.h"
+
+// A source file opened by us before the library reads it: without blocking (a FIFO or a device
+// put in its place must not hang the run), and checked to be a regular file. The library then
+// reads that very open file through a plain-named link of ours to it, which keeps the source's
+// extension for formats the library knows by name only, so nothing that replaces the name after
+// the check is read instead.
+class SourceFile {
+public:
+    explicit SourceFile(const std::string& path);
+    ~SourceFile();
+    SourceFile(const SourceFile&) = delete;
+    SourceFile& operator=(const SourceFile&) = delete;
+
+    // The name to give the library; empty when the source cannot be read, see Failure.
+    const std::string& Name() const { return m_name; }
+    // Why the source cannot be read, naming it as given; empty when it can.
+    const std::string& Failure() const { return m_failure; }
+    // The source's status when it was opened.
+    const struct stat& Status() const { return m_status; }
+
+private:
+    FileHandle m_handle;
+    struct stat m_status {};
+    std::string m_link;
+    std::string m_name;
+    std::string m_failure;
+};

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string>
+
+// Putting a staged result in the output's folder. Both return 0 or the errno of the step that
+// failed; the staged file stays where it was on failure.
+
+// Places `staged` at `target` only while no file has that name: EEXIST when one appeared. Falls
+// back to a link and an unlink where the file system has no replace-free rename.
+int PlaceWithoutReplacing(const std::string& staged, const std::string& target);
+
+// Replaces the existing regular file `target` with `staged`, which first takes what the user set
+// on the target: its permission bits, its extended attributes (ACLs included) and, where the
+// system lets us, its owner and group. A target the user cannot write is not replaced (EACCES),
+// as writing into it would have failed.
+int ReplaceExisting(const std::string& staged, const std::string& target);

@@ -1,0 +1,55 @@
+#include "core/run/run_claims.h"
+
+#include <filesystem>
+
+namespace {
+
+// "a/./b.png" and "a/b.png" are one file; letter case is not folded, as the file system does not.
+std::string Key(const std::string& path)
+{
+    return std::filesystem::path(path).lexically_normal().string();
+}
+
+}  // namespace
+
+RunClaims::RunClaims(const RunJob& job) : m_job(job)
+{
+    for (const PlannedFile& file : job.files)
+        m_lastReader[Key(file.input)] = file.index;
+    // A file that fails for a later file's source writes nothing, so it takes no output from one
+    // after it (as x.jpg converted in place after x.png).
+    for (const PlannedFile& file : job.files)
+        if (LaterSourceConflict(file.output, file.index).empty())
+            m_firstWriter.emplace(Key(file.output), file.index);
+}
+
+std::string RunClaims::PlanConflict(const PlannedFile& file) const
+{
+    const auto writer = m_firstWriter.find(Key(file.output));
+    if (writer != m_firstWriter.end() && writer->second < file.index)
+        return file.output + " is also the output of " + m_job.files[static_cast<std::size_t>(writer->second)].input +
+               ", earlier in this run";
+    return LaterSourceConflict(file.output, file.index);
+}
+
+std::string RunClaims::Conflict(const std::string& name, int index) const
+{
+    const auto written = m_written.find(Key(name));
+    if (written != m_written.end())
+        return name + " is also the output of " + written->second + ", earlier in this run";
+    return LaterSourceConflict(name, index);
+}
+
+std::string RunClaims::LaterSourceConflict(const std::string& name, int index) const
+{
+    const auto reader = m_lastReader.find(Key(name));
+    if (reader != m_lastReader.end() && reader->second > index)
+        return name + " is a source of this run still to be read";
+    return {};
+}
+
+void RunClaims::Record(const std::vector<std::string>& written, const std::string& source)
+{
+    for (const std::string& name : written)
+        m_written.emplace(Key(name), source);
+}
