@@ -109,8 +109,7 @@ int EndStoppedLoad(const TerminalObserver::Setup& setup, const std::stop_source&
 int RunConversion(const BatchOptions& options, ProjectConfig& record)
 {
     std::stop_source stop;
-    // A second signal requests this one; the run abandons the files under way once it is handed
-    // the token.
+    // A second signal requests this one: the run abandons the files under way.
     std::stop_source abandon;
     const InterruptWatch watch(stop, abandon);
     const LoadedFiles loaded = LoadFiles(options, stop.get_token());
@@ -132,7 +131,7 @@ int RunConversion(const BatchOptions& options, ProjectConfig& record)
     setup.fileCount = job.files.size();
     setup.mode = options.overwrite.value_or(isatty(STDIN_FILENO) == 1 ? OverwriteMode::Ask : OverwriteMode::No);
     TerminalObserver observer(setup, stop);
-    const RunSummary summary = ConvertWorker(job, observer, stop.get_token());
+    const RunSummary summary = ConvertWorker(job, observer, stop.get_token(), 0, abandon.get_token());
     return ExitCode(summary, loaded.failed, watch, observer);
 }
 

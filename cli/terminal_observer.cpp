@@ -139,6 +139,9 @@ void TerminalObserver::FileFinished(const PlannedFile& file, const FileResult& r
 void TerminalObserver::RunFinished(const RunSummary& summary)
 {
     EndProgressLine();
+    // Why the run stopped itself (a full disk), said once rather than left to the files' reasons.
+    if (!summary.stopReason.empty())
+        std::fprintf(stderr, "kestrova-batch: %s\n", PrintablePath(summary.stopReason).c_str());
     const std::string totals =
         TotalsText(summary.converted, summary.skipped + summary.failed + m_setup.failedBeforeRun);
     if (!m_outputLost) {

@@ -1,4 +1,5 @@
 // kestrova-batch run as a separate process, the way scripts use it.
+#include <cstdlib>
 #include <filesystem>
 #include <iterator>
 #include <utility>
@@ -93,9 +94,13 @@ protected:
             process.start(QStringLiteral(KESTROVA_BATCH_PATH), arguments);
         } else {
             arguments.prepend(QStringLiteral(KESTROVA_BATCH_PATH));
-            arguments.prepend(QString::fromStdString(shellLine + "; exec \"$0\" \"$@\""));
+            arguments.prepend(QString::fromStdString(shellLine + " && exec \"$0\" \"$@\""));
             arguments.prepend(QStringLiteral("-c"));
-            process.start(QStringLiteral("/bin/sh"), arguments);
+            arguments.prepend(QStringLiteral("/bin/sh"));
+            for (auto program = wrapper.rbegin(); program != wrapper.rend(); ++program)
+                arguments.prepend(QString::fromStdString(*program));
+            const QString program = arguments.takeFirst();
+            process.start(program, arguments);
         }
         ASSERT_TRUE(process.waitForStarted(-1));
     }
@@ -143,6 +148,7 @@ protected:
     int ignoredSignal = 0;      // a signal the command starts with ignored, as under nohup
     int childStdout = -1;       // where the command's stdout goes instead of the test's pipe
     std::string shellLine;      // run by sh before the command, in the same process
+    std::vector<std::string> wrapper;  // the command line that runs that sh, e.g. in namespaces
 };
 
 TEST_F(KestrovaBatchTest, ConvertsWithASettingsFileAndReportsTotals)
@@ -375,6 +381,46 @@ TEST_F(KestrovaBatchTest, AFirstSignalStopsTheRunWithTheTotalsAndExits128PlusIts
         EXPECT_EQ(ReadFileBytes(Out("a.png")), "old");
         EXPECT_EQ(std::filesystem::exists(Out("b.png")), c.laterConverted);
     }
+}
+
+// A second signal does not end the process as the default action would: the run abandons what
+// is under way, removes its temporary files and still prints the totals.
+TEST_F(KestrovaBatchTest, ASecondSignalStillEndsWithTheTotalsAndNoTemporaryFiles)
+{
+    record.askBeforeOverwrite = 1;
+    ASSERT_TRUE(WriteFileBytes(Out("a.png"), "old"));
+    QProcess process;
+    Start(process, {"--overwrite", "ask", "--settings", SaveRecord(), Source("a.png"), Source("b.png")});
+    ASSERT_TRUE(WaitForError(process, "overwrite?"));
+    for (int i = 0; i < 2; ++i)
+        ASSERT_EQ(kill(static_cast<pid_t>(process.processId()), SIGINT), 0);
+    const Outcome outcome = Finish(process);
+    EXPECT_EQ(outcome.exitCode, 130);
+    EXPECT_TRUE(outcome.LastLine().starts_with("Succeeds:0, Fails:")) << outcome.out;
+    EXPECT_EQ(ReadFileBytes(Out("a.png")), "old");
+    EXPECT_FALSE(std::filesystem::exists(Out("b.png")));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Out()), std::filesystem::directory_iterator()), 1);
+}
+
+// A full disk fails the file that met it and ends the run with one message naming the folder,
+// instead of failing every file after it one by one. The disk is a small tmpfs of a private mount
+// namespace, so the test needs no rights beyond those of an unprivileged user namespace.
+TEST_F(KestrovaBatchTest, AFullDiskStopsTheRunWithOneMessageAndExit1)
+{
+    if (std::system("unshare -rm true >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "no user and mount namespaces here (unshare -rm refused)";
+    record.resize = 0;
+    record.formatIndex = 1;  // BMP: 600 x 600 takes about 1 MB, the disk holds 300 KB
+    const std::string big = dir.Path("in/big.png");
+    ASSERT_TRUE(WriteTestImage(big, 600, 600));
+    const std::string small = Source("small.png");
+    wrapper = {"unshare", "-rm"};
+    shellLine = "mount -t tmpfs -o size=300k tmpfs '" + Out() + "'";
+    const Outcome outcome = Run({"--settings", SaveRecord(), big, small});
+    EXPECT_EQ(outcome.exitCode, 1) << outcome.err;
+    EXPECT_EQ(outcome.LastLine(), "Succeeds:0, Fails:1");
+    EXPECT_NE(outcome.err.find("kestrova-batch: the disk of " + Out() + " is full ("), std::string::npos) << outcome.err;
+    EXPECT_EQ(outcome.err.find(small), std::string::npos) << "a file after the full disk was tried";
 }
 
 // Loading probes files through links in a private temp folder, which goes when the process ends
