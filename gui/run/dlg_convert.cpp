@@ -109,7 +109,10 @@ void CDlgConvert::RunFinished(const RunSummary& summary)
 {
     JoinWorker();
     m_state = kDone;
-    DlgItem<QLabel>(this, kIdTopLine)->clear();
+    // A run that stopped itself (a full disk) says why where the file names stood.
+    auto* topLine = DlgItem<QLabel>(this, kIdTopLine);
+    topLine->setText(QString::fromStdString(summary.stopReason));
+    topLine->setToolTip(topLine->text());
     auto* button = DlgItem<QPushButton>(this, kIdCancel);
     button->setEnabled(true);
     button->setText(LoadString(IDS_DONE));
