@@ -133,7 +133,7 @@ void TerminalObserver::FileFinished(const PlannedFile& file, const FileResult& r
     if (result.outcome == FileOutcome::Converted)
         return;
     EndProgressLine();
-    PrintNotConverted(file.input, result.reason, result.outcome == FileOutcome::Skipped ? file.output : std::string());
+    PrintNotConverted(file.input, result.reason, result.kept);
 }
 
 void TerminalObserver::RunFinished(const RunSummary& summary)

@@ -89,8 +89,8 @@ private:
         }
         try {
             auto conversion = std::make_unique<FileConversion>(file, m_job.record);
-            if (KeepsEveryOutput(*conversion)) {
-                running.AddEnded(file.index, {FileOutcome::Skipped, "an existing file was kept", {}});
+            if (const std::vector<std::string> outputs = KeptOutputs(*conversion); !outputs.empty()) {
+                running.AddEnded(file.index, {FileOutcome::Skipped, "an existing file was kept", {}, outputs.front()});
                 return;
             }
             running.Start(file.index, std::move(conversion));
@@ -99,12 +99,15 @@ private:
         }
     }
 
-    bool KeepsEveryOutput(const FileConversion& conversion) const
+    // The outputs of a file the standing answer would keep whole; empty when it may convert.
+    std::vector<std::string> KeptOutputs(const FileConversion& conversion) const
     {
         if (!m_job.record.askBeforeOverwrite || m_standing != OverwriteAnswer::NoToAll)
-            return false;
-        const std::vector<std::string> outputs = conversion.ExpectedOutputs();
-        return !outputs.empty() && std::all_of(outputs.begin(), outputs.end(), PathExists);
+            return {};
+        std::vector<std::string> outputs = conversion.ExpectedOutputs();
+        if (!std::all_of(outputs.begin(), outputs.end(), PathExists))
+            return {};
+        return outputs;
     }
 
     // A file's turn: the stop requests and a Cancel answer are looked at here, before each file is

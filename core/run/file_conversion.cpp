@@ -208,8 +208,11 @@ FileResult FileConversion::Commit(RunObserver& observer, OverwriteAnswer& standi
         const auto existing = std::find_if(results.begin(), results.end(),
                                            [](const StagedOutput::Result& result) { return PathExists(result.target); });
         if (existing != results.end() && !replace) {
-            if (!MayOverwrite(m_file, existing->target, m_record, observer, standing))
-                return Ended(FileOutcome::Skipped, "an existing file was kept");
+            if (!MayOverwrite(m_file, existing->target, m_record, observer, standing)) {
+                FileResult kept = Ended(FileOutcome::Skipped, "an existing file was kept");
+                kept.kept = existing->target;
+                return kept;
+            }
             replace = true;
         }
         const int error = Place(results, replace);

@@ -14,6 +14,7 @@ struct FileResult {
     FileOutcome outcome = FileOutcome::Failed;
     std::string reason;
     std::vector<std::string> written;  // the files put in place, numbered frames included
+    std::string kept;                  // Skipped: the existing file the answer kept (a frame's name too)
 };
 
 struct RunSummary {

@@ -206,6 +206,8 @@ TEST_F(ConvertWorkerTest, AllFramesOfASourceAreSettledByOneAnswer)
             Run({anim});
             EXPECT_EQ(target.asked, c.ask ? std::vector<std::string>{Out("anim-1.png")} : std::vector<std::string>{});
             EXPECT_EQ(target.Succeeded(), c.replaced ? 1 : 0);
+            ASSERT_EQ(target.finished.size(), 1u);
+            EXPECT_EQ(target.finished[0].kept, c.replaced ? std::string() : Out("anim-1.png"));
             EXPECT_EQ(Width(Out("anim-1.png")), c.replaced ? 10 : 0);
             for (const char* name : {"anim-0.png", "anim-2.png"})
                 EXPECT_EQ(std::filesystem::exists(Out(name)), c.replaced) << name;
@@ -230,9 +232,11 @@ TEST_F(ConvertWorkerTest, NoToAllKeepsFilesWhoseOutputsAllExistWithoutReadingThe
     parallelFiles = 1;  // the answer is given before the next file begins
     Run({first, anim, photo});
     ASSERT_EQ(target.finished.size(), 3u);
-    for (const FileResult& result : target.finished) {
-        EXPECT_EQ(result.outcome, FileOutcome::Skipped);
-        EXPECT_EQ(result.reason, "an existing file was kept");
+    const std::vector<std::string> kept = {Out("first.png"), Out("anim-0.png"), Out("photo.png")};
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+        EXPECT_EQ(target.finished[i].outcome, FileOutcome::Skipped);
+        EXPECT_EQ(target.finished[i].reason, "an existing file was kept");
+        EXPECT_EQ(target.finished[i].kept, kept[i]);
     }
     EXPECT_EQ(target.asked.size(), 1u);
     EXPECT_EQ(ReadFileBytes(Out("anim-1.png")), "old");
