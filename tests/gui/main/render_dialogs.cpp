@@ -9,6 +9,7 @@
 #include <QMessageBox>
 #include <QDir>
 #include <QPalette>
+#include <QScrollArea>
 #include <QTemporaryDir>
 #include <QTextStream>
 
@@ -79,6 +80,20 @@ bool RenderMain(const std::vector<std::string>& paths, const QDir& out)
     for (const int id : {1012, 1010, 1023, 1020})
         DlgItem<QCheckBox>(&dialog, id)->click();
     ok &= Save(dialog, out, QStringLiteral("main_102_options_flipped.png"));
+    return ok;
+}
+
+// On 1366 x 768 at 125 % less a 24 px panel the window scrolls; once at the top, once scrolled to
+// Convert.
+bool RenderMainOnASmallScreen(const std::vector<std::string>& paths, const QDir& out)
+{
+    CDlgMain dialog;
+    dialog.FitToScreen(QRect(0, 24, 1093, 590));
+    dialog.show();
+    dialog.AddPaths(paths);
+    bool ok = Save(dialog, out, QStringLiteral("main_102_small_screen.png"));
+    dialog.findChild<QScrollArea*>()->ensureWidgetVisible(DlgItem(&dialog, 1017));
+    ok &= Save(dialog, out, QStringLiteral("main_102_small_screen_scrolled.png"));
     return ok;
 }
 
@@ -175,6 +190,7 @@ int main(int argc, char** argv)
     const std::vector<std::string> paths = MakePictures(folder);
 
     bool ok = RenderMain(paths, out);
+    ok &= RenderMainOnASmallScreen(paths, out);
     CDlgAbout about;
     ok &= Save(about, out, QStringLiteral("about_100.png"));
     CDlgRenameFmt help;
