@@ -100,11 +100,9 @@ CDlgMain::CDlgMain(QWidget* parent)
 
 void CDlgMain::FitToScreen(const QRect& available)
 {
-    if (!FitToArea(this, available, ExpectedFrame(this)))
-        return;
-    // The art now belongs under the controls in the scroll area, and scrolls with them.
-    FittedContent(this)->installEventFilter(this);
-    update();
+    // The art then belongs under the controls in the scroll area, and scrolls with them.
+    if (FitToArea(this, available, kExpectedFrame))
+        FittedContent(this)->installEventFilter(this);
 }
 
 CDlgMain::~CDlgMain() = default;

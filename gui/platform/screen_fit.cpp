@@ -2,15 +2,10 @@
 
 #include <QScrollArea>
 #include <QStyle>
-#include <QWindow>
 
 namespace {
 
 const QString kScrollAreaName = QStringLiteral("screenFitScrollArea");
-
-// Title bars of the usual window managers and of Qt's own Wayland decorations are about 30 px at
-// the scale in use, borders a few pixels.
-constexpr QMargins kTypicalFrame(4, 32, 4, 4);
 
 QScrollArea* FitScrollArea(const QWidget* window)
 {
@@ -43,13 +38,6 @@ Qt::ScrollBarPolicy Policy(bool needed)
 }
 
 }  // namespace
-
-QMargins ExpectedFrame(const QWidget* window)
-{
-    if (const QWindow* handle = window->windowHandle(); handle && !handle->frameMargins().isNull())
-        return handle->frameMargins();
-    return kTypicalFrame;
-}
 
 bool FitToArea(QWidget* window, const QRect& available, const QMargins& frame)
 {

@@ -4,9 +4,10 @@
 #include <QRect>
 #include <QWidget>
 
-// The window frame a window manager is expected to add around a top-level window whose real frame
-// is not known yet: its own, once it has one, else room for a title bar and thin borders.
-QMargins ExpectedFrame(const QWidget* window);
+// The frame expected around a top-level window before it is shown, when its real frame is not known
+// yet: title bars of the usual window managers and of Qt's own Wayland decorations are about 30 px
+// at the scale in use, borders a few pixels.
+inline constexpr QMargins kExpectedFrame(4, 32, 4, 4);
 
 // When `window` with `frame` around it does not fit in `available` (a screen's available area),
 // moves every control of it into a scroll area that fills it, shrinks it so that window and frame

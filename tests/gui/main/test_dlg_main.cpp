@@ -170,11 +170,10 @@ TEST(DlgMainSmallScreenTest, ControlsScrollOverTheArtInTheSameTabOrder)
     CDlgMain desktop;
     CDlgMain small;
     const QRect available(0, 24, 1093, 590);
-    const QMargins frame = ExpectedFrame(&small);
     small.FitToScreen(available);
     small.show();
 
-    EXPECT_TRUE(available.contains(QRect(small.pos(), small.size().grownBy(frame))));
+    EXPECT_TRUE(available.contains(QRect(small.pos(), small.size().grownBy(kExpectedFrame))));
     auto* area = small.findChild<QScrollArea*>();
     ASSERT_TRUE(area);
     QWidget* content = FittedContent(&small);
