@@ -14,6 +14,7 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QUrl>
 
 #include "core/options/binding_values.h"
@@ -26,6 +27,7 @@
 #include "gui/main/dlg_main_ids.h"
 #include "gui/platform/dialog_builder.h"
 #include "gui/platform/message_box.h"
+#include "gui/platform/screen_fit.h"
 #include "gui/resources/application_icon.h"
 #include "gui/resources/background_art.h"
 #include "gui/resources/dialog_templates.h"
@@ -93,15 +95,35 @@ CDlgMain::CDlgMain(QWidget* parent)
         connect(DlgItem<QPushButton>(this, id), &QPushButton::clicked, this, handler);
     connect(&m_fileList, &FileListPanel::FilesChosen, this, &CDlgMain::AddPaths);
     LoadSettings();
+    FitToScreen(screen()->availableGeometry());
+}
+
+void CDlgMain::FitToScreen(const QRect& available)
+{
+    // The art then belongs under the controls in the scroll area, and scrolls with them.
+    if (FitToArea(this, available, kExpectedFrame))
+        FittedContent(this)->installEventFilter(this);
 }
 
 CDlgMain::~CDlgMain() = default;
 
 void CDlgMain::paintEvent(QPaintEvent*)
 {
+    PaintBackground(this);
+}
+
+void CDlgMain::PaintBackground(QWidget* surface) const
+{
     // The art is made for 96 dots per inch and is never scaled; the controls follow the font.
-    QPainter painter(this);
+    QPainter painter(surface);
     painter.drawImage(0, 0, m_background);
+}
+
+bool CDlgMain::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Paint && watched == FittedContent(this))
+        PaintBackground(FittedContent(this));
+    return PanelDialog::eventFilter(watched, event);
 }
 
 void CDlgMain::closeEvent(QCloseEvent* event)

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include <QImage>
+#include <QRect>
 
 #include "core/files/file_entry_array.h"
 #include "core/record/project_config.h"
@@ -19,7 +20,8 @@
 // options with their three pages on the third, Convert and the settings buttons on the fourth; the
 // first three are run by panel objects, the window wires them and runs the fourth. Files come in
 // by "Add Files...", by dropping files and folders anywhere on the window, or from the command
-// line, always through the Loading dialog.
+// line, always through the Loading dialog. On a screen too small for it, the window shrinks to the
+// screen and its controls scroll over the art.
 //
 // The controls are the working copy of the store's current record: they are filled from it at
 // start and after Load Setting, and taken back into it at Convert, Save Setting and closing. Enter
@@ -65,13 +67,19 @@ public:
     void AddOutputPathHistory(const std::string& text);
     void AddRenameHistory(const std::string& text);
 
+    // Puts the controls in a scroll area when the window with its frame is larger than `available`
+    // (its screen's available area at start); otherwise nothing changes.
+    void FitToScreen(const QRect& available);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    void PaintBackground(QWidget* surface) const;
     void ShowRecord(const ProjectConfig& record);
     // The controls into the record; what they could not give, in the order to mend it.
     std::vector<PanelRefusal> ReadControls(ProjectConfig& record, std::vector<std::string>& fileList) const;

@@ -18,6 +18,8 @@
 #include <QTableView>
 #include <QTextEdit>
 
+#include "gui/platform/screen_fit.h"
+
 namespace {
 
 constexpr double kAverageCharWidth = 6.0;
@@ -175,7 +177,8 @@ void PlaceControl(QWidget* dialog, const DialogTemplate& tpl, int id, QWidget* c
 
 QWidget* DlgItem(const QWidget* dialog, int id)
 {
-    return dialog->findChild<QWidget*>(ItemName(id), Qt::FindDirectChildrenOnly);
+    const QWidget* content = FittedContent(dialog);
+    return (content ? content : dialog)->findChild<QWidget*>(ItemName(id), Qt::FindDirectChildrenOnly);
 }
 
 void ApplyPanelGray(QWidget* widget)

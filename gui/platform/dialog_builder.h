@@ -21,7 +21,8 @@ void BuildDialog(QWidget* dialog, const DialogTemplate& tpl);
 // Puts `control` where template item `id` stands, in its tab position, and removes the placeholder.
 void PlaceControl(QWidget* dialog, const DialogTemplate& tpl, int id, QWidget* control);
 
-// The control of a built dialog by its template id, or null.
+// The control of a built dialog by its template id, or null; also once the controls were moved into
+// a scroll area to fit a small screen.
 QWidget* DlgItem(const QWidget* dialog, int id);
 
 template <typename T>

@@ -12,8 +12,11 @@ int main(int argc, char** argv)
 {
     QTemporaryDir config;
     qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The offscreen platform's own screen is smaller than the main window, which would then scroll;
+    // the tests run on a desktop-sized one and give the small screens they need themselves.
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    if (platform.isEmpty() || platform == "offscreen")
+        qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" KESTROVA_DESKTOP_SCREEN);
     QApplication application(argc, argv);
     SetApplicationIdentity();
     const ImagingLibrary imaging;

@@ -9,6 +9,7 @@
 #include <QMessageBox>
 #include <QDir>
 #include <QPalette>
+#include <QScrollArea>
 #include <QTemporaryDir>
 #include <QTextStream>
 
@@ -103,6 +104,20 @@ bool RenderFailures(std::vector<std::string> paths, ProjectConfig record, const 
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     auto* failures = convert.findChild<CDlgRunFailures*>();
     return failures && Save(*failures, out, QStringLiteral("run_failures_143.png"));
+}
+
+// On 1366 x 768 at 125 % less a 24 px panel the window scrolls; once at the top, once scrolled to
+// Convert.
+bool RenderMainOnASmallScreen(const std::vector<std::string>& paths, const QDir& out)
+{
+    CDlgMain dialog;
+    dialog.FitToScreen(QRect(0, 24, 1093, 590));
+    dialog.show();
+    dialog.AddPaths(paths);
+    bool ok = Save(dialog, out, QStringLiteral("main_102_small_screen.png"));
+    dialog.findChild<QScrollArea*>()->ensureWidgetVisible(DlgItem(&dialog, 1017));
+    ok &= Save(dialog, out, QStringLiteral("main_102_small_screen_scrolled.png"));
+    return ok;
 }
 
 bool RenderRun(const std::vector<std::string>& paths, const QTemporaryDir& folder, const QDir& out)
@@ -200,6 +215,7 @@ int main(int argc, char** argv)
     const std::vector<std::string> paths = MakePictures(folder);
 
     bool ok = RenderMain(paths, out);
+    ok &= RenderMainOnASmallScreen(paths, out);
     CDlgAbout about;
     ok &= Save(about, out, QStringLiteral("about_100.png"));
     CDlgRenameFmt help;

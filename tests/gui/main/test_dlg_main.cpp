@@ -13,6 +13,8 @@
 #include <QHeaderView>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
@@ -24,6 +26,7 @@
 #include "gui/filelist/wnd_list_ctrl.h"
 #include "gui/filelist/x_header_ctrl.h"
 #include "gui/platform/dialog_builder.h"
+#include "gui/platform/screen_fit.h"
 #include "gui/resources/background_art.h"
 #include "gui/resources/dialog_templates.h"
 #include "support/temp_dir.h"
@@ -137,6 +140,60 @@ TEST_F(DlgMainTest, BuiltFromItsTemplateOverTheBackgroundArt)
     const QImage shown = m_dlg.grab().toImage();
     for (const QPoint p : {QPoint(5, 5), QPoint(40, 60), QPoint(860, 590), QPoint(400, 420)})
         EXPECT_EQ(shown.pixelColor(p), art.pixelColor(p)) << p.x() << "," << p.y();
+}
+
+TEST_F(DlgMainTest, OnADesktopScreenTheControlsAreTheWindowsOwn)
+{
+    ASSERT_TRUE(m_dlg.screen()->availableGeometry().contains(QRect(QPoint(0, 0), QSize(1024, 740))));
+    EXPECT_EQ(m_dlg.size(), kBackgroundArtSize);
+    EXPECT_FALSE(m_dlg.findChild<QScrollArea*>());
+    EXPECT_EQ(DlgItem(&m_dlg, 1017)->parentWidget(), &m_dlg);
+}
+
+// The template ids of the window's controls in their tab order.
+std::vector<QString> FocusChainIds(QWidget& window)
+{
+    std::vector<QString> ids;
+    for (QWidget* w = window.nextInFocusChain(); w != &window; w = w->nextInFocusChain()) {
+        bool isId = false;
+        w->objectName().toInt(&isId);
+        if (isId)
+            ids.push_back(w->objectName());
+    }
+    return ids;
+}
+
+// 1366 x 768 at 125 % with a 24 px panel leaves 1093 x 590 for the window and its frame.
+TEST(DlgMainSmallScreenTest, ControlsScrollOverTheArtInTheSameTabOrder)
+{
+    const FreshSettings settings;
+    CDlgMain desktop;
+    CDlgMain small;
+    const QRect available(0, 24, 1093, 590);
+    small.FitToScreen(available);
+    small.show();
+
+    EXPECT_TRUE(available.contains(QRect(small.pos(), small.size().grownBy(kExpectedFrame))));
+    auto* area = small.findChild<QScrollArea*>();
+    ASSERT_TRUE(area);
+    QWidget* content = FittedContent(&small);
+    ASSERT_TRUE(content);
+    EXPECT_EQ(content->size(), kBackgroundArtSize);
+    EXPECT_EQ(FocusChainIds(small), FocusChainIds(desktop));
+
+    const QImage art = DrawBackgroundArt();
+    const QImage shown = content->grab().toImage();
+    for (const QPoint p : {QPoint(5, 5), QPoint(40, 60), QPoint(860, 590), QPoint(400, 420)})
+        EXPECT_EQ(shown.pixelColor(p), art.pixelColor(p)) << p.x() << "," << p.y();
+
+    // The bottom row, out of sight at first, comes into view when scrolled to.
+    for (const int id : {1017, 1018, 1019, 1049}) {
+        QWidget* control = DlgItem(&small, id);
+        ASSERT_TRUE(control) << id;
+        area->ensureWidgetVisible(control, 0, 0);
+        const QRect place(control->mapTo(area->viewport(), QPoint(0, 0)), control->size());
+        EXPECT_TRUE(area->viewport()->rect().contains(place)) << id;
+    }
 }
 
 // The hand-painted preview pane is named for a screen reader after the check box that controls it.
