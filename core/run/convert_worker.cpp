@@ -84,7 +84,7 @@ private:
     void Begin(const PlannedFile& file, ConcurrentFiles& running)
     {
         if (std::string conflict = m_claims.PlanConflict(file); !conflict.empty()) {
-            running.AddEnded(file.index, {FileOutcome::Failed, std::move(conflict), {}});
+            running.AddEnded(file.index, {FileOutcome::Failed, std::move(conflict), {}, {}});
             return;
         }
         try {
@@ -126,7 +126,7 @@ private:
     {
         const PlannedFile& file = m_job.files[static_cast<std::size_t>(index)];
         if (conversion && result.outcome == FileOutcome::Converted)
-            result = m_abort.stop_requested() ? FileResult{FileOutcome::Failed, "stopped before it was finished", {}}
+            result = m_abort.stop_requested() ? FileResult{FileOutcome::Failed, "stopped before it was finished", {}, {}}
                                               : conversion->Commit(m_observer, m_standing, m_claims);
         if (conversion && m_summary.stopReason.empty())
             m_summary.stopReason = conversion->StopReason();

@@ -217,7 +217,7 @@ FileResult FileConversion::Commit(RunObserver& observer, OverwriteAnswer& standi
         }
         const int error = Place(results, replace);
         if (error == 0) {
-            FileResult done{FileOutcome::Converted, {}, {}};
+            FileResult done{FileOutcome::Converted, {}, {}, {}};
             for (const StagedOutput::Result& result : results)
                 done.written.push_back(result.target);
             if (m_record.keepDateTime)
