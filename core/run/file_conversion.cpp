@@ -27,7 +27,7 @@ constexpr std::int64_t kShrinkOnLoadFactor = 2;
 
 FileResult Ended(FileOutcome outcome, std::string reason)
 {
-    return {outcome, std::move(reason), {}};
+    return {outcome, std::move(reason), {}, {}};
 }
 
 FileResult Failed(std::string reason)
