@@ -28,9 +28,7 @@ SourceFile::SourceFile(const std::string& path)
     if (m_link.empty() || symlink(opened.c_str(), m_link.c_str()) != 0) {
         m_link.clear();
         m_failure = "no plain name could be made for the imaging library";
-        return;
     }
-    m_name = m_link;
 }
 
 SourceFile::~SourceFile()

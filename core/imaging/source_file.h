@@ -19,7 +19,7 @@ public:
     SourceFile& operator=(const SourceFile&) = delete;
 
     // The name to give the library; empty when the source cannot be read, see Failure.
-    const std::string& Name() const { return m_name; }
+    const std::string& Name() const { return m_link; }
     // Why the source cannot be read, naming it as given; empty when it can.
     const std::string& Failure() const { return m_failure; }
     // The source's status when it was opened.
@@ -28,7 +28,6 @@ public:
 private:
     FileHandle m_handle;
     struct stat m_status {};
-    std::string m_link;
-    std::string m_name;
+    std::string m_link;  // ours, pointing at the open source
     std::string m_failure;
 };

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <optional>
 
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -60,11 +61,19 @@ bool MayOverwrite(const PlannedFile& file, const std::string& existing, const Pr
 // failed write is taken for full.
 constexpr unsigned long long kNearlyFullBytes = 64 * 1024;
 
-bool NearlyFull(const std::string& folder)
+// The bytes free to us on the disk of `folder`; none when it cannot be told.
+std::optional<unsigned long long> FreeBytes(const std::string& folder)
 {
     struct statvfs space {};
-    return statvfs(folder.c_str(), &space) == 0 &&
-           static_cast<unsigned long long>(space.f_bavail) * space.f_frsize < kNearlyFullBytes;
+    if (statvfs(folder.c_str(), &space) != 0)
+        return std::nullopt;
+    return static_cast<unsigned long long>(space.f_bavail) * space.f_frsize;
+}
+
+bool NearlyFull(const std::string& folder)
+{
+    const std::optional<unsigned long long> free = FreeBytes(folder);
+    return free && *free < kNearlyFullBytes;
 }
 
 // Puts back in staging what a result placed before a name it needs turned out to be taken.
@@ -263,11 +272,9 @@ FileResult FileConversion::FailedForSpace()
 {
     m_staged.reset();  // what it held is free again, and the free space below is the disk's own
     const std::string folder = path_text::Folder(m_file.output);
-    struct statvfs space {};
-    std::string free;
-    if (statvfs(folder.c_str(), &space) == 0)
-        free = std::to_string(static_cast<unsigned long long>(space.f_bavail) * space.f_frsize / 1024) + " KB free; ";
-    m_stopReason = "the disk of " + folder + " is full (" + free + m_file.input + " needed more)";
+    const std::optional<unsigned long long> free = FreeBytes(folder);
+    m_stopReason = "the disk of " + folder + " is full (" + (free ? std::to_string(*free / 1024) + " KB free; " : "") +
+                   m_file.input + " needed more)";
     return Failed(kNoSpace);
 }
 

@@ -10,6 +10,11 @@ std::string Key(const std::string& path)
     return std::filesystem::path(path).lexically_normal().string();
 }
 
+std::string EarlierOutput(const std::string& name, const std::string& source)
+{
+    return name + " is also the output of " + source + ", earlier in this run";
+}
+
 }  // namespace
 
 RunClaims::RunClaims(const RunJob& job) : m_job(job)
@@ -27,8 +32,7 @@ std::string RunClaims::PlanConflict(const PlannedFile& file) const
 {
     const auto writer = m_firstWriter.find(Key(file.output));
     if (writer != m_firstWriter.end() && writer->second < file.index)
-        return file.output + " is also the output of " + m_job.files[static_cast<std::size_t>(writer->second)].input +
-               ", earlier in this run";
+        return EarlierOutput(file.output, m_job.files[static_cast<std::size_t>(writer->second)].input);
     return LaterSourceConflict(file.output, file.index);
 }
 
@@ -36,7 +40,7 @@ std::string RunClaims::Conflict(const std::string& name, int index) const
 {
     const auto written = m_written.find(Key(name));
     if (written != m_written.end())
-        return name + " is also the output of " + written->second + ", earlier in this run";
+        return EarlierOutput(name, written->second);
     return LaterSourceConflict(name, index);
 }
 

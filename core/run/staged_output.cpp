@@ -57,23 +57,31 @@ bool LocksStayOnThisHost(int folder)
     return true;
 }
 
+// The names in an open folder, "." and ".." left out; the folder's own handle stays open.
+std::vector<std::string> EntriesOf(int folder)
+{
+    const int listed = dup(folder);
+    DIR* listing = listed < 0 ? nullptr : fdopendir(listed);
+    if (!listing) {
+        if (listed >= 0)
+            close(listed);
+        return {};
+    }
+    std::vector<std::string> names;
+    while (const dirent* entry = readdir(listing)) {
+        const std::string_view name = entry->d_name;
+        if (name != "." && name != "..")
+            names.emplace_back(name);
+    }
+    closedir(listing);
+    return names;
+}
+
 // Removes the files in an open folder (a staging folder holds files only).
 void EmptyFolder(int folder)
 {
-    const int listed = dup(folder);
-    if (listed < 0)
-        return;
-    DIR* listing = fdopendir(listed);
-    if (!listing) {
-        close(listed);
-        return;
-    }
-    while (const dirent* entry = readdir(listing)) {
-        const std::string name = entry->d_name;
-        if (name != "." && name != "..")
-            unlinkat(folder, name.c_str(), 0);
-    }
-    closedir(listing);
+    for (const std::string& name : EntriesOf(folder))
+        unlinkat(folder, name.c_str(), 0);
 }
 
 }  // namespace
@@ -157,19 +165,9 @@ void StagedOutput::RemoveStale(const std::string& folder)
     const FileHandle parent(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!parent || !LocksStayOnThisHost(parent.Get()))
         return;
-    const int listed = dup(parent.Get());
-    DIR* listing = listed < 0 ? nullptr : fdopendir(listed);
-    if (!listing) {
-        if (listed >= 0)
-            close(listed);
-        return;
-    }
-    std::vector<std::string> stale;
-    while (const dirent* entry = readdir(listing))
-        if (std::string_view(entry->d_name).starts_with(kStagingPrefix))
-            stale.emplace_back(entry->d_name);
-    closedir(listing);
-    for (const std::string& name : stale) {
+    for (const std::string& name : EntriesOf(parent.Get())) {
+        if (!std::string_view(name).starts_with(kStagingPrefix))
+            continue;
         const FileHandle staging(openat(parent.Get(), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
         if (!staging || flock(staging.Get(), LOCK_EX | LOCK_NB) != 0)
             continue;

@@ -112,17 +112,18 @@ void FileListPanel::OnClear()
 
 void FileListPanel::OnUp()
 {
-    RowMarks marks = m_listFiles->Marks();
-    if (!m_model.MoveMarkedRowsUp(marks))
-        return;
-    m_listFiles->SetMarks(marks, CWndListCtrl::Scroll::Keep);
-    OnSelectionChange();
+    MoveMarkedRows(&FileListModel::MoveMarkedRowsUp);
 }
 
 void FileListPanel::OnDown()
 {
+    MoveMarkedRows(&FileListModel::MoveMarkedRowsDown);
+}
+
+void FileListPanel::MoveMarkedRows(bool (FileListModel::*move)(RowMarks&))
+{
     RowMarks marks = m_listFiles->Marks();
-    if (!m_model.MoveMarkedRowsDown(marks))
+    if (!(m_model.*move)(marks))
         return;
     m_listFiles->SetMarks(marks, CWndListCtrl::Scroll::Keep);
     OnSelectionChange();

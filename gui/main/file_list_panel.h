@@ -52,6 +52,8 @@ private:
     void OnClear();
     void OnUp();
     void OnDown();
+    // Up and Down: moves the marked rows with `move`, the marks following them.
+    void MoveMarkedRows(bool (FileListModel::*move)(RowMarks&));
     void OnPreviewCheck();
     void OnSelectionChange();
     void OnSortFileList(int column, bool ascending);
