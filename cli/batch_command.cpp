@@ -1,7 +1,6 @@
 #include "cli/batch_command.h"
 
 #include <cstdio>
-#include <filesystem>
 #include <iostream>
 
 #include <unistd.h>
@@ -12,6 +11,7 @@
 #include "cli/terminal_observer.h"
 #include "core/files/batch_loader.h"
 #include "core/options/binding_values.h"
+#include "core/platform/path_text.h"
 #include "core/resources/string_table.h"
 #include "core/run/check_settings.h"
 #include "core/run/convert_worker.h"
@@ -43,18 +43,6 @@ bool LoadRecord(const BatchOptions& options, ProjectConfig& record)
     return ReadSettingsFile(record, *options.settingsPath);
 }
 
-// Paths as the desktop program's list holds them: full paths. Nothing else about them changes.
-std::vector<std::string> FullPaths(const std::vector<std::string>& paths)
-{
-    std::vector<std::string> full;
-    for (const std::string& path : paths) {
-        std::error_code error;
-        const std::filesystem::path absolute = std::filesystem::absolute(path, error);
-        full.push_back(error ? path : absolute.string());
-    }
-    return full;
-}
-
 struct LoadedFiles {
     std::vector<std::string> files;
     int failed = 0;  // paths given on the command line that cannot be converted
@@ -73,7 +61,7 @@ LoadedFiles LoadFiles(const BatchOptions& options, std::stop_token stop)
         if (given || options.verbose)
             PrintNotConverted(path, std::string(reason));
     };
-    loaded.files = FileListPaths(LoadPathsForBatch(FullPaths(options.paths), report, stop));
+    loaded.files = FileListPaths(LoadPathsForBatch(path_text::FullPaths(options.paths), report, stop));
     return loaded;
 }
 

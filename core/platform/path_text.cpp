@@ -1,5 +1,8 @@
 #include "core/platform/path_text.h"
 
+#include <filesystem>
+#include <system_error>
+
 namespace path_text {
 
 std::string::size_type LastSeparator(std::string_view path)
@@ -39,6 +42,17 @@ std::string Join(std::string_view folder, std::string_view name)
         result += kPathSeparator;
     result += name;
     return result;
+}
+
+std::vector<std::string> FullPaths(const std::vector<std::string>& paths)
+{
+    std::vector<std::string> full;
+    for (const std::string& path : paths) {
+        std::error_code error;
+        const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+        full.push_back(error ? path : absolute.string());
+    }
+    return full;
 }
 
 }  // namespace path_text

@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Paths are byte strings in the file system's own encoding (UTF-8 in practice, but any bytes but
 // '/' and NUL are legal), so searches for the separator and the dot work on bytes from the end.
@@ -21,5 +22,8 @@ std::string Folder(std::string_view path);
 std::string FileName(std::string_view path);
 // folder + one separator + name.
 std::string Join(std::string_view folder, std::string_view name);
+// Each path made full against the current folder, as the file list holds paths; one that cannot
+// be made full (the current folder is gone) stays as given. Nothing else about a path changes.
+std::vector<std::string> FullPaths(const std::vector<std::string>& paths);
 
 }  // namespace path_text

@@ -1,8 +1,6 @@
 #include "gui/main/dlg_main.h"
 
 #include <algorithm>
-#include <filesystem>
-#include <system_error>
 
 #include <QAction>
 #include <QCloseEvent>
@@ -19,6 +17,7 @@
 
 #include "core/options/binding_values.h"
 #include "core/options/exchange_direction.h"
+#include "core/platform/path_text.h"
 #include "core/resources/string_table.h"
 #include "core/run/run_job.h"
 #include "core/settings/project_store.h"
@@ -151,13 +150,7 @@ void CDlgMain::dropEvent(QDropEvent* event)
 
 void CDlgMain::OpenPaths(const std::vector<std::string>& paths)
 {
-    std::vector<std::string> full;
-    for (const std::string& path : paths) {
-        std::error_code error;
-        const std::filesystem::path absolute = std::filesystem::absolute(path, error);
-        full.push_back(error ? path : absolute.string());
-    }
-    QMetaObject::invokeMethod(this, [this, full = std::move(full)] { AddPaths(full); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, [this, full = path_text::FullPaths(paths)] { AddPaths(full); }, Qt::QueuedConnection);
 }
 
 void CDlgMain::AddPaths(const std::vector<std::string>& paths)
