@@ -8,7 +8,9 @@
 
 #include <QString>
 
+#include "core/decoding/decoder_pool.h"
 #include "core/imaging/imaging_bridge.h"
+#include "core/imaging/source_file.h"
 #include "core/files/entry_texts.h"
 #include "core/files/folder_walk.h"
 #include "core/platform/path_text.h"
@@ -110,19 +112,21 @@ std::optional<FileEntry> ReadFileEntry(const std::string& path, const QLocale& l
         return refuse("no such file");
     if (!S_ISREG(status.st_mode))
         return refuse("not a regular file");
-    std::string libraryText;
-    const ImagePtr image = ProbeImage(path, true, &libraryText);
-    if (!image)
-        return refuse(IsUsefulLibraryText(libraryText) ? libraryText : "not readable as an image");
+    const SourceFile source(path);
+    if (source.Name().empty())
+        return refuse(source.Failure());
+    const HeaderResult read = DecoderPool::Shared().Acquire()->ReadHeader(source);
+    if (!read.header)
+        return refuse(IsUsefulLibraryText(read.failure) ? read.failure : "not readable as an image");
     FileEntry entry;
     entry.szPath = path;
     entry.nFileSize = static_cast<std::uint64_t>(status.st_size);
     entry.tModified = static_cast<std::int64_t>(status.st_mtim.tv_sec);
     entry.szModifiedText = FormatModifiedText(entry.tModified, locale);
     entry.szSizeText = FormatSizeText(entry.nFileSize, locale);
-    entry.nWidth = static_cast<std::uint32_t>(image->columns);
-    entry.nHeight = static_cast<std::uint32_t>(image->rows);
-    entry.szInfoText = FormatInfoText(entry.nWidth, entry.nHeight, image->magick);
+    entry.nWidth = static_cast<std::uint32_t>(read.header->width);
+    entry.nHeight = static_cast<std::uint32_t>(read.header->height);
+    entry.szInfoText = FormatInfoText(entry.nWidth, entry.nHeight, read.header->format.c_str());
     return entry;
 }
 

@@ -9,21 +9,31 @@
 #include "core/imaging/literal_image_path.h"
 
 SourceFile::SourceFile(const std::string& path)
-    : m_handle(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY))
+    : m_path(path), m_handle(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY))
+{
+    Check();
+}
+
+SourceFile::SourceFile(FileHandle handle, const std::string& path) : m_path(path), m_handle(std::move(handle))
+{
+    Check();
+}
+
+void SourceFile::Check()
 {
     if (!m_handle) {
-        m_failure = path + ": " + std::strerror(errno);
+        m_failure = m_path + ": " + std::strerror(errno);
         return;
     }
     if (fstat(m_handle.Get(), &m_status) != 0) {
-        m_failure = path + ": " + std::strerror(errno);
+        m_failure = m_path + ": " + std::strerror(errno);
         return;
     }
     if (!S_ISREG(m_status.st_mode)) {
         m_failure = "not a regular file";
         return;
     }
-    m_link = PrivateTempName(PlainExtension(path));
+    m_link = PrivateTempName(PlainExtension(m_path));
     const std::string opened = "/proc/self/fd/" + std::to_string(m_handle.Get());
     if (m_link.empty() || symlink(opened.c_str(), m_link.c_str()) != 0) {
         m_link.clear();

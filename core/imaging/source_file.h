@@ -14,18 +14,27 @@
 class SourceFile {
 public:
     explicit SourceFile(const std::string& path);
+    // A source that another process opened and handed over, named `path` for the user.
+    SourceFile(FileHandle handle, const std::string& path);
     ~SourceFile();
     SourceFile(const SourceFile&) = delete;
     SourceFile& operator=(const SourceFile&) = delete;
 
     // The name to give the library; empty when the source cannot be read, see Failure.
     const std::string& Name() const { return m_link; }
+    // The source as the user names it.
+    const std::string& Path() const { return m_path; }
+    // The open source, to hand to a decoder in another process.
+    int Descriptor() const { return m_handle.Get(); }
     // Why the source cannot be read, naming it as given; empty when it can.
     const std::string& Failure() const { return m_failure; }
     // The source's status when it was opened.
     const struct stat& Status() const { return m_status; }
 
 private:
+    void Check();
+
+    std::string m_path;
     FileHandle m_handle;
     struct stat m_status {};
     std::string m_link;  // ours, pointing at the open source

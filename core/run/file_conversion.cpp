@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 
+#include "core/decoding/decoder_pool.h"
 #include "core/imaging/imaging_bridge.h"
 #include "core/imaging/literal_image_path.h"
 #include "core/imaging/source_file.h"
@@ -21,10 +22,6 @@
 #include "core/run/staged_output.h"
 
 namespace {
-
-// Decoding at a DCT scale pays only when the decoder can at least halve the picture, and the
-// resize should still filter from at least twice the pixels it writes.
-constexpr std::int64_t kShrinkOnLoadFactor = 2;
 
 FileResult Ended(FileOutcome outcome, std::string reason)
 {
@@ -83,47 +80,6 @@ void Undo(const std::vector<StagedOutput::Result>& placed)
         rename(result.target.c_str(), result.staged.c_str());
 }
 
-std::string SizeText(const char* format, std::int64_t width, std::int64_t height)
-{
-    char text[64];
-    std::snprintf(text, sizeof text, format, static_cast<long long>(width), static_cast<long long>(height));
-    return text;
-}
-
-std::string LimitText(const char* format, ResourceType resource)
-{
-    char text[96];
-    std::snprintf(text, sizeof text, format, static_cast<unsigned long long>(GetMagickResourceLimit(resource)));
-    return text;
-}
-
-// What we know of a source the library's limits turn away; empty when it is within them.
-std::string SizePolicyReason(SizeI source)
-{
-    const auto width = static_cast<MagickSizeType>(source.cx);
-    const auto height = static_cast<MagickSizeType>(source.cy);
-    if (width > GetMagickResourceLimit(WidthResource))
-        return LimitText("wider than the allowed %llu px", WidthResource);
-    if (height > GetMagickResourceLimit(HeightResource))
-        return LimitText("taller than the allowed %llu px", HeightResource);
-    if (width * height > GetMagickResourceLimit(AreaResource))
-        return LimitText("larger than the allowed %llu pixels", AreaResource);
-    return {};
-}
-
-// The library's text with the names we gave it turned back into the user's paths; `fallback` when
-// it said nothing useful or still names a file of ours.
-std::string UserReason(std::string text, const std::vector<std::pair<std::string, std::string>>& names,
-                       const std::string& fallback)
-{
-    if (!IsUsefulLibraryText(text))
-        return fallback;
-    text = WithUserNames(std::move(text), names);
-    if (text.find("kestrova-part-") != std::string::npos)  // a numbered frame of our staging file
-        return fallback;
-    return text;
-}
-
 }  // namespace
 
 FileResult FailureOf(std::exception_ptr error)
@@ -135,27 +91,6 @@ FileResult FailureOf(std::exception_ptr error)
     } catch (...) {
         return Failed("an unexpected error in the conversion");
     }
-}
-
-std::vector<std::string> ConvertArguments(const std::string& inputName, const std::string& outputName,
-                                          SizeI source, bool jpegSource, const NewSize& newSize)
-{
-    std::vector<std::string> args{"convert"};
-    // In 64 bits: twice a target near the int limit must not wrap into a small hint.
-    const std::int64_t hintWidth = newSize.size.cx * kShrinkOnLoadFactor;
-    const std::int64_t hintHeight = newSize.size.cy * kShrinkOnLoadFactor;
-    if (jpegSource && newSize.resizeNeeded && hintWidth * kShrinkOnLoadFactor <= source.cx &&
-        hintHeight * kShrinkOnLoadFactor <= source.cy) {
-        args.push_back("-define");
-        args.push_back(SizeText("jpeg:size=%lldx%lld", hintWidth, hintHeight));
-    }
-    args.push_back(inputName);
-    if (newSize.resizeNeeded) {
-        args.push_back("-resize");
-        args.push_back(SizeText("!%lldx%lld", newSize.size.cx, newSize.size.cy));
-    }
-    args.push_back(outputName);
-    return args;
 }
 
 FileConversion::FileConversion(const PlannedFile& file, const ProjectConfig& record) : m_record(record), m_file(file)
@@ -172,36 +107,23 @@ FileResult FileConversion::Convert(const std::atomic<bool>& abandon)
     if (input.Name().empty())
         return Failed(input.Failure());
     m_sourceStatus = FileStatusOf(input.Status());
-    const std::vector<std::pair<std::string, std::string>> inputName{{input.Name(), m_file.input}};
-    SizeI source;
-    bool jpegSource = false;
-    {
-        std::string libraryText;
-        const ImagePtr probe = ProbeImage(input.Name(), true, &libraryText);
-        if (!probe)
-            return Failed(UserReason(libraryText, inputName, "unreadable"));
-        source = {static_cast<int>(probe->columns), static_cast<int>(probe->rows)};
-        jpegSource = std::strcmp(probe->magick, "JPEG") == 0;
-    }
+    DecoderPool::Lease decoder = DecoderPool::Shared().Acquire();
+    const HeaderResult read = decoder->ReadHeader(input);
+    if (!read.header)
+        return Failed(IsUsefulLibraryText(read.failure) ? read.failure : "unreadable");
 
     m_staged = std::make_unique<StagedOutput>(m_file.output);
     if (m_staged->LibraryName().empty())
         return errno == ENOSPC ? FailedForSpace() : Failed("no file could be made in the output's folder");
-    const NewSize newSize = ComputeNewSize(m_record, source.cx, source.cy);
-    std::string libraryText;
-    const bool converted = RunConvertCommand(
-        ConvertArguments(input.Name(), m_staged->LibraryName(), source, jpegSource, newSize), &libraryText, &abandon);
-    const int writeError = errno;
+    const ConvertOutcome outcome =
+        decoder->Convert({input, *read.header, m_staged->LibraryName(), m_file.output, m_record}, abandon);
     if (abandon)
         return Failed(kStopped);
-    if (converted)
+    if (outcome.converted)
         return Ended(FileOutcome::Converted, {});
-    if (writeError == ENOSPC || libraryText.find(kNoSpace) != std::string::npos || NearlyFull(m_staged->Folder()))
+    if (outcome.diskFull || NearlyFull(m_staged->Folder()))
         return FailedForSpace();
-    const std::string policy = SizePolicyReason(source);
-    return Failed(policy.empty() ? UserReason(libraryText, {{m_staged->LibraryName(), m_file.output}, {input.Name(), m_file.input}},
-                                              "the imaging library could not convert it")
-                                 : policy);
+    return Failed(outcome.reason);
 }
 
 FileResult FileConversion::Commit(RunObserver& observer, OverwriteAnswer& standing, const RunClaims& claims)
@@ -283,10 +205,10 @@ std::vector<std::string> FileConversion::ExpectedOutputs() const
     const SourceFile input(m_file.input);
     if (input.Name().empty())
         return {};
-    const ImagePtr probe = ProbeImage(input.Name(), true);
-    if (!probe)
+    const HeaderResult read = DecoderPool::Shared().Acquire()->ReadHeader(input);
+    if (!read.header)
         return {};
-    const std::size_t frames = GetImageListLength(probe.get());
+    const std::size_t frames = read.header->frames;
     ExceptionInfo* exception = AcquireExceptionInfo();
     const MagickInfo* format = GetMagickInfo(path_text::Extension(m_file.output).c_str(), exception);
     DestroyExceptionInfo(exception);

@@ -63,12 +63,3 @@ private:
 
 // How a file ends when its conversion threw `error`: failed, with what can be said of it.
 FileResult FailureOf(std::exception_ptr error);
-
-// The convert command for one file: "convert", the input, "-resize" with the exact new size when
-// one is needed, the output. A JPEG source at least twice the new size on both sides first gets
-// the library's JPEG size hint ("-define jpeg:size=" twice the new size), so that the decoder
-// scales by a power of its DCT and the resize still filters from at least twice the pixels it
-// writes: the output has the same size, is visually the same, and costs a fraction of the time
-// and memory (a 100 MP photo then decodes within the library's limits).
-std::vector<std::string> ConvertArguments(const std::string& inputName, const std::string& outputName,
-                                          SizeI source, bool jpegSource, const NewSize& newSize);

@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QPainter>
 
+#include "core/decoding/file_preview.h"
 #include "core/resources/string_table.h"
 #include "gui/platform/dialog_builder.h"
 
@@ -79,7 +80,7 @@ const CWndImgPreview::PreviewCacheEntry* CWndImgPreview::Render(const PreviewFil
     const qreal ratio = devicePixelRatioF();
     const RectI inside{DevicePixels(1, ratio), DevicePixels(1, ratio), DevicePixels(width() - 1, ratio),
                        DevicePixels(height() - 1, ratio)};
-    std::variant<PreviewPicture, PreviewRefusal> rendered = RenderPreview(key.path, inside);
+    std::variant<PreviewPicture, PreviewRefusal> rendered = PreviewOfFile(key.path, inside);
     if (const auto* refusal = std::get_if<PreviewRefusal>(&rendered)) {
         ShowNotice(LoadString(NoticeId(*refusal)));
         return nullptr;

@@ -1,3 +1,4 @@
+#include "core/decoding/in_process_decoder.h"
 #include "core/run/file_conversion.h"
 
 #include <climits>

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "core/decoding/image_decoder.h"
+
+// Decoders kept for reuse: a thread borrows one for a file (or a run of probes) and gives it back,
+// so that whatever a decoder costs to start is paid once per thread at work, not once per file.
+class DecoderPool {
+public:
+    using Factory = std::function<std::unique_ptr<ImageDecoder>()>;
+
+    // One borrowed decoder; it goes back to its pool when the lease ends.
+    class Lease {
+    public:
+        Lease(DecoderPool& pool, std::unique_ptr<ImageDecoder> decoder);
+        Lease(Lease&& other) noexcept = default;
+        Lease& operator=(Lease&&) = delete;
+        ~Lease();
+
+        ImageDecoder& operator*() const { return *m_decoder; }
+        ImageDecoder* operator->() const { return m_decoder.get(); }
+
+    private:
+        DecoderPool* m_pool;
+        std::unique_ptr<ImageDecoder> m_decoder;
+    };
+
+    explicit DecoderPool(Factory factory);
+
+    // An idle decoder, or a new one when none is idle. Any thread may call it.
+    Lease Acquire();
+
+    // The pool the program's parts share.
+    static DecoderPool& Shared();
+
+private:
+    void GiveBack(std::unique_ptr<ImageDecoder> decoder);
+
+    Factory m_factory;
+    std::mutex m_mutex;
+    std::vector<std::unique_ptr<ImageDecoder>> m_idle;
+};

@@ -1,0 +1,12 @@
+#include "core/decoding/file_preview.h"
+
+#include "core/decoding/decoder_pool.h"
+#include "core/imaging/source_file.h"
+
+std::variant<PreviewPicture, PreviewRefusal> PreviewOfFile(const std::string& path, const RectI& area)
+{
+    const SourceFile source(path);
+    if (source.Name().empty())
+        return PreviewRefusal::Unreadable;
+    return DecoderPool::Shared().Acquire()->Preview(source, area);
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <variant>
+
+#include "core/preview/preview_renderer.h"
+#include "core/record/project_config.h"
+
+class SourceFile;
+
+// What an image file's header says.
+struct ImageHeader {
+    int width = 0;
+    int height = 0;
+    std::string format;  // the library's name for the file's coder, as "JPEG"
+    std::size_t frames = 0;
+};
+
+// A header, or why there is none: the library's text in the user's names (empty when it said
+// nothing), or what became of the decoder.
+struct HeaderResult {
+    std::optional<ImageHeader> header;
+    std::string failure;
+};
+
+// One source converted into its staging place, from the header read before.
+struct ConvertOrder {
+    const SourceFile& source;
+    const ImageHeader& header;
+    std::string stagedName;  // the library's name for the result, inside the staging folder
+    std::string outputPath;  // the user's name for it, for texts
+    const ProjectConfig& record;
+};
+
+struct ConvertOutcome {
+    bool converted = false;
+    std::string reason;     // why not, in the user's names
+    bool diskFull = false;  // the write failed for want of space
+};
+
+// Everything that parses image data goes through one of these, one call at a time. The caller
+// opens the source (SourceFile) and owns every decision about the user's files; a decoder only
+// reads what it is handed and writes only the staging name it is given.
+class ImageDecoder {
+public:
+    virtual ~ImageDecoder() = default;
+
+    virtual HeaderResult ReadHeader(const SourceFile& source) = 0;
+    // Once `abandon` turns true the conversion gives up as soon as it can; the outcome is then
+    // not converted.
+    virtual ConvertOutcome Convert(const ConvertOrder& order, const std::atomic<bool>& abandon) = 0;
+    // The first frame reduced to fit `area` (see RenderPreview).
+    virtual std::variant<PreviewPicture, PreviewRefusal> Preview(const SourceFile& source, const RectI& area) = 0;
+};

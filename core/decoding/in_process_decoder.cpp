@@ -1,0 +1,124 @@
+#include "core/decoding/in_process_decoder.h"
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <utility>
+
+#include "core/imaging/imaging_bridge.h"
+#include "core/imaging/source_file.h"
+
+namespace {
+
+// Decoding at a DCT scale pays only when the decoder can at least halve the picture, and the
+// resize should still filter from at least twice the pixels it writes.
+constexpr std::int64_t kShrinkOnLoadFactor = 2;
+
+constexpr const char* kNoSpace = "No space left on device";
+
+std::string SizeText(const char* format, std::int64_t width, std::int64_t height)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, format, static_cast<long long>(width), static_cast<long long>(height));
+    return text;
+}
+
+std::string LimitText(const char* format, ResourceType resource)
+{
+    char text[96];
+    std::snprintf(text, sizeof text, format, static_cast<unsigned long long>(GetMagickResourceLimit(resource)));
+    return text;
+}
+
+// What we know of a source the library's limits turn away; empty when it is within them.
+std::string SizePolicyReason(const ImageHeader& header)
+{
+    const auto width = static_cast<MagickSizeType>(header.width);
+    const auto height = static_cast<MagickSizeType>(header.height);
+    if (width > GetMagickResourceLimit(WidthResource))
+        return LimitText("wider than the allowed %llu px", WidthResource);
+    if (height > GetMagickResourceLimit(HeightResource))
+        return LimitText("taller than the allowed %llu px", HeightResource);
+    if (width * height > GetMagickResourceLimit(AreaResource))
+        return LimitText("larger than the allowed %llu pixels", AreaResource);
+    return {};
+}
+
+// The library's text with the names we gave it turned back into the user's paths; `fallback` when
+// it said nothing useful or still names a file of ours.
+std::string UserReason(std::string text, const std::vector<std::pair<std::string, std::string>>& names,
+                       const std::string& fallback)
+{
+    if (!IsUsefulLibraryText(text))
+        return fallback;
+    text = WithUserNames(std::move(text), names);
+    if (text.find("kestrova-part-") != std::string::npos)  // a numbered frame of our staging file
+        return fallback;
+    return text;
+}
+
+}  // namespace
+
+std::vector<std::string> ConvertArguments(const std::string& inputName, const std::string& outputName,
+                                          SizeI source, bool jpegSource, const NewSize& newSize)
+{
+    std::vector<std::string> args{"convert"};
+    // In 64 bits: twice a target near the int limit must not wrap into a small hint.
+    const std::int64_t hintWidth = newSize.size.cx * kShrinkOnLoadFactor;
+    const std::int64_t hintHeight = newSize.size.cy * kShrinkOnLoadFactor;
+    if (jpegSource && newSize.resizeNeeded && hintWidth * kShrinkOnLoadFactor <= source.cx &&
+        hintHeight * kShrinkOnLoadFactor <= source.cy) {
+        args.push_back("-define");
+        args.push_back(SizeText("jpeg:size=%lldx%lld", hintWidth, hintHeight));
+    }
+    args.push_back(inputName);
+    if (newSize.resizeNeeded) {
+        args.push_back("-resize");
+        args.push_back(SizeText("!%lldx%lld", newSize.size.cx, newSize.size.cy));
+    }
+    args.push_back(outputName);
+    return args;
+}
+
+HeaderResult InProcessDecoder::ReadHeader(const SourceFile& source)
+{
+    std::string libraryText;
+    const ImagePtr image = ProbeImage(source.Name(), true, &libraryText);
+    if (!image)
+        return {std::nullopt, WithUserNames(libraryText, {{source.Name(), source.Path()}})};
+    ImageHeader header;
+    header.width = static_cast<int>(image->columns);
+    header.height = static_cast<int>(image->rows);
+    header.format = image->magick;
+    header.frames = GetImageListLength(image.get());
+    return {std::move(header), {}};
+}
+
+ConvertOutcome InProcessDecoder::Convert(const ConvertOrder& order, const std::atomic<bool>& abandon)
+{
+    const SizeI source{order.header.width, order.header.height};
+    const NewSize newSize = ComputeNewSize(order.record, source.cx, source.cy);
+    const std::string& inputName = order.source.Name();
+    std::string libraryText;
+    const bool converted = RunConvertCommand(
+        ConvertArguments(inputName, order.stagedName, source, order.header.format == "JPEG", newSize), &libraryText,
+        &abandon);
+    const int writeError = errno;
+    if (converted)
+        return {true, {}, false};
+    if (writeError == ENOSPC || libraryText.find(kNoSpace) != std::string::npos)
+        return {false, kNoSpace, true};
+    const std::string policy = SizePolicyReason(order.header);
+    if (!policy.empty())
+        return {false, policy, false};
+    return {false,
+            UserReason(libraryText, {{order.stagedName, order.outputPath}, {inputName, order.source.Path()}},
+                       "the imaging library could not convert it"),
+            false};
+}
+
+std::variant<PreviewPicture, PreviewRefusal> InProcessDecoder::Preview(const SourceFile& source, const RectI& area)
+{
+    return RenderPreview(source.Name(), area);
+}
