@@ -6,12 +6,14 @@
 #include <unistd.h>
 
 #include "cli/batch_options.h"
+#include "cli/dry_run.h"
 #include "cli/interrupt_watch.h"
 #include "cli/settings_printer.h"
 #include "cli/terminal_observer.h"
 #include "core/files/batch_loader.h"
 #include "core/options/binding_values.h"
 #include "core/platform/path_text.h"
+#include "core/record/application_identity.h"
 #include "core/resources/string_table.h"
 #include "core/run/check_settings.h"
 #include "core/run/convert_worker.h"
@@ -28,10 +30,14 @@ int Refuse(const std::string& text)
     return kExitRefused;
 }
 
-// A named settings file is read over the default record; otherwise the desktop program's stored
-// settings apply (read, never written).
+// A named settings file is read over the default record; with --defaults the default record
+// stands alone; otherwise the desktop program's stored settings apply (read, never written).
 bool LoadRecord(const BatchOptions& options, ProjectConfig& record)
 {
+    if (options.defaults) {
+        record = DefaultProjectConfig();
+        return true;
+    }
     if (!options.settingsPath) {
         if (StoreFileRefused())
             std::fprintf(stderr, "kestrova-batch: the settings store \"%s\" is not a regular file; using the defaults\n",
@@ -92,6 +98,17 @@ int EndStoppedLoad(const TerminalObserver::Setup& setup, const std::stop_source&
     return ExitCode(summary, setup.failedBeforeRun, watch, observer);
 }
 
+// The checks and the plan of a run, shown and not carried out: nothing is created or written.
+int DryRun(ProjectConfig& record, const LoadedFiles& loaded)
+{
+    bool folderMissing = false;
+    const SettingsCheck check = CheckSettingsWithoutChanges(record, loaded.files, folderMissing);
+    if (!check.ok)
+        return Refuse(check.message);
+    const bool allNew = PrintDryRun(PrepareJob(record, loaded.files), folderMissing ? FieldText(record.outputFolder) : "");
+    return allNew && loaded.failed == 0 ? kExitAllConverted : kExitSomeFailed;
+}
+
 // The watch covers loading as well: a signal then ends the load between files, so that everything
 // the load made (the imaging library's private folder among it) is cleaned up on the way out.
 int RunConversion(const BatchOptions& options, ProjectConfig& record)
@@ -108,6 +125,9 @@ int RunConversion(const BatchOptions& options, ProjectConfig& record)
     if (stop.stop_requested())
         return EndStoppedLoad(setup, stop, watch);
 
+    if (options.dryRun)
+        return DryRun(record, loaded);
+
     const SettingsCheck check = CheckSettings(record, loaded.files, [](const std::string&, const std::string& folder) {
         std::fprintf(stderr, "kestrova-batch: creating output folder \"%s\"\n", PrintablePath(folder).c_str());
         return true;
@@ -123,23 +143,39 @@ int RunConversion(const BatchOptions& options, ProjectConfig& record)
     return ExitCode(summary, loaded.failed, watch, observer);
 }
 
+// --help, --version, or the names --format takes (one a line, for the shell completion).
+int PrintInformation(const BatchOptions& options)
+{
+    if (options.help) {
+        std::printf("%s\n%s", kBatchUsage, kBatchHelp);
+    } else if (options.version) {
+        std::printf("kestrova-batch (%s) %s\n", LoadStringUtf8(IDS_APP_TITLE).toStdString().c_str(), ApplicationVersion());
+    } else {
+        for (const std::vector<std::string>& row : OutputFormatNames())
+            for (const std::string& name : row)
+                std::printf("%s\n", name.c_str());
+        std::printf("same\n");
+    }
+    return kExitAllConverted;
+}
+
 }  // namespace
 
 int RunBatchCommand(const std::vector<std::string>& args)
 {
     const ParsedOptions parsed = ParseBatchOptions(args);
     if (!parsed.options) {
-        std::fprintf(stderr, "kestrova-batch: %s\n%s", parsed.error.c_str(), kBatchUsage);
+        std::fprintf(stderr, "kestrova-batch: %s\n%sTry kestrova-batch --help for every option.\n",
+                     parsed.error.c_str(), kBatchUsage);
         return kExitRefused;
     }
     const BatchOptions& options = *parsed.options;
-    if (options.help) {
-        std::fputs(kBatchUsage, stdout);
-        return kExitAllConverted;
-    }
+    if (options.help || options.version || options.listFormats)
+        return PrintInformation(options);
     ProjectConfig record{};
     if (!LoadRecord(options, record))
         return Refuse(FormatWithText(LoadStringUtf8(IDS_LOAD_FAILED).toStdString(), PrintablePath(*options.settingsPath)));
+    options.flags.ApplyTo(record);
     const std::string unprepared = PrepareRecordForRun(record);
     if (options.showSettings) {
         PrintSettings(record, std::cout);

@@ -31,6 +31,11 @@ inline constexpr double kScaleStepMax = 99999.0;
 // alone (nullopt).
 std::optional<std::string> StepPercent(std::string_view text, int delta);
 
+// What the width, height, side and first-number spinners range over; the command's flags take the
+// same range.
+inline constexpr std::int32_t kSpinnerLower = 1;
+inline constexpr std::int32_t kSpinnerUpper = 999999999;
+
 // One click of an integer spinner on a buddy text: the text's decimal value moved by `delta`
 // within [lower, upper]; past an end it stops there, or with `wrap` continues from the other end.
 // Written without thousands separators, so that reading it back gives the same number.

@@ -8,4 +8,10 @@ void SetApplicationIdentity()
 {
     QCoreApplication::setOrganizationName(QStringLiteral("tarn-eko Kstrova 1.2"));
     QCoreApplication::setApplicationName(LoadString(IDS_APP_TITLE));
+    QCoreApplication::setApplicationVersion(QString::fromUtf8(ApplicationVersion()));
+}
+
+const char* ApplicationVersion()
+{
+    return KESTROVA_VERSION;
 }

@@ -98,10 +98,8 @@ bool AnyNameTooLong(const ProjectConfig& record, const std::vector<std::string>&
 SettingsCheck CheckPattern(const ProjectConfig& record, const std::vector<std::string>& fileList)
 {
     const std::string pattern = FieldText(record.renamePattern);
-    if (pattern.find(kPathSeparator) != std::string::npos)
-        return Refuse(IDS_RENAME_HAS_SEPARATOR, CheckFocus::RenamePattern);
-    if (pattern.find_first_of("#*") == std::string::npos)
-        return Refuse(IDS_RENAME_NEEDS_TOKEN, CheckFocus::RenamePattern);
+    if (const int refusal = RenamePatternRefusal(pattern))
+        return Refuse(refusal, CheckFocus::RenamePattern);
     if (AnyNameTooLong(record, fileList))
         return Refuse(IDS_RENAME_NAME_TOO_LONG,
                       FormatWithText(LoadStringUtf8(IDS_RENAME_NAME_TOO_LONG).toStdString(), pattern),
@@ -109,18 +107,10 @@ SettingsCheck CheckPattern(const ProjectConfig& record, const std::vector<std::s
     return Pass();
 }
 
-}  // namespace
-
-std::string FormatWithText(const std::string& format, const std::string& text)
-{
-    const auto field = format.find("%s");
-    if (field == std::string::npos)
-        return format;
-    return format.substr(0, field) + text + format.substr(field + 2);
-}
-
-SettingsCheck CheckSettings(ProjectConfig& record, const std::vector<std::string>& fileList,
-                            const ConfirmCreateFolder& confirmCreate)
+// The checks, with `confirmCreate` asked about a missing folder. Without one nothing is created
+// and a missing folder passes.
+SettingsCheck Check(ProjectConfig& record, const std::vector<std::string>& fileList,
+                    const ConfirmCreateFolder* confirmCreate, bool& folderMissing)
 {
     if (fileList.empty())
         return Refuse(IDS_NO_FILES, CheckFocus::AddFiles);
@@ -135,9 +125,10 @@ SettingsCheck CheckSettings(ProjectConfig& record, const std::vector<std::string
         if (!SetFieldText(record.outputFolder, folder))
             return Refuse(0, FormatWithText(kFolderTooLong, folder), CheckFocus::OutputFolder, CheckSeverity::Error);
     }
-    if (!IsFolder(folder)) {
+    folderMissing = !IsFolder(folder);
+    if (folderMissing && confirmCreate) {
         const std::string question = FormatWithText(LoadStringUtf8(IDS_CREATE_FOLDER_ASK).toStdString(), folder);
-        if (!confirmCreate(question, folder))
+        if (!(*confirmCreate)(question, folder))
             return Refuse(0, std::string(), CheckFocus::OutputFolder);
         if (!CreateFolder(folder))
             return Refuse(IDS_CREATE_FOLDER_FAILED,
@@ -153,4 +144,36 @@ SettingsCheck CheckSettings(ProjectConfig& record, const std::vector<std::string
     patternCheck.folderAccepted = true;
     patternCheck.patternAccepted = patternCheck.ok;
     return patternCheck;
+}
+
+}  // namespace
+
+int RenamePatternRefusal(const std::string& pattern)
+{
+    if (pattern.find(kPathSeparator) != std::string::npos)
+        return IDS_RENAME_HAS_SEPARATOR;
+    if (pattern.find_first_of("#*") == std::string::npos)
+        return IDS_RENAME_NEEDS_TOKEN;
+    return 0;
+}
+
+std::string FormatWithText(const std::string& format, const std::string& text)
+{
+    const auto field = format.find("%s");
+    if (field == std::string::npos)
+        return format;
+    return format.substr(0, field) + text + format.substr(field + 2);
+}
+
+SettingsCheck CheckSettings(ProjectConfig& record, const std::vector<std::string>& fileList,
+                            const ConfirmCreateFolder& confirmCreate)
+{
+    bool folderMissing = false;
+    return Check(record, fileList, &confirmCreate, folderMissing);
+}
+
+SettingsCheck CheckSettingsWithoutChanges(ProjectConfig& record, const std::vector<std::string>& fileList,
+                                          bool& folderMissing)
+{
+    return Check(record, fileList, nullptr, folderMissing);
 }

@@ -38,5 +38,14 @@ using ConfirmCreateFolder = std::function<bool(const std::string& question, cons
 SettingsCheck CheckSettings(ProjectConfig& record, const std::vector<std::string>& fileList,
                             const ConfirmCreateFolder& confirmCreate);
 
+// The same checks for a run that is only shown, never made: a missing output folder passes without
+// being created, and `folderMissing` says whether it was missing.
+SettingsCheck CheckSettingsWithoutChanges(ProjectConfig& record, const std::vector<std::string>& fileList,
+                                          bool& folderMissing);
+
+// The string-table id of the refusal of a rename pattern by itself (a separator, or neither "#"
+// nor "*"); 0 when the pattern passes. The names it makes are checked with the files.
+int RenamePatternRefusal(const std::string& pattern);
+
 // `format` with its first "%s" replaced by `text`.
 std::string FormatWithText(const std::string& format, const std::string& text);

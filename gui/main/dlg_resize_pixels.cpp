@@ -44,8 +44,8 @@ const DialogTemplate kDlgResizePixels134{134, "", 393, 32, kItems};
 CDlgResizePixels::CDlgResizePixels(QWidget* parent)
     : PanelDialog(kDlgResizePixels134, parent, true),
       // Only the height spinner wraps around; the width one stops at its ends.
-      m_spinWidth(AttachUpDown(*this, {1035, kEditWidth, 1, 999999999, false})),
-      m_spinHeight(AttachUpDown(*this, {1030, kEditHeight, 1, 999999999, true}))
+      m_spinWidth(AttachUpDown(*this, {1035, kEditWidth, kSpinnerLower, kSpinnerUpper, false})),
+      m_spinHeight(AttachUpDown(*this, {1030, kEditHeight, kSpinnerLower, kSpinnerUpper, true}))
 {
     MakeChildPage(*this);
     SetEditText(*this, kEditWidth, QStringLiteral("640"));

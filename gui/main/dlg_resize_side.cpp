@@ -31,7 +31,7 @@ const DialogTemplate kDlgResizeSide142{142, "", 393, 32, kItems};
 CDlgResizeSide::CDlgResizeSide(QWidget* parent)
     : CMyDlgBase(kDlgResizeSide142, parent, true),
       m_cbSide(DlgItem<QComboBox>(this, 1074)),
-      m_spinPixels(AttachUpDown(*this, {1072, kEditPixels, 1, 999999999, false}))
+      m_spinPixels(AttachUpDown(*this, {1072, kEditPixels, kSpinnerLower, kSpinnerUpper, false}))
 {
     MakeChildPage(*this);
     for (const char* name : kSideNames)

@@ -114,7 +114,7 @@ OutputOptionsPanel::OutputOptionsPanel(PanelDialog& dialog)
 
     PlaceControl(&dialog, dialog.Template(), IDC_SEQUENCE_SPIN, m_spinSequence);
     m_spinSequence->SetBuddy(m_editSequence);
-    m_spinSequence->SetRange32(1, 999999999);
+    m_spinSequence->SetRange32(kSpinnerLower, kSpinnerUpper);
     m_editSequence->setToolTip(LoadString(IDS_SEQUENCE_TIP));
 
     const std::pair<QAbstractButton*, void (OutputOptionsPanel::*)()> commands[] = {

@@ -1,7 +1,12 @@
 // kestrova-batch run as a separate process, the way scripts use it.
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <iterator>
+#include <map>
+#include <tuple>
 #include <utility>
 
 #include <fcntl.h>
@@ -10,12 +15,14 @@
 #include <unistd.h>
 
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QStringList>
 
 #include <gtest/gtest.h>
 
 #include "core/imaging/imaging_bridge.h"
+#include "core/record/application_identity.h"
 #include "core/record/project_config.h"
 #include "core/resources/string_table.h"
 #include "support/temp_dir.h"
@@ -82,6 +89,8 @@ protected:
         for (const auto& [name, value] : extraEnvironment)
             environment.insert(name, value);
         process.setProcessEnvironment(environment);
+        if (!workingFolder.empty())
+            process.setWorkingDirectory(QString::fromStdString(workingFolder));
         // The command keeps a signal ignored that it was started with ignored, and a test runner
         // started in the background may pass SIGINT on ignored: start from the defaults.
         process.setChildProcessModifier([ignored = ignoredSignal, output = childStdout] {
@@ -149,6 +158,7 @@ protected:
     int childStdout = -1;       // where the command's stdout goes instead of the test's pipe
     std::string shellLine;      // run by sh before the command, in the same process
     std::vector<std::string> wrapper;  // the command line that runs that sh, e.g. in namespaces
+    std::string workingFolder;  // the command's current folder; empty: the test's
 };
 
 TEST_F(KestrovaBatchTest, ConvertsWithASettingsFileAndReportsTotals)
@@ -648,6 +658,296 @@ TEST_F(KestrovaBatchTest, BadCommandLinesAreRefusedWithUsage)
         EXPECT_NE(outcome.err.find("usage: kestrova-batch"), std::string::npos);
     }
     EXPECT_EQ(Run({"--help"}).exitCode, 0);
+}
+
+// Every file under the folders a run may write to, by path below the test's folder: its size and
+// pixels as the library reads them, and whether it kept its source's modification time.
+using Snapshot = std::map<std::string, std::string>;
+
+const auto kSourceTime = std::filesystem::file_time_type(std::chrono::hours(24 * 365 * 31));
+
+std::string PixelText(const std::string& path)
+{
+    const ImagePtr image = ProbeImage(path, false);
+    if (!image)
+        return "unreadable";
+    SignatureImage(image.get());
+    const char* signature = GetImageProperty(image.get(), "signature");
+    return std::to_string(image->columns) + "x" + std::to_string(image->rows) + " " + (signature ? signature : "");
+}
+
+class BatchFlagsTest : public KestrovaBatchTest {
+protected:
+    void SetUp() override
+    {
+        KestrovaBatchTest::SetUp();
+        // Away from the defaults, so that a flag that resets something to them shows.
+        record.matchLongSides = 1;
+        record.keepAspect = 0;
+        record.noEnlarge = 0;
+        record.rename = 1;
+        SetFieldText(record.renamePattern, "*_k");
+        workingFolder = dir.Path();
+    }
+
+    // Sources made afresh, dated long ago, and no outputs anywhere.
+    void FreshSources()
+    {
+        for (const char* folder : {"in", "out", "other"})
+            std::filesystem::remove_all(dir.Path(folder));
+        std::filesystem::create_directory(dir.Path("in"));
+        std::filesystem::create_directory(Out());
+        for (const auto& [name, width, height] : {std::tuple{"a.jpg", 40, 20}, std::tuple{"b.jpg", 20, 40}}) {
+            ASSERT_TRUE(WriteTestImage(dir.Path("in/") + name, width, height));
+            std::filesystem::last_write_time(dir.Path("in/") + name, kSourceTime);
+        }
+    }
+
+    Snapshot Take() const
+    {
+        Snapshot files;
+        for (const char* folder : {"in", "out", "other"}) {
+            if (!std::filesystem::exists(dir.Path(folder)))
+                continue;
+            for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.Path(folder)))
+                if (entry.is_regular_file())
+                    files[std::filesystem::relative(entry.path(), dir.Path()).string()] =
+                        PixelText(entry.path().string()) +
+                        (entry.last_write_time() == kSourceTime ? " source time" : " new time");
+        }
+        return files;
+    }
+
+    // The files a run with `args` leaves, from fresh sources.
+    Snapshot RunOnFreshSources(std::vector<std::string> args)
+    {
+        FreshSources();
+        args.push_back(dir.Path("in"));
+        const Outcome outcome = Run(args);
+        EXPECT_EQ(outcome.exitCode, 0) << outcome.err;
+        return Take();
+    }
+
+    // Every file and folder under the test's folder, settings store included.
+    std::vector<std::string> Listing() const
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.Path()))
+            names.push_back(entry.path().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+};
+
+struct FlagCase {
+    std::vector<std::string> flags;
+    std::function<void(ProjectConfig&)> change;  // the same in the settings file
+};
+
+TEST_F(BatchFlagsTest, EachFlagGivesTheOutputsOfTheSameChangeInASettingsFile)
+{
+    const std::string other = dir.Path("other");
+    const FlagCase cases[] = {
+        {{"-o", "other"}, [&](ProjectConfig& r) { SetFieldText(r.outputFolder, other); }},
+        {{"--output=" + other}, [&](ProjectConfig& r) { SetFieldText(r.outputFolder, other); }},
+        {{"--beside"}, [](ProjectConfig& r) { r.changeFolder = 0; }},
+        {{"--beside", "--no-beside"}, [](ProjectConfig&) {}},
+        {{"--format", "JPEG"}, [](ProjectConfig& r) { r.formatIndex = 0; }},
+        {{"--format", "tiff"}, [](ProjectConfig& r) { r.formatIndex = 4; }},
+        {{"--format", "same"}, [](ProjectConfig& r) { r.changeFormat = 0; }},
+        {{"--fit", "30x15"},
+         [](ProjectConfig& r) {
+             r.newWidth = 30;
+             r.newHeight = 15;
+             r.matchLongSides = 0;
+             r.keepAspect = 1;
+             r.noEnlarge = 1;
+         }},
+        {{"--long-sides", "--fit", "30X15", "--stretch", "--enlarge"},
+         [](ProjectConfig& r) {
+             r.newWidth = 30;
+             r.newHeight = 15;
+         }},
+        {{"--no-long-sides", "--no-stretch", "--no-enlarge"},
+         [](ProjectConfig& r) {
+             r.matchLongSides = 0;
+             r.keepAspect = 1;
+             r.noEnlarge = 1;
+         }},
+        {{"--scale", "50%"}, [](ProjectConfig& r) { r.resizeMode = Percentage; r.scale = 0.5f; }},
+        {{"--scale", "1.5"}, [](ProjectConfig& r) { r.resizeMode = Percentage; r.scale = 1.5f; }},
+        {{"--side", "long:25"}, [](ProjectConfig& r) { r.resizeMode = OneSide; r.side = LongSide; r.sidePixels = 25; }},
+        {{"--side=Height:8"}, [](ProjectConfig& r) { r.resizeMode = OneSide; r.side = Height; r.sidePixels = 8; }},
+        {{"--no-resize"}, [](ProjectConfig& r) { r.resize = 0; }},
+        {{"--rename", "$p_##", "--start", "7"},
+         [](ProjectConfig& r) {
+             SetFieldText(r.renamePattern, "$p_##");
+             r.sequenceStart = 7;
+         }},
+        {{"--no-rename"}, [](ProjectConfig& r) { r.rename = 0; }},
+        {{"--keep-dates"}, [](ProjectConfig& r) { r.keepDateTime = 1; }},
+    };
+    const std::string base = SaveRecord();
+    const Snapshot unchanged = RunOnFreshSources({"--settings", base});
+    ASSERT_EQ(unchanged.size(), 4u);
+    for (const FlagCase& c : cases) {
+        std::string name;
+        for (const std::string& flag : c.flags)
+            name += flag + " ";
+        SCOPED_TRACE(name);
+        std::vector<std::string> args{"--settings", base};
+        args.insert(args.end(), c.flags.begin(), c.flags.end());
+        const Snapshot flagged = RunOnFreshSources(args);
+
+        ProjectConfig changed = record;
+        c.change(changed);
+        const std::string changedPath = dir.Path("changed.opf");
+        ASSERT_TRUE(WriteFileBytes(changedPath, std::string(reinterpret_cast<const char*>(&changed), sizeof changed)));
+        const Snapshot fromFile = RunOnFreshSources({"--settings", changedPath});
+        EXPECT_EQ(flagged, fromFile);
+        EXPECT_EQ(flagged.size(), 4u);
+        if (c.flags != std::vector<std::string>{"--beside", "--no-beside"}) {
+            EXPECT_NE(flagged, unchanged);
+        }
+    }
+}
+
+// The stored settings are ignored with --defaults, and --save-settings writes the record with the
+// flags over it.
+TEST_F(BatchFlagsTest, DefaultsIgnoreTheStoreAndFlagsAreSavedWithTheRecord)
+{
+    QSettings store(QString::fromStdString(dir.Path("config/tarn-eko Kstrova 1.2/Kestrova.conf")), QSettings::IniFormat);
+    store.setValue(QStringLiteral("PROJECT_CONFIG/item_0000"),
+                   QByteArray(reinterpret_cast<const char*>(&record), sizeof record));
+    store.sync();
+    const auto shown = [](const Outcome& outcome, const std::string& line) {
+        return ("\n" + outcome.out).find("\n" + line + "\n") != std::string::npos;
+    };
+
+    EXPECT_TRUE(shown(Run({"--show-settings"}), "newWidth = 10"));
+    const Outcome defaults = Run({"--show-settings", "--defaults"});
+    EXPECT_TRUE(shown(defaults, "newWidth = 640"));
+    EXPECT_TRUE(shown(defaults, "formatIndex = 0"));
+
+    const std::string saved = dir.Path("saved.opf");
+    const Outcome save = Run({"--save-settings", saved, "--defaults", "--fit", "30x15", "--format", "png", "-o", "other",
+                              "--rename", "x#", "--start", "9", "--keep-dates", "--no-ask-overwrite"});
+    ASSERT_EQ(save.exitCode, 0) << save.err;
+    const Outcome reloaded = Run({"--show-settings", "--settings", saved});
+    for (const std::string& line : std::vector<std::string>{
+             "newWidth = 30", "newHeight = 15", "formatIndex = 5", "outputFormat.extension = png",
+          "outputFolder = " + dir.Path("other"), "rename = 1", "renamePattern = x#", "sequenceStart = 9",
+          "keepDateTime = 1", "askBeforeOverwrite = 0", "scale = 0.5"})
+        EXPECT_TRUE(shown(reloaded, line)) << line << "\n" << reloaded.out;
+}
+
+struct BadValueCase {
+    std::vector<std::string> args;
+    std::string message;  // the first line on stderr, after "kestrova-batch: "
+};
+
+TEST_F(BatchFlagsTest, BadValuesAreRefusedNamingTheFlagBeforeAnythingRuns)
+{
+    const std::string a = Source("a.png");
+    const std::string longText(260, 'x');
+    const std::string pixels = "give WIDTHxHEIGHT in pixels, each from 1 to 999999999";
+    const std::string factor = "give a factor from 0.01 to 99999.00 (0.5 halves each side) or a percentage such as 50%";
+    const std::string side = "give width, height, long or short, a colon and pixels from 1 to 999999999 (long:800)";
+    const BadValueCase cases[] = {
+        {{"--fit", "0x10"}, "--fit \"0x10\": " + pixels},
+        {{"--fit", "1000000000x10"}, "--fit \"1000000000x10\": " + pixels},
+        {{"--fit", "800"}, "--fit \"800\": " + pixels},
+        {{"--fit", "+8x8"}, "--fit \"+8x8\": " + pixels},
+        {{"--scale", "0.001"}, "--scale \"0.001\": " + factor},
+        {{"--scale", "100000"}, "--scale \"100000\": " + factor},
+        {{"--scale", "half"}, "--scale \"half\": " + factor},
+        {{"--scale", "0%"}, "--scale \"0%\": " + factor},
+        {{"--side", "diagonal:10"}, "--side \"diagonal:10\": " + side},
+        {{"--side", "long:0"}, "--side \"long:0\": " + side},
+        {{"--side", "long"}, "--side \"long\": " + side},
+        {{"--format", "webp"},
+         "--format \"webp\": not an output format; use jpg, jpeg, bmp, gif, jp2, jpeg2000, tif, tiff, png, ico, icon, or same"},
+        {{"--rename", "x/#"}, "--rename \"x/#\": " + Text(IDS_RENAME_HAS_SEPARATOR)},
+        {{"--rename", "plain"}, "--rename \"plain\": " + Text(IDS_RENAME_NEEDS_TOKEN)},
+        {{"--rename", longText + "#"}, "--rename: Rename format \"" + longText + "#\" is too long."},
+        {{"--start", "0"}, "--start \"0\": give the first number, from 1 to 999999999"},
+        {{"--start", "1e3"}, "--start \"1e3\": give the first number, from 1 to 999999999"},
+        {{"-o", ""}, "-o needs a folder"},
+        {{"--output", "/" + longText}, "--output: Output folder \"/" + longText + "\" is too long."},
+        {{"-o", longText.substr(0, 250)}, "-o: Output folder \"" + dir.Path(longText.substr(0, 250)) + "\" is too long."},
+        {{"--fit", "10x10", "--side", "long:5"}, "--fit and --side choose different resizing: give one of them"},
+        {{"--no-resize", "--scale", "2"}, "--no-resize and --scale choose different resizing: give one of them"},
+        {{"--defaults", "--settings", "x.opf"}, "--settings and --defaults both choose the settings: give one of them"},
+        {{"--dry-run", "--save-settings", "x.opf"}, "--save-settings takes no paths and no run options"},
+    };
+    for (const BadValueCase& c : cases) {
+        SCOPED_TRACE(c.message);
+        std::vector<std::string> args = c.args;
+        args.push_back(a);
+        const Outcome outcome = Run(args);
+        EXPECT_EQ(outcome.exitCode, 2);
+        EXPECT_EQ(outcome.err.substr(0, outcome.err.find('\n')), "kestrova-batch: " + c.message);
+        EXPECT_NE(outcome.err.find("\nusage: kestrova-batch"), std::string::npos);
+        EXPECT_EQ(outcome.out, "");
+        EXPECT_TRUE(std::filesystem::is_empty(Out()));
+    }
+}
+
+// Two sources that map to one name and an output that exists: every name is reported with its
+// state, the run's own reason names the file it would refuse, and nothing is written anywhere.
+TEST_F(BatchFlagsTest, ADryRunReportsExistingAndCollidingNamesAndWritesNothing)
+{
+    FreshSources();
+    ASSERT_TRUE(WriteTestImage(dir.Path("in/a.png"), 30, 30));
+    ASSERT_TRUE(WriteTestImage(dir.Path("in/frames.gif"), 8, 8, "xc:red"));
+    ASSERT_TRUE(RunConvertCommand({"convert", dir.Path("in/frames.gif"), "xc:blue", dir.Path("in/frames.gif")}));
+    ASSERT_TRUE(WriteFileBytes(Out("b_K.png"), "an earlier output"));
+    const std::string settings = SaveRecord();
+    const std::vector<std::string> before = Listing();
+
+    Outcome outcome = Run({"--settings", settings, "--dry-run", dir.Path("in")});
+    EXPECT_EQ(outcome.exitCode, 1);
+    const std::string in = dir.Path("in/");
+    EXPECT_EQ(outcome.out, in + "a.jpg -> " + Out("a_K.png") + " (also written by " + in + "a.png)\n" +
+                               in + "a.png -> " + Out("a_K.png") + " (also written by " + in + "a.jpg)\n" +
+                               in + "b.jpg -> " + Out("b_K.png") + " (exists)\n" +
+                               in + "frames.gif -> " + Out("frames_K-0.png") + " (new), " + Out("frames_K-1.png") + " (new)\n" +
+                               "New:2, Existing:1, Colliding:2\n");
+    EXPECT_EQ(outcome.err, "kestrova-batch: would not convert: " + in + "a.png: " + Out("a_K.png") +
+                               " is also the output of " + in + "a.jpg, earlier in this run\n");
+    EXPECT_EQ(Listing(), before);
+
+    // A name that is another source of the run collides too; a missing output folder is only
+    // announced; all new names end with 0.
+    ASSERT_TRUE(WriteTestImage(in + "X1.png", 8, 8));
+    const std::vector<std::string> withX1 = Listing();
+    outcome = Run({"--settings", settings, "--dry-run", "--beside", "--rename", "x#", in + "a.jpg", in + "X1.png"});
+    EXPECT_EQ(outcome.exitCode, 1);
+    EXPECT_EQ(outcome.out, in + "a.jpg -> " + in + "X1.png (a source of this run)\n" + in + "X1.png -> " + in +
+                               "X2.png (new)\nNew:1, Existing:0, Colliding:1\n");
+    EXPECT_EQ(outcome.err, "kestrova-batch: would not convert: " + in + "a.jpg: " + in +
+                               "X1.png is a source of this run still to be read\n");
+    outcome = Run({"--settings", settings, "--dry-run", "-o", "new/deeper", in + "a.jpg"});
+    EXPECT_EQ(outcome.exitCode, 0) << outcome.err;
+    EXPECT_EQ(outcome.out, "would create " + dir.Path("new/deeper") + "\n" + in + "a.jpg -> " +
+                               dir.Path("new/deeper/a_K.png") + " (new)\nNew:1, Existing:0, Colliding:0\n");
+    EXPECT_EQ(Listing(), withX1);
+}
+
+TEST_F(BatchFlagsTest, VersionHelpAndFormatNames)
+{
+    const Outcome version = Run({"--version"});
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.out, std::string("kestrova-batch (Kestrova) ") + ApplicationVersion() + "\n");
+    EXPECT_TRUE(QString::fromUtf8(ApplicationVersion()).contains(QRegularExpression("^[0-9]+\\.[0-9]+")));
+
+    const Outcome help = Run({"-h"});
+    EXPECT_EQ(help.exitCode, 0);
+    for (const char* topic : {"\nSettings", "\nOutput:", "\nResize", "\nNames:", "\nRun:", "\nExit status:", "--dry-run"})
+        EXPECT_NE(help.out.find(topic), std::string::npos) << topic;
+
+    const Outcome formats = Run({"--list-formats"});
+    EXPECT_EQ(formats.out, "jpg\njpeg\nbmp\ngif\njp2\njpeg2000\ntif\ntiff\npng\nico\nicon\nsame\n");
 }
 
 }  // namespace

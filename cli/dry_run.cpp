@@ -1,0 +1,109 @@
+#include "cli/dry_run.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <vector>
+
+#include "cli/terminal_observer.h"
+#include "core/run/file_conversion.h"
+#include "core/run/file_status.h"
+#include "core/run/run_claims.h"
+
+namespace {
+
+// One file, as the run would see it: "a/./b.png" and "a/b.png" are the same name.
+std::string Key(const std::string& path)
+{
+    return std::filesystem::path(path).lexically_normal().string();
+}
+
+struct Totals {
+    int fresh = 0;
+    int existing = 0;
+    int colliding = 0;
+};
+
+class DryRun {
+public:
+    explicit DryRun(const RunJob& job) : m_job(job)
+    {
+        for (const PlannedFile& file : job.files) {
+            std::vector<std::string> names = FileConversion(file, job.record).ExpectedOutputs();
+            // An unreadable source still claims its planned name: the run would try it.
+            if (names.empty())
+                names.push_back(file.output);
+            for (const std::string& name : names)
+                m_writers[Key(name)].push_back(file.index);
+            m_readers[Key(file.input)] = file.index;
+            m_outputs.push_back(std::move(names));
+        }
+    }
+
+    Totals Print()
+    {
+        RunClaims claims(m_job);
+        Totals totals;
+        for (const PlannedFile& file : m_job.files) {
+            const std::vector<std::string>& names = m_outputs[static_cast<std::size_t>(file.index)];
+            std::string line = PrintablePath(file.input) + " ->";
+            for (std::size_t i = 0; i < names.size(); ++i)
+                line += (i ? ", " : " ") + PrintablePath(names[i]) + " (" + State(names[i], file.index, totals) + ")";
+            std::printf("%s\n", line.c_str());
+            ShowRefusal(claims, file, names);
+        }
+        return totals;
+    }
+
+private:
+    std::string State(const std::string& name, int index, Totals& totals) const
+    {
+        for (const int writer : m_writers.at(Key(name)))
+            if (writer != index) {
+                ++totals.colliding;
+                return "also written by " + PrintablePath(m_job.files[static_cast<std::size_t>(writer)].input);
+            }
+        const auto reader = m_readers.find(Key(name));
+        if (reader != m_readers.end() && reader->second != index) {
+            ++totals.colliding;
+            return "a source of this run";
+        }
+        if (PathExists(name)) {
+            ++totals.existing;
+            return "exists";
+        }
+        ++totals.fresh;
+        return "new";
+    }
+
+    // The run's own judgement of the file's names, in list order: the file it would fail, with
+    // the reason it would give.
+    static void ShowRefusal(RunClaims& claims, const PlannedFile& file, const std::vector<std::string>& names)
+    {
+        std::string conflict = claims.PlanConflict(file);
+        for (std::size_t i = 0; conflict.empty() && i < names.size(); ++i)
+            conflict = claims.Conflict(names[i], file.index);
+        if (conflict.empty())
+            claims.Record(names, file.input);
+        else
+            std::fprintf(stderr, "kestrova-batch: would not convert: %s: %s\n", PrintablePath(file.input).c_str(),
+                         PrintablePath(conflict).c_str());
+    }
+
+    const RunJob& m_job;
+    std::vector<std::vector<std::string>> m_outputs;  // by list position
+    std::map<std::string, std::vector<int>> m_writers;
+    std::map<std::string, int> m_readers;  // source -> its list position
+};
+
+}  // namespace
+
+bool PrintDryRun(const RunJob& job, const std::string& folderToCreate)
+{
+    if (!folderToCreate.empty())
+        std::printf("would create %s\n", PrintablePath(folderToCreate).c_str());
+    const Totals totals = DryRun(job).Print();
+    std::printf("New:%d, Existing:%d, Colliding:%d\n", totals.fresh, totals.existing, totals.colliding);
+    std::fflush(stdout);
+    return totals.existing == 0 && totals.colliding == 0;
+}

@@ -1,0 +1,256 @@
+#include "cli/record_flags.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+#include "core/options/resize_values.h"
+#include "core/platform/path_text.h"
+#include "core/record/output_format_table.h"
+#include "core/resources/string_table.h"
+#include "core/run/check_settings.h"
+
+namespace {
+
+struct SwitchFlag {
+    const char* name;
+    std::int32_t ProjectConfig::*field;
+    std::int32_t value;
+};
+
+// Each switch and its --no- form. --stretch and --enlarge are the window's boxes read the other
+// way round ("Preserve Aspect Ratio", "Don't resize when ... less").
+const SwitchFlag kSwitches[] = {
+    {"--keep-dates", &ProjectConfig::keepDateTime, 1},
+    {"--no-keep-dates", &ProjectConfig::keepDateTime, 0},
+    {"--ask-overwrite", &ProjectConfig::askBeforeOverwrite, 1},
+    {"--no-ask-overwrite", &ProjectConfig::askBeforeOverwrite, 0},
+    {"--long-sides", &ProjectConfig::matchLongSides, 1},
+    {"--no-long-sides", &ProjectConfig::matchLongSides, 0},
+    {"--stretch", &ProjectConfig::keepAspect, 0},
+    {"--no-stretch", &ProjectConfig::keepAspect, 1},
+    {"--enlarge", &ProjectConfig::noEnlarge, 0},
+    {"--no-enlarge", &ProjectConfig::noEnlarge, 1},
+    {"--beside", &ProjectConfig::changeFolder, 0},
+    {"--no-beside", &ProjectConfig::changeFolder, 1},
+    {"--resize", &ProjectConfig::resize, 1},
+    {"--no-resize", &ProjectConfig::resize, 0},
+    {"--no-rename", &ProjectConfig::rename, 0},
+};
+
+const char* const kValueFlags[] = {"-o", "--output", "--format", "--fit", "--scale", "--side", "--rename", "--start"};
+
+const char* const kSideNames[] = {"width", "height", "long", "short"};  // Side value i is item i
+
+const SwitchFlag* SwitchNamed(const std::string& name)
+{
+    const auto found = std::ranges::find_if(kSwitches, [&](const SwitchFlag& flag) { return name == flag.name; });
+    return found == std::end(kSwitches) ? nullptr : found;
+}
+
+std::string Lower(std::string text)
+{
+    std::ranges::transform(text, text.begin(), [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; });
+    return text;
+}
+
+// Whether a text fits a text field of the record, as the window's 259-character limit has it.
+bool FitsTextField(const std::string& text)
+{
+    return text.size() < kTextFieldSize;
+}
+
+std::string Quoted(const std::string& name, const std::string& value)
+{
+    return name + " \"" + value + "\"";
+}
+
+// A whole decimal number within the spinners' range; anything else (signs, blanks, a unit) is no
+// number here, unlike in the window's edits, which read leniently.
+std::optional<std::int32_t> SpinnerValue(std::string_view text)
+{
+    std::int32_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size() || value < kSpinnerLower ||
+        value > kSpinnerUpper)
+        return std::nullopt;
+    return value;
+}
+
+std::string SpinnerRange()
+{
+    return "from " + std::to_string(kSpinnerLower) + " to " + std::to_string(kSpinnerUpper);
+}
+
+// A factor ("0.5") or a percentage ("50%"), within the range of the percentage arrows.
+std::optional<float> ScaleValue(std::string_view text)
+{
+    const bool percent = !text.empty() && text.back() == '%';
+    if (percent)
+        text.remove_suffix(1);
+    double value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size())
+        return std::nullopt;
+    if (percent)
+        value /= 100;
+    if (!(value >= kScaleStepMin && value <= kScaleStepMax))
+        return std::nullopt;
+    return static_cast<float>(value);
+}
+
+std::optional<int> FormatRow(const std::string& name)
+{
+    const std::vector<std::vector<std::string>> names = OutputFormatNames();
+    const std::string wanted = Lower(name);
+    for (std::size_t row = 0; row < names.size(); ++row)
+        if (std::ranges::find(names[row], wanted) != names[row].end())
+            return static_cast<int>(row);
+    return std::nullopt;
+}
+
+std::string FormatChoices()
+{
+    std::string choices;
+    for (const std::vector<std::string>& row : OutputFormatNames())
+        for (const std::string& name : row)
+            choices += name + ", ";
+    return choices + "or same";
+}
+
+}  // namespace
+
+RecordFlags::Kind RecordFlags::KindOf(const std::string& name)
+{
+    if (SwitchNamed(name))
+        return Kind::Switch;
+    if (std::ranges::find(kValueFlags, name, [](const char* flag) { return std::string_view(flag); }) !=
+        std::end(kValueFlags))
+        return Kind::Value;
+    return Kind::None;
+}
+
+std::string RecordFlags::Take(const std::string& name, const std::string& value)
+{
+    const SwitchFlag* flag = SwitchNamed(name);
+    if (!flag)
+        return TakeValue(name, value);
+    m_switches.push_back({flag->field, flag->value});
+    if (flag->field == &ProjectConfig::resize && flag->value == 0)
+        m_resizeFlags.push_back(name);
+    return {};
+}
+
+std::string RecordFlags::TakeValue(const std::string& name, const std::string& value)
+{
+    if (name == "-o" || name == "--output") {
+        if (value.empty())
+            return name + " needs a folder";
+        const std::string folder = path_text::FullPaths({value}).front();
+        if (!FitsTextField(folder))
+            return name + ": " + FormatWithText(kFolderTooLong, folder);
+        m_outputFolder = folder;
+        m_switches.push_back({&ProjectConfig::changeFolder, 1});
+    } else if (name == "--format") {
+        m_formatIndex = Lower(value) == "same" ? std::optional<int>(-1) : FormatRow(value);
+        if (!m_formatIndex)
+            return Quoted(name, value) + ": not an output format; use " + FormatChoices();
+    } else if (name == "--fit") {
+        const auto by = Lower(value).find('x');
+        const auto width = SpinnerValue(std::string_view(value).substr(0, by));
+        const auto height = by == std::string::npos ? std::nullopt : SpinnerValue(std::string_view(value).substr(by + 1));
+        if (!width || !height)
+            return Quoted(name, value) + ": give WIDTHxHEIGHT in pixels, each " + SpinnerRange();
+        m_fit = Box{*width, *height};
+        m_resizeFlags.push_back(name);
+    } else if (name == "--scale") {
+        m_scale = ScaleValue(value);
+        if (!m_scale)
+            return Quoted(name, value) + ": give a factor from " + FormatScale(kScaleStepMin) + " to " +
+                   FormatScale(kScaleStepMax) + " (0.5 halves each side) or a percentage such as 50%";
+        m_resizeFlags.push_back(name);
+    } else if (name == "--side") {
+        const auto colon = value.find(':');
+        const auto side = std::ranges::find(kSideNames, Lower(value.substr(0, colon)),
+                                            [](const char* sideName) { return std::string(sideName); });
+        const auto pixels = colon == std::string::npos ? std::nullopt : SpinnerValue(std::string_view(value).substr(colon + 1));
+        if (side == std::end(kSideNames) || !pixels)
+            return Quoted(name, value) + ": give width, height, long or short, a colon and pixels " + SpinnerRange() +
+                   " (long:800)";
+        m_side = OneSideValue{static_cast<std::int32_t>(side - std::begin(kSideNames)), *pixels};
+        m_resizeFlags.push_back(name);
+    } else if (name == "--rename") {
+        if (!FitsTextField(value))
+            return name + ": " + FormatWithText(kPatternTooLong, value);
+        if (const int refusal = RenamePatternRefusal(value))
+            return Quoted(name, value) + ": " + LoadStringUtf8(refusal).toStdString();
+        m_renamePattern = value;
+        m_switches.push_back({&ProjectConfig::rename, 1});
+    } else if (name == "--start") {
+        m_sequenceStart = SpinnerValue(value);
+        if (!m_sequenceStart)
+            return Quoted(name, value) + ": give the first number, " + SpinnerRange();
+    }
+    return {};
+}
+
+std::string RecordFlags::Conflict() const
+{
+    if (m_resizeFlags.size() < 2)
+        return {};
+    return m_resizeFlags[0] + " and " + m_resizeFlags[1] + " choose different resizing: give one of them";
+}
+
+void RecordFlags::ApplyTo(ProjectConfig& record) const
+{
+    if (m_outputFolder)
+        SetFieldText(record.outputFolder, *m_outputFolder);
+    if (m_formatIndex) {
+        record.changeFormat = *m_formatIndex >= 0;
+        if (*m_formatIndex >= 0)
+            record.formatIndex = *m_formatIndex;
+    }
+    if (m_renamePattern)
+        SetFieldText(record.renamePattern, *m_renamePattern);
+    if (m_sequenceStart)
+        record.sequenceStart = *m_sequenceStart;
+    if (m_fit) {
+        const ProjectConfig defaults = DefaultProjectConfig();
+        record.resize = 1;
+        record.resizeMode = Pixels;
+        record.newWidth = m_fit->width;
+        record.newHeight = m_fit->height;
+        record.matchLongSides = defaults.matchLongSides;
+        record.keepAspect = defaults.keepAspect;
+        record.noEnlarge = defaults.noEnlarge;
+    }
+    if (m_scale) {
+        record.resize = 1;
+        record.resizeMode = Percentage;
+        record.scale = *m_scale;
+    }
+    if (m_side) {
+        record.resize = 1;
+        record.resizeMode = OneSide;
+        record.side = m_side->side;
+        record.sidePixels = m_side->pixels;
+    }
+    for (const SwitchValue& change : m_switches)
+        record.*change.field = change.value;
+}
+
+std::vector<std::vector<std::string>> OutputFormatNames()
+{
+    const OutputFormatTable table = BuildOutputFormatTable();
+    std::vector<std::vector<std::string>> names;
+    for (std::size_t row = 0; row < table.rows.size(); ++row) {
+        std::vector<std::string> rowNames{Lower(FieldText(table.rows[row].extension))};
+        const std::string& label = table.labels[row];
+        std::string name = Lower(label.substr(0, label.find(" Format")));
+        std::erase(name, ' ');
+        if (name != rowNames.front())
+            rowNames.push_back(name);
+        names.push_back(rowNames);
+    }
+    return names;
+}
