@@ -932,6 +932,12 @@ TEST_F(BatchFlagsTest, ADryRunReportsExistingAndCollidingNamesAndWritesNothing)
     EXPECT_EQ(outcome.out, "would create " + dir.Path("new/deeper") + "\n" + in + "a.jpg -> " +
                                dir.Path("new/deeper/a_K.png") + " (new)\nNew:1, Existing:0, Colliding:0\n");
     EXPECT_EQ(Listing(), withX1);
+
+    // A given path the run could not convert makes the dry run end with 1 as the run would.
+    outcome = Run({"--settings", settings, "--dry-run", in + "a.jpg", in + "missing.png"});
+    EXPECT_EQ(outcome.exitCode, 1);
+    EXPECT_EQ(outcome.out, in + "a.jpg -> " + Out("a_K.png") + " (new)\nNew:1, Existing:0, Colliding:0\n");
+    EXPECT_EQ(outcome.err, "kestrova-batch: not converted: " + in + "missing.png: no such file\n");
 }
 
 TEST_F(BatchFlagsTest, VersionHelpAndFormatNames)
