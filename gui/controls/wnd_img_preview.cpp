@@ -1,8 +1,8 @@
 #include "gui/controls/wnd_img_preview.h"
 
 #include <cmath>
+#include <memory>
 
-#include <QGuiApplication>
 #include <QPainter>
 
 #include "core/decoding/file_preview.h"
@@ -10,15 +10,6 @@
 #include "gui/platform/dialog_builder.h"
 
 namespace {
-
-// The wait cursor for the length of one request, restored however it ends.
-class WaitCursor {
-public:
-    WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 QImage ToQImage(const PreviewBitmap& bitmap)
 {
@@ -42,7 +33,7 @@ int NoticeId(PreviewRefusal refusal)
 
 }  // namespace
 
-CWndImgPreview::CWndImgPreview(QWidget* parent) : QWidget(parent)
+CWndImgPreview::CWndImgPreview(QWidget* parent) : QWidget(parent), m_calls(this)
 {
     // The paint covers every pixel, so Qt need not clear the background first.
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -50,50 +41,107 @@ CWndImgPreview::CWndImgPreview(QWidget* parent) : QWidget(parent)
     setAccessibleName(QStringLiteral("Preview"));
 }
 
-bool CWndImgPreview::ShowImageFile(const std::string& path)
+CWndImgPreview::~CWndImgPreview()
+{
+    // Closed first, so that the decode's result goes nowhere instead of into a pane going away.
+    m_calls.Close();
+    if (m_decoding.joinable())
+        m_decoding.join();
+}
+
+void CWndImgPreview::ShowImageFile(const std::string& path)
 {
     if (path.empty())
-        return true;
-    const WaitCursor wait;
+        return;
     const std::optional<PreviewFileKey> key = PreviewKeyOf(path);
     if (!key) {
+        DropWanted();
         ShowNotice(LoadString(IDS_PREVIEW_UNREADABLE));
-        return false;
+        return;
     }
+    const Request request = RequestFor(*key);
     const auto cached = m_mapCache.find(*key);
-    // A picture made for another pixel density (the window moved to another screen) is made again.
-    if (cached != m_mapCache.end() && cached->second.bitmap.devicePixelRatio() == devicePixelRatioF()) {
+    // A picture made for another pixel density (the window moved to another screen) or another
+    // size of the pane is made again.
+    if (cached != m_mapCache.end() && cached->second.inside == request.inside
+        && cached->second.bitmap.devicePixelRatio() == request.ratio) {
+        DropWanted();
         Show(cached->second);
-        return true;
+        return;
     }
-    const PreviewCacheEntry* entry = Render(*key);
-    if (!entry)
-        return false;
-    Show(*entry);
-    return true;
+    m_wanted = *key;
+    setCursor(Qt::BusyCursor);
+    // A decode under way is never abandoned halfway (the decoder cannot be interrupted): this
+    // request starts when it ends.
+    if (!IsDecoding())
+        Decode(request);
 }
 
 // The picture is made in device pixels, so that a pane on a dense screen is as sharp as the
 // screen; it is placed in logical pixels.
-const CWndImgPreview::PreviewCacheEntry* CWndImgPreview::Render(const PreviewFileKey& key)
+CWndImgPreview::Request CWndImgPreview::RequestFor(const PreviewFileKey& key) const
 {
     const qreal ratio = devicePixelRatioF();
     const RectI inside{DevicePixels(1, ratio), DevicePixels(1, ratio), DevicePixels(width() - 1, ratio),
                        DevicePixels(height() - 1, ratio)};
-    std::variant<PreviewPicture, PreviewRefusal> rendered = PreviewOfFile(key.path, inside);
-    if (const auto* refusal = std::get_if<PreviewRefusal>(&rendered)) {
-        ShowNotice(LoadString(NoticeId(*refusal)));
-        return nullptr;
-    }
+    return Request{key, inside, ratio};
+}
+
+void CWndImgPreview::Decode(const Request& request)
+{
+    // The thread reaches the pane only through the caller, which the destructor closes before it
+    // waits for the thread.
+    m_decoding = std::jthread([&calls = m_calls, this, request] {
+        auto decoded = std::make_shared<Decoded>(DecodeFile(request));
+        calls.Post([this, request, decoded] { OnDecoded(request, std::move(*decoded)); });
+    });
+}
+
+CWndImgPreview::Decoded CWndImgPreview::DecodeFile(const Request& request)
+{
+    std::variant<PreviewPicture, PreviewRefusal> rendered = PreviewOfFile(request.key.path, request.inside);
+    if (const auto* refusal = std::get_if<PreviewRefusal>(&rendered))
+        return *refusal;
     const PreviewPicture& picture = std::get<PreviewPicture>(rendered);
     QImage bitmap = ToQImage(picture.bitmap);
-    bitmap.setDevicePixelRatio(ratio);
-    const QPointF origin(picture.placement.left / ratio, picture.placement.top / ratio);
-    return &m_mapCache.insert_or_assign(key, PreviewCacheEntry{bitmap, origin}).first->second;
+    bitmap.setDevicePixelRatio(request.ratio);
+    const QPointF origin(picture.placement.left / request.ratio, picture.placement.top / request.ratio);
+    return PreviewCacheEntry{bitmap, origin, request.inside};
+}
+
+void CWndImgPreview::OnDecoded(const Request& request, Decoded decoded)
+{
+    m_decoding.join();
+    if (!m_wanted)
+        return;
+    const Request current = RequestFor(*m_wanted);
+    if (request != current) {
+        // Another file was asked for meanwhile, or the pane changed its size or density.
+        Decode(current);
+        return;
+    }
+    DropWanted();
+    if (const auto* refusal = std::get_if<PreviewRefusal>(&decoded)) {
+        ShowNotice(LoadString(NoticeId(*refusal)));
+        return;
+    }
+    Show(m_mapCache.insert_or_assign(request.key, std::get<PreviewCacheEntry>(std::move(decoded))).first->second);
+}
+
+void CWndImgPreview::DropWanted()
+{
+    m_wanted.reset();
+    unsetCursor();
+}
+
+void CWndImgPreview::KeepImage()
+{
+    DropWanted();
 }
 
 void CWndImgPreview::ClearImage()
 {
+    DropWanted();
     m_picture = QImage();
     m_notice.clear();
     update();

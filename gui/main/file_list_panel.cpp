@@ -144,9 +144,11 @@ void FileListPanel::OnSelectionChange()
         m_preview->ClearImage();
         return;
     }
-    // With several rows selected the pane keeps what it shows.
+    // With several rows selected the pane keeps what it shows, and not what was still to come.
     if (marks.selected.size() == 1 && marks.selected.front() < Entries().GetSize())
         m_preview->ShowImageFile(Entries()[marks.selected.front()].szPath);
+    else
+        m_preview->KeepImage();
 }
 
 void FileListPanel::OnSortFileList(int column, bool ascending)

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -36,7 +37,8 @@ TEST(ImgPreviewHiDpiTest, PictureIsMadeAtTheDevicePixelRatio)
     pane.resize(102, 76);
     ASSERT_EQ(pane.devicePixelRatioF(), 2.0);
     ASSERT_TRUE(WriteFileBytes(dir.Path("stripes.pgm"), StripesPgm(200, 148)));
-    ASSERT_TRUE(pane.ShowImageFile(dir.Path("stripes.pgm")));
+    pane.ShowImageFile(dir.Path("stripes.pgm"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !pane.IsDecoding(); }, 120'000));
 
     const QImage shot = pane.grab().toImage().convertToFormat(QImage::Format_RGB32);
     ASSERT_EQ(shot.size(), QSize(204, 152));

@@ -19,6 +19,7 @@
 #include "gui/run/dlg_overwrite.h"
 #include "gui/run/dlg_run_failures.h"
 #include "core/imaging/imaging_library.h"
+#include "gui/controls/wnd_img_preview.h"
 #include "gui/filelist/dlg_load_files.h"
 #include "gui/filelist/wnd_list_ctrl.h"
 #include "gui/platform/dialog_builder.h"
@@ -71,12 +72,21 @@ std::vector<std::string> MakePictures(const QTemporaryDir& folder)
     return paths;
 }
 
+// The preview is made off the UI thread: the window is rendered once its picture has come.
+void WaitForPreview(CDlgMain& dialog)
+{
+    const auto* pane = qobject_cast<CWndImgPreview*>(DlgItem(&dialog, 1007));
+    while (pane->IsDecoding())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
 bool RenderMain(const std::vector<std::string>& paths, const QDir& out)
 {
     CDlgMain dialog;
     dialog.show();
     dialog.AddPaths(paths);
     DlgItem<CWndListCtrl>(&dialog, 1001)->SetMarks({{1}, 1}, CWndListCtrl::Scroll::Keep);
+    WaitForPreview(dialog);
     bool ok = Save(dialog, out, QStringLiteral("main_102.png"));
     // The other face of every option: notes in place of the boxes, renaming on, no resizing.
     for (const int id : {1012, 1010, 1023, 1020})
@@ -114,6 +124,7 @@ bool RenderMainOnASmallScreen(const std::vector<std::string>& paths, const QDir&
     dialog.FitToScreen(QRect(0, 24, 1093, 590));
     dialog.show();
     dialog.AddPaths(paths);
+    WaitForPreview(dialog);
     bool ok = Save(dialog, out, QStringLiteral("main_102_small_screen.png"));
     dialog.findChild<QScrollArea*>()->ensureWidgetVisible(DlgItem(&dialog, 1017));
     ok &= Save(dialog, out, QStringLiteral("main_102_small_screen_scrolled.png"));

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -29,6 +30,7 @@
 #include "gui/platform/screen_fit.h"
 #include "gui/resources/background_art.h"
 #include "gui/resources/dialog_templates.h"
+#include "support/flat_jpeg.h"
 #include "support/temp_dir.h"
 #include "support/test_images.h"
 #include "support/fresh_settings.h"
@@ -36,6 +38,8 @@
 namespace {
 
 enum { kName = 0, kSize = 1 };
+// How long a decode may take on a loaded machine before a wait for it counts as failed.
+constexpr int kPatienceMs = 120'000;
 
 // File names of the rows, in list order.
 std::vector<std::string> Names(const FileEntryArray& rows)
@@ -78,11 +82,31 @@ protected:
         QTest::mouseClick(List()->viewport(), Qt::LeftButton, modifiers, cell.center());
     }
 
-    // The colour in the middle of the preview pane.
+    CWndImgPreview* Pane() const { return qobject_cast<CWndImgPreview*>(DlgItem(&m_dlg, 1007)); }
+
+    // The colour in the middle of the preview pane as it is now.
+    QColor PreviewCentreNow() const
+    {
+        return Pane()->grab().toImage().pixelColor(Pane()->width() / 2, Pane()->height() / 2);
+    }
+
+    // Lets the pane's decodes come in until none is under way, calling `look` after each round of
+    // events.
+    void SettlePreview(const std::function<void()>& look = [] {}) const
+    {
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                look();
+                return !Pane()->IsDecoding();
+            },
+            kPatienceMs));
+    }
+
+    // The colour in the middle of the preview pane once the pictures asked for have come.
     QColor PreviewCentre() const
     {
-        QWidget* pane = DlgItem(&m_dlg, 1007);
-        return pane->grab().toImage().pixelColor(pane->width() / 2, pane->height() / 2);
+        SettlePreview();
+        return PreviewCentreNow();
     }
 
     std::vector<std::string> AddNumbered(int count)
@@ -375,6 +399,38 @@ TEST_F(DlgMainTest, PreviewFollowsASingleSelectionAndTheCheckBox)
     EXPECT_EQ(PreviewCentre(), kGray) << "nothing is shown while Preview is off";
 }
 
+// When the selection changes while the picture of row 0 is being made, that picture never shows:
+// the pane follows the selection as it is when the picture comes. The changes are made directly,
+// without events, so that they surely come first.
+TEST_F(DlgMainTest, PreviewOfAnEarlierSelectionNeverShows)
+{
+    auto* preview = DlgItem<QCheckBox>(&m_dlg, 1006);
+    struct Case {
+        const char* meanwhile;
+        std::function<void()> change;
+        QColor centre;
+    };
+    const Case cases[] = {
+        {"another row", [&] { List()->SetMarks({{1}, 1}, CWndListCtrl::Scroll::Keep); }, QColor(0, 0, 255)},
+        {"a second row too", [&] { List()->SetMarks({{0, 1}, 1}, CWndListCtrl::Scroll::Keep); }, kGray},
+        {"Clear", [&] { Button(1005)->click(); }, kGray},
+        {"Preview off", [&] { preview->click(); }, kGray},
+    };
+    int round = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.meanwhile);
+        Button(1005)->click();
+        const std::string n = std::to_string(round++);
+        m_dlg.AddPaths({Image("a" + n + ".bmp", 16, "xc:red"), Image("b" + n + ".bmp", 16, "xc:blue")});
+        ASSERT_TRUE(Pane()->IsDecoding());
+        c.change();
+        int redShots = 0;
+        SettlePreview([&] { redShots += PreviewCentreNow() == kRed; });
+        EXPECT_EQ(redShots, 0);
+        EXPECT_EQ(PreviewCentreNow(), c.centre);
+    }
+}
+
 // Dropping a folder and a file inside it adds that file twice: only rows already listed count as
 // duplicates.
 TEST_F(DlgMainTest, DroppedFoldersAndFilesAreLoaded)
@@ -404,6 +460,23 @@ TEST_F(DlgMainTest, DroppedFoldersAndFilesAreLoaded)
     QDragEnterEvent refused(at, Qt::CopyAction, &text, Qt::LeftButton, {});
     QApplication::sendEvent(&m_dlg, &refused);
     EXPECT_FALSE(refused.isAccepted());
+}
+
+// Closing the window while the pane waits for a picture neither hangs nor crashes: the window goes
+// once the decode under way has ended, and what it brings goes nowhere.
+TEST(DlgMainCloseTest, ClosingWhileAPictureIsMade)
+{
+    const FreshSettings settings;
+    const TempDir dir;
+    ASSERT_TRUE(WriteFlatJpeg(dir.Path("huge.jpg"), 12000, 9000));
+    auto dlg = std::make_unique<CDlgMain>();
+    dlg->show();
+    dlg->AddPaths({dir.Path("huge.jpg")});
+    ASSERT_TRUE(qobject_cast<CWndImgPreview*>(DlgItem(dlg.get(), 1007))->IsDecoding());
+    dlg->close();
+    EXPECT_FALSE(dlg->isVisible());
+    dlg.reset();
+    QCoreApplication::processEvents();
 }
 
 // As "kestrova FILE|FOLDER..." starts: the paths wait for the event loop, then load as a drop

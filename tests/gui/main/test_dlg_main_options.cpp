@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include "core/run/check_settings.h"
+#include "gui/controls/wnd_img_preview.h"
 #include "gui/platform/dialog_builder.h"
 #include "gui/resources/background_art.h"
 #include "gui/resources/dialog_templates.h"
@@ -619,7 +620,8 @@ TEST_F(DlgMainOptionsTest, BrowseStartsAtTheFolderInTheBox)
 TEST_F(DlgMainOptionsTest, SaveAndLoadSettingGoThroughTheRecord)
 {
     m_dlg->AddPaths({Image("a.bmp")});
-    QWidget* shown = Item(1007);
+    auto* shown = Item<CWndImgPreview>(1007);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !shown->IsDecoding(); }, 120'000));
     ASSERT_NE(shown->grab().toImage().pixelColor(shown->width() / 2, shown->height() / 2), QColor::fromRgb(kPanelGray));
     TypeInto(DlgItem<QLineEdit>(Page("CDlgResizePixels"), 1027), "321");
     WhenModalAppears<QFileDialog>([&](QFileDialog& dialog) {
