@@ -1,0 +1,10 @@
+#pragma once
+
+#include <string>
+
+// Builds with KESTROVA_WORKER_TEST_HOOKS let tests make a worker misbehave on a file of their
+// choosing, as a broken decoder would: KESTROVA_WORKER_TEST_HOOK holds comma-separated
+// "crash:NAME" (SIGSEGV), "spin:NAME" (a busy loop) or "block:NAME" (a read that never ends),
+// acted on for any request about a source whose file name is NAME. Without that option this does
+// nothing.
+void ActOnTestHook(const std::string& sourcePath);
