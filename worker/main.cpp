@@ -7,6 +7,7 @@
 #include "core/imaging/imaging_library.h"
 #include "core/worker/worker_channel.h"
 #include "worker/worker_policy.h"
+#include "worker/worker_sandbox.h"
 #include "worker/worker_service.h"
 
 int main()
@@ -22,6 +23,9 @@ int main()
         return 1;
     WorkerService service(channel);
     const ImagingLibrary imaging({policy.Limits(), WorkerService::OnFatal, WorkerService::OnWarning});
+    // A worker that should be fenced in and is not serves no file: each then fails with its end.
+    if (WorkerSandbox::Available() && !WorkerSandbox::Enter())
+        return 1;
     service.Serve();
     return 0;
 }

@@ -50,6 +50,8 @@ void ActOnTestHook(const std::string& sourcePath)
             Spin();
         if (action == "block")
             Block();
+        if (action == "exec")
+            execl("/bin/true", "true", static_cast<char*>(nullptr));
     }
 }
 

@@ -157,6 +157,22 @@ TEST_F(WorkerDecoderTest, LoaderRefusesOnlyTheFileThatCrashesTheDecoder)
     EXPECT_EQ(after->nWidth, 30u);
 }
 
+// Where the worker's system call filter is built in, a decoder taken over cannot start a program:
+// the worker stays itself and answers.
+TEST_F(WorkerDecoderTest, SandboxedWorkerCannotStartPrograms)
+{
+    SKIP_WITHOUT_WORKER_HOOKS();
+#ifndef KESTROVA_HAVE_SECCOMP
+    GTEST_SKIP() << "built without libseccomp";
+#endif
+    if (!kWorkerMemoryCapWorks)
+        GTEST_SKIP() << "no system call filter under sanitizers";
+    const WorkerHooks hooks("exec:exec.png");
+    WorkerDecoder decoder(ShortLimits());
+    const HeaderResult read = Header(decoder, Image("exec.png"));
+    EXPECT_TRUE(read.header) << read.failure;
+}
+
 std::set<int> OpenDescriptors(pid_t pid)
 {
     std::set<int> open;
