@@ -44,8 +44,11 @@ void ActOnTestHook(const std::string& sourcePath)
         if (colon == std::string_view::npos || hook.substr(colon + 1) != name)
             continue;
         const std::string_view action = hook.substr(0, colon);
-        if (action == "crash")
+        if (action == "crash") {
+            // As the system ends a crashing process; a sanitizer's handler would report and exit.
+            std::signal(SIGSEGV, SIG_DFL);
             raise(SIGSEGV);
+        }
         if (action == "spin")
             Spin();
         if (action == "block")

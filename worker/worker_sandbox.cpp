@@ -31,7 +31,7 @@ struct FilterDeleter {
 
 bool WorkerSandbox::Available()
 {
-    return kWorkerMemoryCapWorks;  // off under AddressSanitizer, as the memory cap is
+    return !kAddressSanitizerBuild;
 }
 
 bool WorkerSandbox::Enter()

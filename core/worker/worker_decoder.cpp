@@ -71,8 +71,8 @@ std::variant<PreviewPicture, PreviewRefusal> WorkerDecoder::Preview(const Source
     return std::move(std::get<WorkerReply>(reply).preview);
 }
 
-std::variant<WorkerReply, std::string> WorkerDecoder::Ask(const WorkerRequest& request, ReplyKind expected,
-                                                          int source, const std::atomic<bool>* abandon)
+std::variant<WorkerReply, std::string> WorkerDecoder::Ask(WorkerRequest request, ReplyKind expected, int source,
+                                                          const std::atomic<bool>* abandon)
 {
     if (!m_worker) {
         std::string whyNot;
@@ -80,9 +80,8 @@ std::variant<WorkerReply, std::string> WorkerDecoder::Ask(const WorkerRequest& r
         if (!m_worker)
             return whyNot;
     }
-    WorkerRequest limited = request;
-    limited.cpuSeconds = m_limits.cpuSeconds;
-    if (!m_worker->Channel().Send(EncodeRequest(limited), source))
+    request.cpuSeconds = m_limits.cpuSeconds;
+    if (!m_worker->Channel().Send(EncodeRequest(request), source))
         return Lost("the decoder ended unexpectedly");
     const WorkerChannel::Patience patience{
         std::chrono::steady_clock::now() + std::chrono::seconds(m_limits.wallSeconds), abandon};

@@ -30,7 +30,7 @@ public:
 
 private:
     // The worker's reply of the kind `expected`, or why there is none.
-    std::variant<WorkerReply, std::string> Ask(const WorkerRequest& request, ReplyKind expected, int source,
+    std::variant<WorkerReply, std::string> Ask(WorkerRequest request, ReplyKind expected, int source,
                                                const std::atomic<bool>* abandon);
     std::string Lost(const std::string& whyNoReply);
 

@@ -7,7 +7,8 @@
 struct WorkerLimits {
     static constexpr std::uint64_t kGiB = 1024ull * 1024 * 1024;
 
-    // The worker's data (heap and private mappings, RLIMIT_DATA); 0 for no cap. Well above the
+    // The worker's data (heap and private mappings, RLIMIT_DATA); 0 for no cap, and none under
+    // AddressSanitizer. Well above the
     // library's own memory limit in the worker, which caps the pixels it keeps in memory: what
     // the cap must catch is the allocations the library does not count, as a text chunk that
     // inflates to gigabytes. The pixel cache it maps from disk is shared file memory and does
@@ -22,15 +23,16 @@ struct WorkerLimits {
     std::uint64_t outputFileBytes = 32 * kGiB;
 };
 
-// AddressSanitizer reserves terabytes of shadow memory up front: no data cap can hold under it.
+// Built with AddressSanitizer, which reserves terabytes of shadow memory up front (no data cap can
+// hold under it) and whose runtime starts processes of its own (see WorkerSandbox).
 #if defined(__SANITIZE_ADDRESS__)
-inline constexpr bool kWorkerMemoryCapWorks = false;
+inline constexpr bool kAddressSanitizerBuild = true;
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer)
-inline constexpr bool kWorkerMemoryCapWorks = false;
+inline constexpr bool kAddressSanitizerBuild = true;
 #else
-inline constexpr bool kWorkerMemoryCapWorks = true;
+inline constexpr bool kAddressSanitizerBuild = false;
 #endif
 #else
-inline constexpr bool kWorkerMemoryCapWorks = true;
+inline constexpr bool kAddressSanitizerBuild = false;
 #endif

@@ -26,11 +26,7 @@ constexpr int kChannelDescriptor = WorkerChannel::kWorkerDescriptor;
 
 // Sanitizer findings of a worker must reach the test's log; otherwise a worker has nothing to
 // say on stderr, and a compromised one must not write to the user's terminal.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kKeepStderr = true;
-#else
-constexpr bool kKeepStderr = false;
-#endif
+constexpr bool kKeepStderr = kAddressSanitizerBuild;
 
 // Everything the child needs, made before the fork: between fork and exec a child of a program
 // with threads may only make system calls.
@@ -136,7 +132,7 @@ std::unique_ptr<WorkerProcess> WorkerProcess::Start(const WorkerLimits& limits, 
     for (std::string& entry : plan.environment)
         plan.envp.push_back(entry.data());
     plan.envp.push_back(nullptr);
-    plan.capData = kWorkerMemoryCapWorks && limits.memoryBytes > 0;
+    plan.capData = !kAddressSanitizerBuild && limits.memoryBytes > 0;
     plan.data = Lowered(RLIMIT_DATA, limits.memoryBytes);
     plan.fileSize = Lowered(RLIMIT_FSIZE, limits.outputFileBytes);
     plan.parent = getpid();

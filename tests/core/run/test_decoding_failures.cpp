@@ -87,19 +87,31 @@ protected:
     }
 };
 
-TEST_F(DecodingFailuresTest, CrashSpinAndBlockFailOnlyTheirFile)
+TEST_F(DecodingFailuresTest, CrashAndBusyLoopFailOnlyTheirFile)
 {
     SKIP_WITHOUT_WORKER_HOOKS();
-    const WorkerHooks hooks("crash:crash.png,spin:spin.png,block:block.png");
-    const WorkerLimits limits = ShortLimits();
+    const WorkerHooks hooks("crash:crash.png,spin:spin.png");
+    DecoderPool::Shared().Replace(DecoderPool::Workers(CpuBoundLimits()));
     const std::vector<Expected> expected = {
         {"a.png", {}},
         {"crash.png", "the decoder crashed (signal 11)"},
         {"b.png", {}},
-        {"spin.png", "took longer than " + std::to_string(limits.cpuSeconds) + " s"},
+        {"spin.png", "took longer than " + std::to_string(CpuBoundLimits().cpuSeconds) + " s"},
         {"c.png", {}},
-        {"block.png", "took longer than " + std::to_string(limits.wallSeconds) + " s"},
-        {"d.png", {}},
+    };
+    for (const Expected& file : expected)
+        ASSERT_TRUE(WriteTestImage(In(file.name), 40, 20));
+    RunAndCheck(expected);
+}
+
+TEST_F(DecodingFailuresTest, BlockedReadFailsOnlyItsFile)
+{
+    SKIP_WITHOUT_WORKER_HOOKS();
+    const WorkerHooks hooks("block:block.png");
+    const std::vector<Expected> expected = {
+        {"a.png", {}},
+        {"block.png", "took longer than " + std::to_string(ShortLimits().wallSeconds) + " s"},
+        {"b.png", {}},
     };
     for (const Expected& file : expected)
         ASSERT_TRUE(WriteTestImage(In(file.name), 40, 20));
@@ -109,7 +121,7 @@ TEST_F(DecodingFailuresTest, CrashSpinAndBlockFailOnlyTheirFile)
 // A text chunk that inflates to a gigabyte meets the worker's memory cap, not the machine's.
 TEST_F(DecodingFailuresTest, MemoryBombFailsOnlyItsFile)
 {
-    if (!kWorkerMemoryCapWorks)
+    if (kAddressSanitizerBuild)
         GTEST_SKIP() << "no memory cap under AddressSanitizer, which reserves terabytes of address space";
     WorkerLimits limits = ShortLimits();
     limits.cpuSeconds = 120;  // inflating the chunk to learn its size takes seconds before the cap is met

@@ -97,18 +97,18 @@ TEST_F(WorkerDecoderTest, MisbehavingWorkerFailsItsRequestAndIsReplaced)
     SKIP_WITHOUT_WORKER_HOOKS();
     const WorkerHooks hooks("crash:crash.png,spin:spin.png,block:block.png");
     const std::string good = Image("good.png");
-    const WorkerLimits limits = ShortLimits();
-    WorkerDecoder decoder(limits);
     const struct {
         const char* name;
+        WorkerLimits limits;
         std::string reason;
     } cases[] = {
-        {"crash.png", "the decoder crashed (signal 11)"},
-        {"spin.png", "took longer than " + std::to_string(limits.cpuSeconds) + " s"},
-        {"block.png", "took longer than " + std::to_string(limits.wallSeconds) + " s"},
+        {"crash.png", ShortLimits(), "the decoder crashed (signal 11)"},
+        {"spin.png", CpuBoundLimits(), "took longer than " + std::to_string(CpuBoundLimits().cpuSeconds) + " s"},
+        {"block.png", ShortLimits(), "took longer than " + std::to_string(ShortLimits().wallSeconds) + " s"},
     };
-    for (const auto& [name, reason] : cases) {
+    for (const auto& [name, limits, reason] : cases) {
         SCOPED_TRACE(name);
+        WorkerDecoder decoder(limits);
         ASSERT_TRUE(Header(decoder, good).header);
         const pid_t before = decoder.WorkerPid();
         const HeaderResult failed = Header(decoder, Image(name));
@@ -118,6 +118,7 @@ TEST_F(WorkerDecoderTest, MisbehavingWorkerFailsItsRequestAndIsReplaced)
         EXPECT_TRUE(Header(decoder, good).header);
         EXPECT_NE(decoder.WorkerPid(), before);
     }
+    WorkerDecoder decoder(ShortLimits());
     const SourceFile crash(dir.Path("crash.png"));
     const auto preview = decoder.Preview(crash, {0, 0, 10, 10});
     ASSERT_TRUE(std::holds_alternative<PreviewRefusal>(preview));
@@ -165,7 +166,7 @@ TEST_F(WorkerDecoderTest, SandboxedWorkerCannotStartPrograms)
 #ifndef KESTROVA_HAVE_SECCOMP
     GTEST_SKIP() << "built without libseccomp";
 #endif
-    if (!kWorkerMemoryCapWorks)
+    if (kAddressSanitizerBuild)
         GTEST_SKIP() << "no system call filter under sanitizers";
     const WorkerHooks hooks("exec:exec.png");
     WorkerDecoder decoder(ShortLimits());

@@ -35,3 +35,12 @@ inline WorkerLimits ShortLimits()
     limits.wallSeconds = 6;
     return limits;
 }
+
+// The same with a wall clock that never runs out first: a busy loop on a loaded machine may take
+// far longer than its CPU budget to use it up.
+inline WorkerLimits CpuBoundLimits()
+{
+    WorkerLimits limits = ShortLimits();
+    limits.wallSeconds = 3600;
+    return limits;
+}
