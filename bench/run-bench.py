@@ -4,9 +4,11 @@
 Every tool converts the whole corpus to JPEGs fitted into 640 x 480 (aspect kept, never enlarged),
 the default record's resize. Rounds are interleaved (each round runs every tool once, in a rotating
 order) so that a drifting machine speed hits all tools alike; medians and ratios are reported.
-Writes bench/RESULTS.md.
+kestrova runs in both decoding modes: in worker processes (the default) and in its own process
+(KESTROVA_DECODE=in-process). A second table does the same for many small files (400 x 300 JPEGs
+fitted into 200 x 150), where per-file costs show. Writes bench/RESULTS.md.
 
-Usage: bench/run-bench.py [--rounds N] [--corpus DIR] [--build DIR]
+Usage: bench/run-bench.py [--rounds N] [--corpus DIR] [--build DIR] [--small-files N]
 """
 import argparse
 import os
@@ -23,8 +25,8 @@ ROOT = Path(__file__).resolve().parent.parent
 BOX = "640x480"
 
 
-def default_record(output_folder: str) -> bytes:
-    """The default settings record with an output folder: JPEG, 640 x 480 box, no questions."""
+def default_record(output_folder: str, box=(640, 480)) -> bytes:
+    """The default settings record with an output folder: JPEG, a 640 x 480 box, no questions."""
     rec = bytearray(5036)
     struct.pack_into("<I", rec, 0, 0x73618372)
     for offset in (272, 284, 304, 2648, 2668, 2672, 5024):
@@ -34,10 +36,19 @@ def default_record(output_folder: str) -> bytes:
     rec[296:299] = b"jpg"
     folder = output_folder.encode()
     rec[308:308 + len(folder)] = folder
-    struct.pack_into("<ii", rec, 2656, 640, 480)
+    struct.pack_into("<ii", rec, 2656, *box)
     struct.pack_into("<f", rec, 2676, 0.5)
-    struct.pack_into("<i", rec, 5032, 640)
+    struct.pack_into("<i", rec, 5032, box[0])
     return bytes(rec)
+
+
+IN_PROCESS = ["env", "KESTROVA_DECODE=in-process"]
+
+
+def kestrova_tools(build: Path, files, settings: Path):
+    """kestrova-batch in both decoding modes, by name."""
+    batch = [str(build / "cli/kestrova-batch"), "--settings", str(settings), "--overwrite", "yes", "--quiet", *files]
+    return {"kestrova-batch": batch, "kestrova-batch in-process": IN_PROCESS + batch}
 
 
 def tools(build: Path, files, out: Path, settings: Path):
@@ -47,8 +58,7 @@ def tools(build: Path, files, out: Path, settings: Path):
     per_file = " ; ".join(
         f"{convert} '{f}' -resize '{BOX}>' '{outdir('convert')}/{Path(f).stem}.jpg'" for f in files)
     table = {
-        "kestrova-batch": [str(build / "cli/kestrova-batch"), "--settings", str(settings), "--overwrite", "yes",
-                           "--quiet", *files],
+        **kestrova_tools(build, files, settings),
         "convert per file": ["sh", "-c", per_file],
         "mogrify": [shutil.which("mogrify-im6.q16") or "mogrify", "-path", outdir("mogrify"), "-format", "jpg",
                     "-resize", f"{BOX}>", *files],
@@ -63,8 +73,64 @@ def tools(build: Path, files, out: Path, settings: Path):
     return table
 
 
-OUT_DIRS = {"kestrova-batch": "kestrova", "GUI conversion path": "kestrova", "convert per file": "convert",
-            "mogrify": "mogrify", "gm mogrify": "gm", "vipsthumbnail": "vips"}
+OUT_DIRS = {"kestrova-batch": "kestrova", "kestrova-batch in-process": "kestrova", "GUI conversion path": "kestrova",
+            "convert per file": "convert", "mogrify": "mogrify", "gm mogrify": "gm", "vipsthumbnail": "vips"}
+
+
+def mode(name: str) -> str:
+    if name.endswith(" in-process"):
+        return "in-process"
+    return "workers" if name.startswith(("kestrova", "GUI")) else "-"
+
+
+def interleaved(table, out: Path, rounds: int, env):
+    """Wall seconds and peak memory of each tool over `rounds` rounds after a warm-up, and what it wrote."""
+    walls = {name: [] for name in table}
+    peaks = {name: [] for name in table}
+    written = {}
+    names = list(table)
+    for rnd in range(rounds + 1):  # round 0 warms the caches and is not counted
+        order = names[rnd % len(names):] + names[:rnd % len(names)]
+        for name in order:
+            target = out / OUT_DIRS[name]
+            shutil.rmtree(target, ignore_errors=True)
+            target.mkdir()
+            wall, peak = run_once(table[name], env)
+            written[name] = (len(list(target.iterdir())), folder_bytes(target))
+            if rnd:
+                walls[name].append(wall)
+                peaks[name].append(peak)
+        print(f"round {rnd} done", file=sys.stderr)
+    return walls, peaks, written
+
+
+def paired(walls, name, other):
+    """The median of the round-by-round ratios: it holds even when the machine's speed drifts."""
+    return statistics.median(a / b for a, b in zip(walls[name], walls[other]))
+
+
+def small_files_rows(build: Path, out: Path, count: int, rounds: int, env):
+    """kestrova-batch in both modes and vipsthumbnail over `count` 400 x 300 JPEGs fitted into 200 x 150."""
+    corpus = out / "small"
+    corpus.mkdir()
+    convert = shutil.which("convert-im6.q16") or "convert"
+    distinct = 16
+    for i in range(distinct):
+        subprocess.run([convert, "-seed", str(i), "-size", "400x300", "plasma:", "-quality", "85",
+                        str(corpus / f"s{i:04d}.jpg")], check=True)
+    for i in range(distinct, count):
+        shutil.copyfile(corpus / f"s{i % distinct:04d}.jpg", corpus / f"s{i:04d}.jpg")
+    files = sorted(str(p) for p in corpus.glob("*.jpg"))
+    settings = out / "small.opf"
+    settings.write_bytes(default_record(str(out / "kestrova"), (200, 150)))
+    table = kestrova_tools(build, files, settings)
+    table["vipsthumbnail"] = ["vipsthumbnail", "-s", "200x150>", "-o", str(out / "vips") + "/%s.jpg", *files]
+    walls, _, written = interleaved(table, out, rounds, env)
+    vips = statistics.median(walls["vipsthumbnail"])
+    rows = [f"| {name} | {mode(name)} | {statistics.median(w):.2f} | {min(w):.2f}-{max(w):.2f} | "
+            f"{statistics.median(w) / count * 1000:.2f} | {statistics.median(w) / vips:.2f} "
+            f"({paired(walls, name, 'vipsthumbnail'):.2f}) | {written[name][0]} files |" for name, w in walls.items()]
+    return rows, paired(walls, "kestrova-batch", "kestrova-batch in-process")
 
 
 def folder_bytes(folder: Path) -> int:
@@ -115,6 +181,7 @@ def main():
     parser.add_argument("--output", default=str(ROOT / "bench/RESULTS.md"))
     parser.add_argument("--corpus", default=str(ROOT / "bench/corpus"))
     parser.add_argument("--build", default=str(ROOT / "build"))
+    parser.add_argument("--small-files", type=int, default=2000)
     args = parser.parse_args()
 
     corpus = Path(args.corpus)
@@ -130,36 +197,23 @@ def main():
                XDG_RUNTIME_DIR=str(out / "runtime"))
     (out / "runtime").mkdir(mode=0o700)
 
-    walls = {name: [] for name in table}
-    peaks = {name: [] for name in table}
-    written = {}
     names = list(table)
     load_before = os.getloadavg()[0]
-    for rnd in range(args.rounds + 1):  # round 0 warms the caches and is not counted
-        order = names[rnd % len(names):] + names[:rnd % len(names)]
-        for name in order:
-            target = out / OUT_DIRS[name]
-            shutil.rmtree(target, ignore_errors=True)
-            target.mkdir()
-            wall, peak = run_once(table[name], env)
-            written[name] = (len(list(target.iterdir())), folder_bytes(target))
-            if rnd:
-                walls[name].append(wall)
-                peaks[name].append(peak)
-        print(f"round {rnd} done", file=sys.stderr)
+    walls, peaks, written = interleaved(table, out, args.rounds, env)
+    small, small_workers = small_files_rows(build, out, args.small_files, args.rounds, env)
     load_after = os.getloadavg()[0]
 
     vips = statistics.median(walls["vipsthumbnail"])
     mogrify = statistics.median(walls["mogrify"])
     kestrova = statistics.median(walls["kestrova-batch"])
-    # Round by round ratios hold even when the machine's speed drifts between rounds.
-    def paired(name, other):
-        return statistics.median(a / b for a, b in zip(walls[name], walls[other]))
+    workers = paired(walls, "kestrova-batch", "kestrova-batch in-process")
+    def paired_here(name, other):
+        return paired(walls, name, other)
     rows = []
     for name in names:
         med = statistics.median(walls[name])
-        rows.append(f"| {name} | {med:.2f} | {min(walls[name]):.2f}-{max(walls[name]):.2f} | {med / vips:.2f} "
-                    f"({paired(name, 'vipsthumbnail'):.2f}) | {med / mogrify:.2f} ({paired(name, 'mogrify'):.2f}) | "
+        rows.append(f"| {name} | {mode(name)} | {med:.2f} | {min(walls[name]):.2f}-{max(walls[name]):.2f} | {med / vips:.2f} "
+                    f"({paired_here(name, 'vipsthumbnail'):.2f}) | {med / mogrify:.2f} ({paired_here(name, 'mogrify'):.2f}) | "
                     f"{max(peaks[name]) / 1024:.0f} | {written[name][0]} files, {written[name][1] / 1e6:.1f} MB |")
     total_mp = 0.0
     identify = shutil.which("identify-im6.q16") or "identify"
@@ -171,7 +225,7 @@ def main():
     kestrova_peak = max(peaks["kestrova-batch"]) / 1024
     gui_line = []
     if "GUI conversion path" in walls:
-        gui = paired("GUI conversion path", "kestrova-batch")
+        gui = paired_here("GUI conversion path", "kestrova-batch")
         gui_line = [f"- GUI conversion path within 10% of kestrova-batch: {gui:.2f}x round by round "
                     f"({'holds' if gui <= 1.10 else 'missed'})"]
     cpu = subprocess.run(["sh", "-c", "grep -m1 'model name' /proc/cpuinfo | cut -d: -f2"], capture_output=True,
@@ -196,19 +250,36 @@ def main():
             version(["vipsthumbnail", "--vips-version"]),
         ]),
         "",
-        "| tool | median s | min-max s | vs vipsthumbnail | vs mogrify | peak MB | written |",
-        "|---|---|---|---|---|---|---|",
+        "| tool | decoding | median s | min-max s | vs vipsthumbnail | vs mogrify | peak MB | written |",
+        "|---|---|---|---|---|---|---|---|",
         *rows,
+        "",
+        "Peak memory is the program's own process; in the workers decoding mode the workers' own is not counted.",
         "",
         "The GUI conversion path is `bench/gui/kestrova-gui-convert`: `CDlgConvert` shown on the offscreen platform "
         "with the same record, its worker's observer calls carried by the dialog's `UiThreadCaller` to the UI thread, which "
         "updates the labels, bar and totals; the program ends when the dialog shows Done.",
         "",
         "Goals:",
-        f"- kestrova-batch at most 0.8x vipsthumbnail: {kestrova / vips:.2f}x ({paired('kestrova-batch', 'vipsthumbnail'):.2f}x round by round)",
-        f"- kestrova-batch at most 0.35x mogrify: {kestrova / mogrify:.2f}x ({paired('kestrova-batch', 'mogrify'):.2f}x round by round)",
+        f"- kestrova-batch at most 0.8x vipsthumbnail: {kestrova / vips:.2f}x ({paired_here('kestrova-batch', 'vipsthumbnail'):.2f}x round by round)",
+        f"- kestrova-batch at most 0.35x mogrify: {kestrova / mogrify:.2f}x ({paired_here('kestrova-batch', 'mogrify'):.2f}x round by round)",
+        f"- worker processes within 5% of decoding in-process: {workers:.2f}x round by round "
+        f"({'holds' if workers <= 1.05 else 'missed'})",
         f"- peak memory at most vipsthumbnail's + 200 MB: {kestrova_peak:.0f} MB against {vips_peak:.0f} + 200 MB",
         *gui_line,
+        "",
+    ]
+    lines += [
+        f"Small files, in the same run: {args.small_files} JPEGs of 400 x 300 (16 distinct pictures, copied round "
+        "robin) fitted into 200 x 150, by kestrova-batch in both decoding modes and vipsthumbnail; "
+        f"{args.rounds} interleaved rounds after one warm-up.",
+        "",
+        "| tool | decoding | median s | min-max s | ms a file | vs vipsthumbnail | written |",
+        "|---|---|---|---|---|---|---|",
+        *small,
+        "",
+        f"- worker processes within 10% of decoding in-process on small files: {small_workers:.2f}x round by round "
+        f"({'holds' if small_workers <= 1.10 else 'missed'})",
         "",
     ]
     if loader:

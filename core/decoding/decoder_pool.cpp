@@ -1,8 +1,11 @@
 #include "core/decoding/decoder_pool.h"
 
+#include <cstdlib>
+#include <string_view>
 #include <utility>
 
 #include "core/decoding/in_process_decoder.h"
+#include "core/worker/worker_decoder.h"
 
 DecoderPool::Lease::Lease(DecoderPool& pool, std::unique_ptr<ImageDecoder> decoder)
     : m_pool(&pool), m_decoder(std::move(decoder))
@@ -19,6 +22,19 @@ DecoderPool::DecoderPool(Factory factory) : m_factory(std::move(factory))
 {
 }
 
+void DecoderPool::Replace(Factory factory)
+{
+    std::vector<std::unique_ptr<ImageDecoder>> idle;
+    const std::lock_guard lock(m_mutex);
+    m_factory = std::move(factory);
+    idle.swap(m_idle);
+}
+
+DecoderPool::Factory DecoderPool::Workers(const WorkerLimits& limits)
+{
+    return [limits] { return std::make_unique<WorkerDecoder>(limits); };
+}
+
 DecoderPool::Lease DecoderPool::Acquire()
 {
     {
@@ -29,7 +45,12 @@ DecoderPool::Lease DecoderPool::Acquire()
             return Lease(*this, std::move(decoder));
         }
     }
-    return Lease(*this, m_factory());
+    Factory factory;
+    {
+        const std::lock_guard lock(m_mutex);
+        factory = m_factory;
+    }
+    return Lease(*this, factory());
 }
 
 void DecoderPool::GiveBack(std::unique_ptr<ImageDecoder> decoder)
@@ -38,8 +59,15 @@ void DecoderPool::GiveBack(std::unique_ptr<ImageDecoder> decoder)
     m_idle.push_back(std::move(decoder));
 }
 
+// Image data is parsed in worker processes unless KESTROVA_DECODE=in-process asks for this
+// process: for comparisons, and for sanitizer runs that want the library's code in sight.
 DecoderPool& DecoderPool::Shared()
 {
-    static DecoderPool pool([] { return std::make_unique<InProcessDecoder>(); });
+    static DecoderPool pool([]() -> Factory {
+        const char* mode = std::getenv("KESTROVA_DECODE");
+        if (mode && std::string_view(mode) == "in-process")
+            return [] { return std::make_unique<InProcessDecoder>(); };
+        return Workers(WorkerLimits{});
+    }());
     return pool;
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/decoding/image_decoder.h"
+#include "core/worker/worker_limits.h"
 
 // Decoders kept for reuse: a thread borrows one for a file (or a run of probes) and gives it back,
 // so that whatever a decoder costs to start is paid once per thread at work, not once per file.
@@ -34,8 +35,15 @@ public:
     // An idle decoder, or a new one when none is idle. Any thread may call it.
     Lease Acquire();
 
-    // The pool the program's parts share.
+    // Decoders made by `factory` from now on; the idle ones are dropped. Leases out keep theirs
+    // and give it back to the pool.
+    void Replace(Factory factory);
+
+    // The pool the program's parts share: worker processes with the program's limits, or this
+    // process when the environment says KESTROVA_DECODE=in-process.
     static DecoderPool& Shared();
+    // Decoders that each run a worker process under `limits`.
+    static Factory Workers(const WorkerLimits& limits);
 
 private:
     void GiveBack(std::unique_ptr<ImageDecoder> decoder);

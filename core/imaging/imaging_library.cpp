@@ -1,5 +1,7 @@
 #include "core/imaging/imaging_library.h"
 
+#include <iterator>
+
 #include <magick/MagickCore.h>
 
 #include "core/imaging/imaging_bridge.h"
@@ -11,10 +13,6 @@ constexpr MagickSizeType kMiB = 1024 * 1024;
 // Enough for large photographs and scans; a file that declares more (a decompression bomb) fails
 // at once instead of filling memory and the temporary folder. A system policy may lower these
 // further; it cannot raise them.
-struct ResourceLimit {
-    ResourceType type;
-    MagickSizeType limit;
-};
 constexpr ResourceLimit kResourceLimits[] = {
     {WidthResource, 32768},
     {HeightResource, 32768},
@@ -44,28 +42,37 @@ void IgnoreFatalError(const ExceptionType, const char*, const char*)
 {
 }
 
-void RestrictLibrary()
+void RestrictLibrary(const std::vector<ResourceLimit>& limits)
 {
     ExceptionInfo* exception = AcquireExceptionInfo();
     SetMagickSecurityPolicy(kSecurityPolicy, exception);
     DestroyExceptionInfo(exception);
-    for (const ResourceLimit& resource : kResourceLimits)
+    for (const ResourceLimit& resource : limits)
         SetMagickResourceLimit(resource.type, resource.limit);
 }
 
 }  // namespace
 
-ImagingLibrary::ImagingLibrary()
+std::vector<ResourceLimit> ImagingLibrary::ProgramLimits()
+{
+    return {std::begin(kResourceLimits), std::end(kResourceLimits)};
+}
+
+ImagingLibrary::ImagingLibrary() : ImagingLibrary(ImagingSetup{ProgramLimits()})
+{
+}
+
+ImagingLibrary::ImagingLibrary(const ImagingSetup& setup)
 {
     // No signal handlers of the library's own: they would end the process on SIGINT or SIGTERM
     // in the middle of a run, where we want to stop between files.
     MagickCoreGenesis("", MagickFalse);
     // Warnings and errors stay in the call's exception record, or go to the call that asked for
     // them; nothing is printed or shown.
-    SetWarningHandler(KeepCallWarning);
+    SetWarningHandler(setup.onWarning ? setup.onWarning : KeepCallWarning);
     SetErrorHandler(nullptr);
-    SetFatalErrorHandler(IgnoreFatalError);
-    RestrictLibrary();
+    SetFatalErrorHandler(setup.onFatal ? setup.onFatal : IgnoreFatalError);
+    RestrictLibrary(setup.limits);
 }
 
 ImagingLibrary::~ImagingLibrary()

@@ -1,3 +1,4 @@
+#include "core/decoding/decoder_pool.h"
 #include "core/decoding/in_process_decoder.h"
 #include "core/run/file_conversion.h"
 
@@ -144,12 +145,14 @@ TEST_F(ShrinkOnLoadTest, HugePhotosConvertAndImagesBeyondTheLimitsFailAlone)
     EXPECT_EQ(Width(Out("huge.jpg")), 640);
     EXPECT_EQ(Height(Out("huge.jpg")), 160);
 
-    // 40000 pixels across is beyond the width limit, and a 20000 x 50 target leaves the decoder
-    // nothing to halve.
+    // 40000 pixels across is beyond the program's width limit, and a 20000 x 50 target leaves the
+    // decoder nothing to halve. Decoding workers run under limits of their own that let such a
+    // panorama through.
     ASSERT_TRUE(WriteLargeJpeg(In("wide.jpg"), 40000, 100));
     record.newWidth = 20000;
     record.newHeight = 50;
     record.askBeforeOverwrite = 0;
+    DecoderPool::Shared().Replace([] { return std::make_unique<InProcessDecoder>(); });
     target = RecordingObserver();
     Run({In("wide.jpg"), small[0]});
     EXPECT_EQ(target.results, (std::vector<std::pair<int, bool>>{{0, false}, {1, true}}));
@@ -157,6 +160,12 @@ TEST_F(ShrinkOnLoadTest, HugePhotosConvertAndImagesBeyondTheLimitsFailAlone)
     EXPECT_EQ(target.finished[0].reason,
               "wider than the allowed " + std::to_string(GetMagickResourceLimit(WidthResource)) + " px");
     EXPECT_FALSE(std::filesystem::exists(Out("wide.jpg")));
+
+    DecoderPool::Shared().Replace(DecoderPool::Workers(WorkerLimits{}));
+    target = RecordingObserver();
+    Run({In("wide.jpg"), small[0]});
+    EXPECT_EQ(target.results, (std::vector<std::pair<int, bool>>{{0, true}, {1, true}}));
+    EXPECT_EQ(Width(Out("wide.jpg")), 20000);
     EXPECT_TRUE(StagingLeftovers(Out()).empty());
 }
 

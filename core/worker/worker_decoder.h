@@ -1,0 +1,39 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <variant>
+
+#include <sys/types.h>
+
+#include "core/decoding/image_decoder.h"
+#include "core/worker/worker_limits.h"
+#include "core/worker/worker_protocol.h"
+
+class WorkerProcess;
+
+// Decodes in a worker process of its own, started on the first request and kept for the next
+// ones. A worker that crashes, runs out of memory or time, or answers nonsense fails the request
+// it was on with a reason and is ended; the next request starts a new one. A worker that cannot
+// be started fails each request with that reason: decoding never falls back into this process.
+class WorkerDecoder final : public ImageDecoder {
+public:
+    explicit WorkerDecoder(const WorkerLimits& limits);
+    ~WorkerDecoder() override;
+
+    HeaderResult ReadHeader(const SourceFile& source) override;
+    ConvertOutcome Convert(const ConvertOrder& order, const std::atomic<bool>& abandon) override;
+    std::variant<PreviewPicture, PreviewRefusal> Preview(const SourceFile& source, const RectI& area) override;
+
+    // The worker's process id; 0 while none runs.
+    pid_t WorkerPid() const;
+
+private:
+    // The worker's reply of the kind `expected`, or why there is none.
+    std::variant<WorkerReply, std::string> Ask(WorkerRequest request, ReplyKind expected, int source,
+                                               const std::atomic<bool>* abandon);
+    std::string Lost(const std::string& whyNoReply);
+
+    WorkerLimits m_limits;
+    std::unique_ptr<WorkerProcess> m_worker;
+};

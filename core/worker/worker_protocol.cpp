@@ -1,0 +1,183 @@
+#include "core/worker/worker_protocol.h"
+
+#include <limits>
+
+#include "core/worker/frame_reader.h"
+#include "core/worker/frame_writer.h"
+
+namespace {
+
+void PutHeader(FrameWriter& out, const ImageHeader& header)
+{
+    out.I32(header.width).I32(header.height).Text(header.format).U64(header.frames);
+}
+
+ImageHeader GetHeader(FrameReader& in)
+{
+    ImageHeader header;
+    header.width = in.I32();
+    header.height = in.I32();
+    header.format = in.Text();
+    header.frames = in.U64();
+    return header;
+}
+
+void PutRect(FrameWriter& out, const RectI& rect)
+{
+    out.I32(rect.left).I32(rect.top).I32(rect.right).I32(rect.bottom);
+}
+
+RectI GetRect(FrameReader& in)
+{
+    RectI rect;
+    rect.left = in.I32();
+    rect.top = in.I32();
+    rect.right = in.I32();
+    rect.bottom = in.I32();
+    return rect;
+}
+
+void PutPreview(FrameWriter& out, const std::variant<PreviewPicture, PreviewRefusal>& preview)
+{
+    if (const auto* refusal = std::get_if<PreviewRefusal>(&preview)) {
+        out.U8(0).U8(static_cast<std::uint8_t>(*refusal));
+        return;
+    }
+    const PreviewPicture& picture = std::get<PreviewPicture>(preview);
+    out.U8(1).I32(picture.bitmap.width).I32(picture.bitmap.height);
+    PutRect(out, picture.placement);
+    out.U64(picture.bitmap.pixels.size());
+    out.Raw(picture.bitmap.pixels.data(), picture.bitmap.pixels.size() * sizeof(std::uint32_t));
+}
+
+// Nothing for a picture whose size and pixel count disagree: the pane would read past the pixels
+// it was given.
+std::optional<std::variant<PreviewPicture, PreviewRefusal>> GetPreview(FrameReader& in)
+{
+    if (in.U8() == 0)
+        return in.U8() == static_cast<std::uint8_t>(PreviewRefusal::TooLarge) ? PreviewRefusal::TooLarge
+                                                                              : PreviewRefusal::Unreadable;
+    PreviewPicture picture;
+    picture.bitmap.width = in.I32();
+    picture.bitmap.height = in.I32();
+    picture.placement = GetRect(in);
+    const std::uint64_t count = in.U64();
+    const auto width = static_cast<std::uint64_t>(picture.bitmap.width);
+    const auto height = static_cast<std::uint64_t>(picture.bitmap.height);
+    if (picture.bitmap.width < 0 || picture.bitmap.height < 0 || count > kMaxPreviewPixels ||
+        width * height != count)
+        return std::nullopt;
+    picture.bitmap.pixels.resize(count);
+    if (!in.Raw(picture.bitmap.pixels.data(), count * sizeof(std::uint32_t)))
+        return std::nullopt;
+    return picture;
+}
+
+}  // namespace
+
+std::string EncodeRequest(const WorkerRequest& request)
+{
+    FrameWriter out;
+    out.U8(static_cast<std::uint8_t>(request.kind)).Text(request.path).U32(request.cpuSeconds);
+    switch (request.kind) {
+    case RequestKind::ReadHeader:
+        break;
+    case RequestKind::Convert:
+        PutHeader(out, request.header);
+        out.Text(request.stagedName).Text(request.outputPath).Raw(&request.record, sizeof request.record);
+        out.U64(request.libraryThreads);
+        break;
+    case RequestKind::Preview:
+        PutRect(out, request.area);
+        break;
+    }
+    return out.Bytes();
+}
+
+std::optional<WorkerRequest> DecodeRequest(std::string_view bytes)
+{
+    FrameReader in(bytes);
+    WorkerRequest request;
+    request.kind = static_cast<RequestKind>(in.U8());
+    request.path = in.Text();
+    request.cpuSeconds = in.U32();
+    switch (request.kind) {
+    case RequestKind::ReadHeader:
+        break;
+    case RequestKind::Convert:
+        request.header = GetHeader(in);
+        request.stagedName = in.Text();
+        request.outputPath = in.Text();
+        in.Raw(&request.record, sizeof request.record);
+        request.libraryThreads = in.U64();
+        break;
+    case RequestKind::Preview:
+        request.area = GetRect(in);
+        break;
+    default:
+        return std::nullopt;
+    }
+    if (!in.Ok())
+        return std::nullopt;
+    return request;
+}
+
+std::string EncodeReply(const WorkerReply& reply)
+{
+    FrameWriter out;
+    out.U8(static_cast<std::uint8_t>(reply.kind));
+    switch (reply.kind) {
+    case ReplyKind::Header:
+        out.U8(reply.header.header ? 1 : 0);
+        if (reply.header.header)
+            PutHeader(out, *reply.header.header);
+        out.Text(reply.header.failure);
+        break;
+    case ReplyKind::Converted:
+        out.U8(reply.outcome.converted ? 1 : 0).Text(reply.outcome.reason).U8(reply.outcome.diskFull ? 1 : 0);
+        break;
+    case ReplyKind::Preview:
+        PutPreview(out, reply.preview);
+        break;
+    case ReplyKind::Fatal:
+        out.Text(reply.fatal);
+        break;
+    }
+    return out.Bytes();
+}
+
+std::optional<WorkerReply> DecodeReply(std::string_view bytes)
+{
+    FrameReader in(bytes);
+    WorkerReply reply;
+    reply.kind = static_cast<ReplyKind>(in.U8());
+    switch (reply.kind) {
+    case ReplyKind::Header:
+        if (in.U8() != 0) {
+            reply.header.header = GetHeader(in);
+            if (reply.header.header->width <= 0 || reply.header.header->height <= 0)
+                return std::nullopt;
+        }
+        reply.header.failure = in.Text();
+        break;
+    case ReplyKind::Converted:
+        reply.outcome.converted = in.U8() != 0;
+        reply.outcome.reason = in.Text();
+        reply.outcome.diskFull = in.U8() != 0;
+        break;
+    case ReplyKind::Preview:
+        if (auto preview = GetPreview(in))
+            reply.preview = std::move(*preview);
+        else
+            return std::nullopt;
+        break;
+    case ReplyKind::Fatal:
+        reply.fatal = in.Text();
+        break;
+    default:
+        return std::nullopt;
+    }
+    if (!in.Ok())
+        return std::nullopt;
+    return reply;
+}

@@ -1,0 +1,254 @@
+#include "core/worker/worker_decoder.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <thread>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "../run/child_test_run.h"
+#include "core/decoding/in_process_decoder.h"
+#include "core/files/loader.h"
+#include "core/imaging/source_file.h"
+#include "core/record/project_config.h"
+#include "support/temp_dir.h"
+#include "support/test_images.h"
+#include "worker_hooks.h"
+
+namespace {
+
+class WorkerDecoderTest : public ::testing::Test {
+protected:
+    std::string Image(const std::string& name, int width = 40, int height = 20)
+    {
+        const std::string path = dir.Path(name);
+        EXPECT_TRUE(WriteTestImage(path, width, height));
+        return path;
+    }
+
+    HeaderResult Header(ImageDecoder& decoder, const std::string& path)
+    {
+        const SourceFile source(path);
+        EXPECT_FALSE(source.Name().empty()) << path;
+        return decoder.ReadHeader(source);
+    }
+
+    TempDir dir;
+};
+
+// What the program sees of a file does not depend on where it was decoded.
+TEST_F(WorkerDecoderTest, AnswersAsTheLibraryInThisProcessDoes)
+{
+    const std::string png = Image("a.png", 40, 20);
+    const std::string gif = dir.Path("anim.gif");
+    ASSERT_TRUE(RunConvertCommand({"convert", "-size", "30x10", "xc:red", "xc:blue", gif}));
+    WorkerDecoder worker(WorkerLimits{});
+    InProcessDecoder local;
+    for (const std::string& path : {png, gif}) {
+        SCOPED_TRACE(path);
+        const HeaderResult there = Header(worker, path);
+        const HeaderResult here = Header(local, path);
+        ASSERT_TRUE(there.header && here.header);
+        EXPECT_EQ(there.header->width, here.header->width);
+        EXPECT_EQ(there.header->height, here.header->height);
+        EXPECT_EQ(there.header->format, here.header->format);
+        EXPECT_EQ(there.header->frames, here.header->frames);
+
+        const SourceFile source(path);
+        const RectI area{0, 0, 20, 20};
+        const auto picture = worker.Preview(source, area);
+        const auto expected = local.Preview(source, area);
+        ASSERT_TRUE(std::holds_alternative<PreviewPicture>(picture));
+        ASSERT_TRUE(std::holds_alternative<PreviewPicture>(expected));
+        EXPECT_EQ(std::get<PreviewPicture>(picture).bitmap.pixels, std::get<PreviewPicture>(expected).bitmap.pixels);
+        EXPECT_EQ(std::get<PreviewPicture>(picture).placement, std::get<PreviewPicture>(expected).placement);
+    }
+    const std::string text = dir.Path("notes.png");
+    ASSERT_TRUE(WriteFileBytes(text, "not a picture"));
+    EXPECT_FALSE(Header(worker, text).header);
+    EXPECT_EQ(Header(worker, text).failure, Header(local, text).failure);
+
+    ProjectConfig record = DefaultProjectConfig();
+    record.resize = 1;
+    record.newWidth = 10;
+    record.newHeight = 10;
+    const SourceFile source(png);
+    const HeaderResult read = worker.ReadHeader(source);
+    ASSERT_TRUE(read.header);
+    const std::string staged = dir.Path("out.jpg");
+    const std::atomic<bool> carryOn{false};
+    const ConvertOutcome outcome = worker.Convert({source, *read.header, staged, "/out/a.jpg", record}, carryOn);
+    EXPECT_TRUE(outcome.converted) << outcome.reason;
+    EXPECT_EQ(Header(local, staged).header->format, "JPEG");
+}
+
+// A worker that crashes, spins or blocks fails the request it was on with the reason, and the
+// next request gets a new worker that answers.
+TEST_F(WorkerDecoderTest, MisbehavingWorkerFailsItsRequestAndIsReplaced)
+{
+    SKIP_WITHOUT_WORKER_HOOKS();
+    const WorkerHooks hooks("crash:crash.png,spin:spin.png,block:block.png");
+    const std::string good = Image("good.png");
+    const struct {
+        const char* name;
+        WorkerLimits limits;
+        std::string reason;
+    } cases[] = {
+        {"crash.png", ShortLimits(), "the decoder crashed (signal 11)"},
+        {"spin.png", CpuBoundLimits(), "took longer than " + std::to_string(CpuBoundLimits().cpuSeconds) + " s"},
+        {"block.png", ShortLimits(), "took longer than " + std::to_string(ShortLimits().wallSeconds) + " s"},
+    };
+    for (const auto& [name, limits, reason] : cases) {
+        SCOPED_TRACE(name);
+        WorkerDecoder decoder(limits);
+        ASSERT_TRUE(Header(decoder, good).header);
+        const pid_t before = decoder.WorkerPid();
+        const HeaderResult failed = Header(decoder, Image(name));
+        EXPECT_FALSE(failed.header);
+        EXPECT_EQ(failed.failure, reason);
+        EXPECT_EQ(decoder.WorkerPid(), 0);
+        EXPECT_TRUE(Header(decoder, good).header);
+        EXPECT_NE(decoder.WorkerPid(), before);
+    }
+    WorkerDecoder decoder(ShortLimits());
+    const SourceFile crash(dir.Path("crash.png"));
+    const auto preview = decoder.Preview(crash, {0, 0, 10, 10});
+    ASSERT_TRUE(std::holds_alternative<PreviewRefusal>(preview));
+    EXPECT_EQ(std::get<PreviewRefusal>(preview), PreviewRefusal::Unreadable);
+}
+
+// An abandoned conversion ends its worker at once, whatever the worker is doing, and is not
+// converted. The wall clock here is far beyond any test's time: only the abandon can end it.
+TEST_F(WorkerDecoderTest, AbandonedConversionEndsItsWorker)
+{
+    SKIP_WITHOUT_WORKER_HOOKS();
+    const WorkerHooks hooks("block:block.png");
+    WorkerLimits limits;
+    limits.wallSeconds = 3600;
+    WorkerDecoder decoder(limits);
+    const SourceFile source(Image("block.png"));
+    const ImageHeader header{40, 20, "PNG", 1};
+    const ProjectConfig record = DefaultProjectConfig();
+    ASSERT_TRUE(Header(decoder, Image("a.png")).header);
+    const std::atomic<bool> abandon{true};
+    const ConvertOutcome outcome = decoder.Convert({source, header, dir.Path("out.png"), "out.png", record}, abandon);
+    EXPECT_FALSE(outcome.converted);
+    EXPECT_EQ(decoder.WorkerPid(), 0);
+}
+
+// The loader's probe of a file that crashes the decoder refuses that file alone.
+TEST_F(WorkerDecoderTest, LoaderRefusesOnlyTheFileThatCrashesTheDecoder)
+{
+    SKIP_WITHOUT_WORKER_HOOKS();
+    const WorkerHooks hooks("crash:crash.png");
+    std::string whyNot;
+    EXPECT_TRUE(ReadFileEntry(Image("a.png")));
+    EXPECT_FALSE(ReadFileEntry(Image("crash.png"), QLocale::c(), &whyNot));
+    EXPECT_EQ(whyNot, "the decoder crashed (signal 11)");
+    const std::optional<FileEntry> after = ReadFileEntry(Image("b.png", 30, 15));
+    ASSERT_TRUE(after);
+    EXPECT_EQ(after->nWidth, 30u);
+}
+
+// Where the worker's system call filter is built in, a decoder taken over cannot start a program:
+// the worker stays itself and answers.
+TEST_F(WorkerDecoderTest, SandboxedWorkerCannotStartPrograms)
+{
+    SKIP_WITHOUT_WORKER_HOOKS();
+#ifndef KESTROVA_HAVE_SECCOMP
+    GTEST_SKIP() << "built without libseccomp";
+#endif
+    if (kAddressSanitizerBuild)
+        GTEST_SKIP() << "no system call filter under sanitizers";
+    const WorkerHooks hooks("exec:exec.png");
+    WorkerDecoder decoder(ShortLimits());
+    const HeaderResult read = Header(decoder, Image("exec.png"));
+    EXPECT_TRUE(read.header) << read.failure;
+}
+
+std::set<int> OpenDescriptors(pid_t pid)
+{
+    std::set<int> open;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd"))
+        open.insert(std::stoi(entry.path().filename().string()));
+    return open;
+}
+
+std::string Target(pid_t pid, int fd)
+{
+    std::error_code error;
+    return std::filesystem::read_symlink("/proc/" + std::to_string(pid) + "/fd/" + std::to_string(fd), error).string();
+}
+
+// A worker holds its channel and /dev/null, nothing of the program's: not even descriptors the
+// program left inheritable.
+TEST_F(WorkerDecoderTest, WorkerInheritsNoDescriptorButItsChannel)
+{
+    const FileHandle inheritable(open(Image("a.png").c_str(), O_RDONLY));
+    int ends[2] = {-1, -1};
+    ASSERT_EQ(pipe(ends), 0);
+    const FileHandle readEnd(ends[0]);
+    const FileHandle writeEnd(ends[1]);
+    WorkerDecoder decoder(WorkerLimits{});
+    ASSERT_TRUE(Header(decoder, dir.Path("a.png")).header);
+    const pid_t worker = decoder.WorkerPid();
+    ASSERT_GT(worker, 0);
+    EXPECT_EQ(OpenDescriptors(worker), (std::set<int>{0, 1, 2, 3}));
+    EXPECT_EQ(Target(worker, 0), "/dev/null");
+    EXPECT_EQ(Target(worker, 1), "/dev/null");
+    EXPECT_TRUE(Target(worker, 3).starts_with("socket:")) << Target(worker, 3);
+}
+
+// The system call a process is in, by number; -1 when it cannot be told.
+long SystemCallOf(pid_t pid)
+{
+    long call = -1;
+    std::ifstream("/proc/" + std::to_string(pid) + "/syscall") >> call;
+    return call;
+}
+
+// A worker never outlives the program, however the program ends, even when it is busy and would
+// not notice its channel closing. The program here is a second copy of this test that sets its
+// worker on a read that never ends and then ends without a word.
+TEST_F(WorkerDecoderTest, WorkerEndsWithItsProgram)
+{
+    SKIP_WITHOUT_WORKER_HOOKS();
+    if (const char* pidFile = std::getenv("KESTROVA_TEST_WORKER_PID_FILE")) {
+        const WorkerHooks hooks("block:block.png");
+        WorkerDecoder decoder(WorkerLimits{});
+        if (!Header(decoder, Image("a.png")).header)
+            _exit(1);
+        const pid_t worker = decoder.WorkerPid();
+        const std::string blocking = Image("block.png");
+        std::thread([&] { Header(decoder, blocking); }).detach();
+        while (SystemCallOf(worker) != SYS_read)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        std::ofstream(pidFile) << worker;
+        _exit(0);
+    }
+    const std::string pidFile = dir.Path("worker.pid");
+    ASSERT_EQ(RunThisTestUnder({"env"}, "KESTROVA_TEST_WORKER_PID_FILE", pidFile), 0);
+    pid_t worker = 0;
+    std::ifstream(pidFile) >> worker;
+    ASSERT_GT(worker, 0);
+    // Once gone (or a zombie no one reaps) the process can no longer be opened, or its handle
+    // reads as ended. The bound only keeps a failure from hanging the suite.
+    const int handle = static_cast<int>(syscall(SYS_pidfd_open, worker, 0));
+    if (handle < 0) {
+        EXPECT_EQ(errno, ESRCH);
+        return;
+    }
+    const FileHandle owned(handle);
+    pollfd ended{handle, POLLIN, 0};
+    EXPECT_EQ(poll(&ended, 1, 60'000), 1) << "worker " << worker << " outlived its program";
+}
+
+}  // namespace

@@ -1,0 +1,115 @@
+#include "core/worker/worker_protocol.h"
+
+#include <cstring>
+#include <tuple>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+WorkerReply PictureReply(int width, int height, std::size_t pixels)
+{
+    WorkerReply reply;
+    reply.kind = ReplyKind::Preview;
+    PreviewPicture picture;
+    picture.bitmap.width = width;
+    picture.bitmap.height = height;
+    picture.bitmap.pixels.assign(pixels, 0xFF102030u);
+    picture.placement = {1, 2, 3, 4};
+    reply.preview = picture;
+    return reply;
+}
+
+TEST(WorkerProtocolTest, RequestsArriveAsSent)
+{
+    WorkerRequest convert;
+    convert.kind = RequestKind::Convert;
+    convert.path = "/photos/\xff name.jpg";
+    convert.cpuSeconds = 7;
+    convert.header = {4000, 3000, "JPEG", 2};
+    convert.stagedName = "/out/.kestrova-part-x/a.png";
+    convert.outputPath = "/out/a.png";
+    convert.record = DefaultProjectConfig();
+    SetFieldText(convert.record.renamePattern, "pic-###");
+    convert.record.scale = 0.25f;
+    convert.libraryThreads = 3;
+    const std::optional<WorkerRequest> back = DecodeRequest(EncodeRequest(convert));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->kind, RequestKind::Convert);
+    EXPECT_EQ(back->path, convert.path);
+    EXPECT_EQ(back->cpuSeconds, 7u);
+    EXPECT_EQ(back->header.width, 4000);
+    EXPECT_EQ(back->header.height, 3000);
+    EXPECT_EQ(back->header.format, "JPEG");
+    EXPECT_EQ(back->header.frames, 2u);
+    EXPECT_EQ(back->stagedName, convert.stagedName);
+    EXPECT_EQ(back->outputPath, convert.outputPath);
+    EXPECT_EQ(std::memcmp(&back->record, &convert.record, sizeof convert.record), 0);
+    EXPECT_EQ(back->libraryThreads, 3u);
+
+    WorkerRequest preview;
+    preview.kind = RequestKind::Preview;
+    preview.path = "a.png";
+    preview.area = {5, 6, 300, 200};
+    const std::optional<WorkerRequest> previewBack = DecodeRequest(EncodeRequest(preview));
+    ASSERT_TRUE(previewBack);
+    EXPECT_EQ(previewBack->area, preview.area);
+}
+
+TEST(WorkerProtocolTest, RepliesArriveAsSent)
+{
+    WorkerReply header;
+    header.kind = ReplyKind::Header;
+    header.header = {ImageHeader{640, 480, "PNG", 1}, {}};
+    const std::optional<WorkerReply> headerBack = DecodeReply(EncodeReply(header));
+    ASSERT_TRUE(headerBack && headerBack->header.header);
+    EXPECT_EQ(headerBack->header.header->width, 640);
+    EXPECT_EQ(headerBack->header.header->format, "PNG");
+
+    WorkerReply refused;
+    refused.kind = ReplyKind::Header;
+    refused.header = {std::nullopt, "improper image header"};
+    const std::optional<WorkerReply> refusedBack = DecodeReply(EncodeReply(refused));
+    ASSERT_TRUE(refusedBack);
+    EXPECT_FALSE(refusedBack->header.header);
+    EXPECT_EQ(refusedBack->header.failure, "improper image header");
+
+    WorkerReply converted;
+    converted.kind = ReplyKind::Converted;
+    converted.outcome = {false, "No space left on device", true};
+    const std::optional<WorkerReply> convertedBack = DecodeReply(EncodeReply(converted));
+    ASSERT_TRUE(convertedBack);
+    EXPECT_FALSE(convertedBack->outcome.converted);
+    EXPECT_EQ(convertedBack->outcome.reason, "No space left on device");
+    EXPECT_TRUE(convertedBack->outcome.diskFull);
+
+    const std::optional<WorkerReply> pictureBack = DecodeReply(EncodeReply(PictureReply(3, 2, 6)));
+    ASSERT_TRUE(pictureBack);
+    const auto* picture = std::get_if<PreviewPicture>(&pictureBack->preview);
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->bitmap.pixels, std::vector<std::uint32_t>(6, 0xFF102030u));
+    EXPECT_EQ(picture->placement, (RectI{1, 2, 3, 4}));
+}
+
+// The worker may be a compromised decoder: a reply cut short anywhere, or one whose picture size
+// does not match its pixels, must never be taken as a result.
+TEST(WorkerProtocolTest, BrokenRepliesAreRefused)
+{
+    WorkerReply header;
+    header.kind = ReplyKind::Header;
+    header.header = {ImageHeader{640, 480, "PNG", 1}, "x"};
+    for (const WorkerReply& reply : {header, PictureReply(3, 2, 6)}) {
+        const std::string bytes = EncodeReply(reply);
+        for (std::size_t cut = 0; cut < bytes.size(); ++cut)
+            EXPECT_FALSE(DecodeReply(bytes.substr(0, cut))) << "cut at " << cut;
+        EXPECT_FALSE(DecodeReply(bytes + "x"));
+    }
+    for (const auto& [width, height, pixels] : {std::tuple{3, 2, 5}, {-3, -2, 6}, {100000, 100000, 0}})
+        EXPECT_FALSE(DecodeReply(EncodeReply(PictureReply(width, height, pixels)))) << width << "x" << height;
+    WorkerReply empty = header;
+    empty.header.header->width = 0;
+    EXPECT_FALSE(DecodeReply(EncodeReply(empty)));
+    EXPECT_FALSE(DecodeReply(std::string(1, '\x09')));
+}
+
+}  // namespace

@@ -1,0 +1,31 @@
+// kestrova-worker: decodes for the program that started it, over the channel it was given (see
+// WorkerProcess). Not meant to be started by hand.
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+
+#include "core/imaging/imaging_library.h"
+#include "core/worker/worker_channel.h"
+#include "worker/worker_policy.h"
+#include "worker/worker_sandbox.h"
+#include "worker/worker_service.h"
+
+int main()
+{
+    // A file size limit fails the write that passed it, with the library's reason, instead of
+    // ending the worker.
+    std::signal(SIGXFSZ, SIG_IGN);
+    std::signal(SIGPIPE, SIG_IGN);
+    WorkerChannel channel{FileHandle(WorkerChannel::kWorkerDescriptor)};
+    std::error_code error;
+    const WorkerPolicy policy;
+    if (!policy.Install(std::filesystem::temp_directory_path(error).string()) || error)
+        return 1;
+    WorkerService service(channel);
+    const ImagingLibrary imaging({policy.Limits(), WorkerService::OnFatal, WorkerService::OnWarning});
+    // A worker that should be fenced in and is not serves no file: each then fails with its end.
+    if (WorkerSandbox::Available() && !WorkerSandbox::Enter())
+        return 1;
+    service.Serve();
+    return 0;
+}

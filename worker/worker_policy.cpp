@@ -1,0 +1,83 @@
+#include "worker/worker_policy.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+
+#include <sys/resource.h>
+
+namespace {
+
+constexpr MagickSizeType kMiB = 1024 * 1024;
+constexpr MagickSizeType kGiB = 1024 * kMiB;
+
+// The policy's name for each limit we set.
+const char* PolicyName(ResourceType type)
+{
+    switch (type) {
+    case WidthResource:
+        return "width";
+    case HeightResource:
+        return "height";
+    case AreaResource:
+        return "area";
+    case MemoryResource:
+        return "memory";
+    case MapResource:
+        return "map";
+    case DiskResource:
+        return "disk";
+    case ListLengthResource:
+        return "list-length";
+    default:
+        return nullptr;
+    }
+}
+
+// Pixels the library keeps in memory: its usual gigabyte, but at most half of the worker's data
+// cap, so that a large picture goes to the disk cache before the cap is met.
+MagickSizeType MemoryLimit()
+{
+    rlimit data{};
+    if (getrlimit(RLIMIT_DATA, &data) != 0 || data.rlim_cur == RLIM_INFINITY)
+        return kGiB;
+    return std::min<MagickSizeType>(kGiB, data.rlim_cur / 2);
+}
+
+}  // namespace
+
+WorkerPolicy::WorkerPolicy()
+    : m_limits{
+          {WidthResource, 65536},
+          {HeightResource, 65536},
+          {AreaResource, 1000ull * 1000 * 1000},
+          {MemoryResource, MemoryLimit()},
+          {MapResource, 2 * kGiB},
+          // A gigapixel at 16 bits per channel with alpha, spilled to disk, and then some.
+          {DiskResource, 16 * kGiB},
+          {ListLengthResource, 10000},
+      }
+{
+}
+
+std::string WorkerPolicy::Text() const
+{
+    std::string text = "<policymap>\n";
+    for (const ResourceLimit& limit : m_limits)
+        text += std::string("  <policy domain=\"resource\" name=\"") + PolicyName(limit.type) + "\" value=\"" +
+                std::to_string(limit.limit) + "\"/>\n";
+    return text + "</policymap>\n";
+}
+
+bool WorkerPolicy::Install(const std::string& folder) const
+{
+    std::ofstream file(folder + "/policy.xml", std::ios::binary | std::ios::trunc);
+    file << Text();
+    file.close();
+    if (!file)
+        return false;
+    std::string path = folder;
+    if (const char* others = std::getenv("MAGICK_CONFIGURE_PATH"); others && *others)
+        path += std::string(":") + others;
+    return setenv("MAGICK_CONFIGURE_PATH", path.c_str(), 1) == 0;
+}

@@ -1,0 +1,139 @@
+#include "worker/worker_service.h"
+
+#include <atomic>
+#include <cstring>
+#include <new>
+#include <string>
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include "core/decoding/in_process_decoder.h"
+#include "core/imaging/imaging_bridge.h"
+#include "core/imaging/source_file.h"
+#include "worker/test_hook.h"
+
+namespace {
+
+constexpr const char* kNeedsMoreMemory = "the image needs more memory than allowed";
+
+WorkerChannel* g_channel = nullptr;
+// Made before any request: when memory has run out there may be none left to build them.
+std::string g_memoryReply;
+std::string g_libraryFailedReply;
+std::atomic<bool> g_memoryRanOut{false};
+
+std::string FatalReply(const char* reason)
+{
+    WorkerReply reply;
+    reply.kind = ReplyKind::Fatal;
+    reply.fatal = reason;
+    return EncodeReply(reply);
+}
+
+bool SaysMemoryRanOut(const char* text)
+{
+    return text && (std::strstr(text, "insufficient memory") || std::strstr(text, "MemoryAllocationFailed") ||
+                    std::strstr(text, "memory allocation failed"));
+}
+
+// The request may use `seconds` more CPU than the worker has used so far; the system ends the
+// worker with SIGXCPU past that. Only the soft limit moves: the hard one could never be raised
+// again for the next request.
+void LimitCpu(std::uint32_t seconds)
+{
+    rlimit limit{};
+    getrlimit(RLIMIT_CPU, &limit);
+    limit.rlim_cur = RLIM_INFINITY;
+    if (seconds > 0) {
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        const auto used = static_cast<rlim_t>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + 1);
+        limit.rlim_cur = used + seconds;
+        if (limit.rlim_max != RLIM_INFINITY && limit.rlim_cur > limit.rlim_max)
+            limit.rlim_cur = limit.rlim_max;
+    }
+    setrlimit(RLIMIT_CPU, &limit);
+}
+
+}  // namespace
+
+WorkerService::WorkerService(WorkerChannel& channel) : m_channel(channel)
+{
+    g_channel = &channel;
+    g_memoryReply = FatalReply(kNeedsMoreMemory);
+    g_libraryFailedReply = FatalReply("the imaging library failed");
+}
+
+void WorkerService::OnFatal(const ExceptionType type, const char*, const char*)
+{
+    if (g_channel)
+        g_channel->Send(type == ResourceLimitFatalError ? g_memoryReply : g_libraryFailedReply);
+    _exit(1);
+}
+
+void WorkerService::OnWarning(const ExceptionType type, const char* reason, const char* description)
+{
+    if (type == ResourceLimitWarning || SaysMemoryRanOut(reason) || SaysMemoryRanOut(description))
+        g_memoryRanOut = true;
+    KeepCallWarning(type, reason, description);
+}
+
+void WorkerService::Serve()
+{
+    for (;;) {
+        std::string message;
+        int received = -1;
+        const WorkerChannel::Received got = m_channel.Receive(message, &received);
+        FileHandle source(received);
+        if (got != WorkerChannel::Received::Message)
+            return;
+        const std::optional<WorkerRequest> request = DecodeRequest(message);
+        if (!request)
+            return;
+        std::string reply;
+        try {
+            reply = EncodeReply(Answer(*request, std::move(source)));
+        } catch (const std::bad_alloc&) {
+            reply = g_memoryReply;
+        }
+        if (!m_channel.Send(reply))
+            return;
+    }
+}
+
+WorkerReply WorkerService::Answer(const WorkerRequest& request, FileHandle source)
+{
+    LimitCpu(request.cpuSeconds);
+    ActOnTestHook(request.path);
+    g_memoryRanOut = false;
+    WorkerReply reply;
+    const SourceFile file(std::move(source), request.path);
+    InProcessDecoder decoder;
+    switch (request.kind) {
+    case RequestKind::ReadHeader:
+        reply.kind = ReplyKind::Header;
+        reply.header = file.Name().empty() ? HeaderResult{std::nullopt, file.Failure()} : decoder.ReadHeader(file);
+        break;
+    case RequestKind::Convert: {
+        reply.kind = ReplyKind::Converted;
+        if (file.Name().empty()) {
+            reply.outcome = {false, file.Failure(), false};
+            break;
+        }
+        if (request.libraryThreads > 0)
+            SetMagickResourceLimit(ThreadResource, request.libraryThreads);
+        const std::atomic<bool> carryOn{false};
+        reply.outcome = decoder.Convert({file, request.header, request.stagedName, request.outputPath, request.record},
+                                        carryOn);
+        if (g_memoryRanOut)
+            reply.outcome = {false, kNeedsMoreMemory, false};
+        break;
+    }
+    case RequestKind::Preview:
+        reply.kind = ReplyKind::Preview;
+        reply.preview = file.Name().empty() ? PreviewRefusal::Unreadable : decoder.Preview(file, request.area);
+        break;
+    }
+    return reply;
+}
