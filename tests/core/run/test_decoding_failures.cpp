@@ -1,7 +1,7 @@
 // A file that breaks its decoder costs only itself: the run goes on around it with exact totals.
 #include <filesystem>
 
-#include "../worker/worker_hooks.h"
+#include "support/worker_hooks.h"
 #include "convert_fixture.h"
 #include "core/decoding/decoder_pool.h"
 #include "support/raw_png.h"

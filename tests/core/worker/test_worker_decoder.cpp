@@ -21,7 +21,7 @@
 #include "core/record/project_config.h"
 #include "support/temp_dir.h"
 #include "support/test_images.h"
-#include "worker_hooks.h"
+#include "support/worker_hooks.h"
 
 namespace {
 

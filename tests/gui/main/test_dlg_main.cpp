@@ -23,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/decoding/decoder_pool.h"
 #include "gui/controls/wnd_img_preview.h"
 #include "gui/filelist/wnd_list_ctrl.h"
 #include "gui/filelist/x_header_ctrl.h"
@@ -34,6 +35,7 @@
 #include "support/temp_dir.h"
 #include "support/test_images.h"
 #include "support/fresh_settings.h"
+#include "support/worker_hooks.h"
 
 namespace {
 
@@ -429,6 +431,44 @@ TEST_F(DlgMainTest, PreviewOfAnEarlierSelectionNeverShows)
         EXPECT_EQ(redShots, 0);
         EXPECT_EQ(PreviewCentreNow(), c.centre);
     }
+}
+
+// A file that brings its decoder down costs only itself: its probe while loading refuses just
+// that file, and its preview leaves the pane empty; the window goes on listing and showing the
+// others.
+TEST_F(DlgMainTest, FileCrashingItsDecoderCostsOnlyItself)
+{
+    SKIP_WITHOUT_WORKER_HOOKS();
+    if (DecodesInProcess())
+        GTEST_SKIP() << "decoding runs in this process (KESTROVA_DECODE=in-process): a crash would end the test";
+    const std::string red = Image("red.bmp", 16, "xc:red");
+    const std::string bad = Image("bad.bmp", 16, "xc:blue");
+    const std::string lime = Image("lime.bmp", 16, "xc:lime");
+    // Workers start on their first request, under the environment of that moment; the pool is
+    // emptied each time so that the hook reaches exactly the workers meant.
+    const auto freshWorkers = [] { DecoderPool::Shared().Replace(DecoderPool::Workers(WorkerLimits{})); };
+    {
+        const WorkerHooks hooks("crash:bad.bmp");
+        freshWorkers();
+        m_dlg.AddPaths({red, bad, lime});
+        EXPECT_EQ(Names(), (std::vector<std::string>{"lime.bmp", "red.bmp"}));
+    }
+    freshWorkers();
+    m_dlg.AddPaths({bad});
+    ASSERT_EQ(Names(), (std::vector<std::string>{"bad.bmp", "lime.bmp", "red.bmp"}));
+    {
+        const WorkerHooks hooks("crash:bad.bmp");
+        freshWorkers();
+        ClickRow(0);
+        int blueShots = 0;
+        SettlePreview([&] { blueShots += PreviewCentreNow() == QColor(0, 0, 255); });
+        EXPECT_EQ(blueShots, 0);
+        EXPECT_EQ(PreviewCentreNow(), kGray);
+        ClickRow(2);
+        EXPECT_EQ(PreviewCentre(), kRed);
+        EXPECT_TRUE(m_dlg.isVisible());
+    }
+    freshWorkers();
 }
 
 // Dropping a folder and a file inside it adds that file twice: only rows already listed count as
