@@ -8,12 +8,11 @@ struct WorkerLimits {
     static constexpr std::uint64_t kGiB = 1024ull * 1024 * 1024;
 
     // The worker's data (heap and private mappings, RLIMIT_DATA); 0 for no cap, and none under
-    // AddressSanitizer. Well above the
-    // library's own memory limit in the worker, which caps the pixels it keeps in memory: what
-    // the cap must catch is the allocations the library does not count, as a text chunk that
-    // inflates to gigabytes. The pixel cache it maps from disk is shared file memory and does
-    // not count here.
-    std::uint64_t memoryBytes = 3 * kGiB;
+    // AddressSanitizer. Twice the library's own memory limit in the worker, which caps the pixels
+    // it keeps in memory; a larger picture's pixel cache is mapped from disk, shared file memory
+    // that does not count here (a 144 MP PNG converts). What the cap must catch is what the
+    // library does not count, as a text chunk that inflates to a gigabyte.
+    std::uint64_t memoryBytes = 1 * kGiB;
     // CPU seconds one request may use, over all of the worker's threads.
     std::uint32_t cpuSeconds = 600;
     // Seconds the program waits for one reply, for a worker stuck on a read that never ends.
