@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <stop_token>
 #include <string>
@@ -54,3 +55,16 @@ void RemoveListedPaths(std::vector<std::string>& paths, const FileEntryArray& ex
 // given, then says why in a few words (the library's own text when it has a useful one).
 std::optional<FileEntry> ReadFileEntry(const std::string& path, const QLocale& locale = QLocale::system(),
                                        std::string* whyNot = nullptr);
+
+// How ReadFileEntries tells of each file, in order: its read begins, then its row or why there is
+// none.
+struct EntryReads {
+    std::function<void(std::size_t index)> started;
+    std::function<void(std::size_t index, std::optional<FileEntry> row, const std::string& whyNot)> done;
+};
+
+// Reads each of `paths` as ReadFileEntry does, after NameRefusal, with the headers read in batches.
+// False when a stop landed, between two files or during a header read, which it abandons; nothing
+// is reported after it.
+bool ReadFileEntries(const std::vector<std::string>& paths, const QLocale& locale, const EntryReads& reads,
+                     std::stop_token stop);
