@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # Loader benchmark: makes COUNT (default 10,000) small images in one folder, then reads them with
-# the loading worker and with ImageMagick's own `identify -ping` in one process each, and prints
-# files per second for both. Usage: bench/loader/run.sh [COUNT]
+# the loading worker, decoding in worker processes and in its own process, and with ImageMagick's
+# own `identify -ping`, one process each, ROUNDS times (default 5) in a rotating order. Prints each
+# round, the medians and the ratios of each round's pairs: the machine it runs on is shared, and
+# only figures taken side by side compare. Usage: bench/loader/run.sh [COUNT] [ROUNDS]
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 COUNT=${1:-10000}
+ROUNDS=${2:-5}
 BUILD_DIR=${BUILD_DIR:-build}
 IDENTIFY=/usr/bin/identify-im6.q16
 CONVERT=/usr/bin/convert-im6.q16
@@ -35,13 +38,36 @@ done
 sync
 
 seconds() { /usr/bin/time -f '%e' "$@" 2>&1 >/dev/null | tail -n 1; }
-rate() { awk -v n="$COUNT" -v s="$1" 'BEGIN { printf "%.0f", (s > 0 ? n / s : 0) }'; }
+run() {
+  case "$1" in
+    workers) seconds "$LOADER" "$CORPUS/images" ;;
+    in-process) KESTROVA_DECODE=in-process seconds "$LOADER" "$CORPUS/images" ;;
+    identify) seconds "$IDENTIFY" -ping "$CORPUS/images"/* ;;
+  esac
+}
 
-# One warm-up of each so that both read the files from the page cache.
-"$LOADER" "$CORPUS/images" >/dev/null
-"$IDENTIFY" -ping "$CORPUS/images"/* >/dev/null
+# One warm-up of each so that all read the files from the page cache.
+tools=(workers in-process identify)
+for tool in "${tools[@]}"; do run "$tool" >/dev/null; done
 
-loader_s=$(seconds "$LOADER" "$CORPUS/images")
-identify_s=$(seconds "$IDENTIFY" -ping "$CORPUS/images"/*)
-printf '%-28s %8s s  %8s files/s\n' "loader (whole process)" "$loader_s" "$(rate "$loader_s")"
-printf '%-28s %8s s  %8s files/s\n' "identify -ping (one process)" "$identify_s" "$(rate "$identify_s")"
+declare -A took
+printf '%-6s %10s %10s %10s %12s %12s\n' round workers in-process identify workers/ident workers/in-p
+for ((r = 0; r < ROUNDS; r++)); do
+  for ((t = 0; t < ${#tools[@]}; t++)); do
+    tool=${tools[$(((t + r) % ${#tools[@]}))]}
+    took[$tool,$r]=$(run "$tool")
+  done
+  awk -v r=$((r + 1)) -v w="${took[workers,$r]}" -v p="${took[in-process,$r]}" -v i="${took[identify,$r]}" \
+    'BEGIN { printf "%-6s %10.2f %10.2f %10.2f %12.2f %12.2f\n", r, w, p, i, w / i, w / p }'
+done
+
+median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }'; }
+column() { for ((r = 0; r < ROUNDS; r++)); do echo "${took[$1,$r]}"; done | median; }
+ratio() { for ((r = 0; r < ROUNDS; r++)); do awk -v a="${took[$1,$r]}" -v b="${took[$2,$r]}" 'BEGIN { print a / b }'; done | median; }
+awk -v n="$COUNT" -v w="$(column workers)" -v p="$(column in-process)" -v i="$(column identify)" \
+  -v wi="$(ratio workers identify)" -v wp="$(ratio workers in-process)" -v pi="$(ratio in-process identify)" 'BEGIN {
+    printf "median s    workers %.2f (%.0f files/s), in-process %.2f (%.0f files/s), identify -ping %.2f (%.0f files/s)\n",
+      w, n / w, p, n / p, i, n / i
+    printf "median of the rounds ratios: workers/identify %.2f, in-process/identify %.2f, workers/in-process %.2f\n",
+      wi, pi, wp
+  }'
