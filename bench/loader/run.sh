@@ -37,7 +37,8 @@ for ((n = 0; n < COUNT; n++)); do
 done
 sync
 
-seconds() { /usr/bin/time -f '%e' "$@" 2>&1 >/dev/null | tail -n 1; }
+# Wall and processor seconds (user and system, the worker's included: the loader waits for it).
+seconds() { /usr/bin/time -f '%e %U %S' "$@" 2>&1 >/dev/null | tail -n 1 | awk '{ print $1, $2 + $3 }'; }
 run() {
   case "$1" in
     workers) seconds "$LOADER" "$CORPUS/images" ;;
@@ -50,24 +51,27 @@ run() {
 tools=(workers in-process identify)
 for tool in "${tools[@]}"; do run "$tool" >/dev/null; done
 
-declare -A took
-printf '%-6s %10s %10s %10s %12s %12s\n' round workers in-process identify workers/ident workers/in-p
+declare -A wall cpu
+printf '%-6s %22s %22s %22s\n' round 'workers wall/cpu s' 'in-process wall/cpu s' 'identify wall/cpu s'
 for ((r = 0; r < ROUNDS; r++)); do
   for ((t = 0; t < ${#tools[@]}; t++)); do
     tool=${tools[$(((t + r) % ${#tools[@]}))]}
-    took[$tool,$r]=$(run "$tool")
+    read -r "wall[$tool,$r]" "cpu[$tool,$r]" < <(run "$tool")
   done
-  awk -v r=$((r + 1)) -v w="${took[workers,$r]}" -v p="${took[in-process,$r]}" -v i="${took[identify,$r]}" \
-    'BEGIN { printf "%-6s %10.2f %10.2f %10.2f %12.2f %12.2f\n", r, w, p, i, w / i, w / p }'
+  printf '%-6s %22s %22s %22s\n' $((r + 1)) "${wall[workers,$r]} / ${cpu[workers,$r]}" \
+    "${wall[in-process,$r]} / ${cpu[in-process,$r]}" "${wall[identify,$r]} / ${cpu[identify,$r]}"
 done
 
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }'; }
-column() { for ((r = 0; r < ROUNDS; r++)); do echo "${took[$1,$r]}"; done | median; }
-ratio() { for ((r = 0; r < ROUNDS; r++)); do awk -v a="${took[$1,$r]}" -v b="${took[$2,$r]}" 'BEGIN { print a / b }'; done | median; }
-awk -v n="$COUNT" -v w="$(column workers)" -v p="$(column in-process)" -v i="$(column identify)" \
-  -v wi="$(ratio workers identify)" -v wp="$(ratio workers in-process)" -v pi="$(ratio in-process identify)" 'BEGIN {
-    printf "median s    workers %.2f (%.0f files/s), in-process %.2f (%.0f files/s), identify -ping %.2f (%.0f files/s)\n",
-      w, n / w, p, n / p, i, n / i
-    printf "median of the rounds ratios: workers/identify %.2f, in-process/identify %.2f, workers/in-process %.2f\n",
-      wi, pi, wp
-  }'
+# The median over the rounds of one figure of a tool, or of the ratio of two tools' figures.
+column() { local -n of=$1; for ((r = 0; r < ROUNDS; r++)); do echo "${of[$2,$r]}"; done | median; }
+ratio() {
+  local -n of=$1
+  for ((r = 0; r < ROUNDS; r++)); do awk -v a="${of[$2,$r]}" -v b="${of[$3,$r]}" 'BEGIN { print a / b }'; done | median
+}
+for figure in wall cpu; do
+  printf '%-4s medians: workers %s s, in-process %s s, identify -ping %s s; ratios of the rounds (medians):' \
+    "$figure" "$(column $figure workers)" "$(column $figure in-process)" "$(column $figure identify)"
+  printf ' workers/identify %.2f, in-process/identify %.2f, workers/in-process %.2f\n' \
+    "$(ratio $figure workers identify)" "$(ratio $figure in-process identify)" "$(ratio $figure workers in-process)"
+done

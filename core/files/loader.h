@@ -22,9 +22,9 @@ struct LoadFilesJob {
 };
 
 // The worker: expands and filters the paths, leaves out listed files, reads each remaining file
-// and returns the rows that could be read. `stop` is looked at before each file; a stop drops
-// everything read in this run and returns no rows. Runs on any thread, with or without a user
-// interface.
+// and returns the rows that could be read. `stop` is looked at before each file and while a
+// header is read, which it abandons; a stop drops everything read in this run and returns no
+// rows. Runs on any thread, with or without a user interface.
 FileEntryArray LoadFilesThreadProc(LoadFilesJob job, LoadObserver& observer, std::stop_token stop = {});
 
 // Replaces folders by the files inside them and removes every path left out by its name alone

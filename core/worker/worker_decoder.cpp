@@ -63,11 +63,7 @@ void WorkerDecoder::ReadHeaders(std::span<const SourceFile* const> sources, cons
     std::size_t next = 0;  // the first source without a result
     while (next < sources.size() && !abandon) {
         std::string whyNot = StartWorker();
-        std::size_t sent = next;
-        const std::size_t window = std::min(sources.size(), next + kHeadersInFlight);
-        while (whyNot.empty() && sent < window &&
-               Send(HeaderRequest(*sources[sent]), sources[sent]->Descriptor()))
-            ++sent;
+        const std::size_t sent = whyNot.empty() ? SendHeaderRequests(sources, next) : next;
         if (whyNot.empty() && sent == next)
             whyNot = Lost("the decoder ended unexpectedly");
         if (!whyNot.empty()) {
@@ -90,6 +86,15 @@ void WorkerDecoder::ReadHeaders(std::span<const SourceFile* const> sources, cons
                 break;
         }
     }
+}
+
+std::size_t WorkerDecoder::SendHeaderRequests(std::span<const SourceFile* const> sources, std::size_t first)
+{
+    const std::size_t end = std::min(sources.size(), first + kHeadersInFlight);
+    std::size_t sent = first;
+    while (sent < end && Send(HeaderRequest(*sources[sent]), sources[sent]->Descriptor()))
+        ++sent;
+    return sent;
 }
 
 ConvertOutcome WorkerDecoder::Convert(const ConvertOrder& order, const std::atomic<bool>& abandon)
