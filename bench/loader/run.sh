@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # Loader benchmark: makes COUNT (default 10,000) small images in one folder, then reads them with
-# the loading worker and with ImageMagick's own `identify -ping` in one process each, and prints
-# files per second for both. Usage: bench/loader/run.sh [COUNT]
+# the loading worker, decoding in worker processes and in its own process, and with ImageMagick's
+# own `identify -ping`, one process each, ROUNDS times (default 5) in a rotating order. Prints each
+# round, the medians and the ratios of each round's pairs: the machine it runs on is shared, and
+# only figures taken side by side compare. Usage: bench/loader/run.sh [COUNT] [ROUNDS]
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 COUNT=${1:-10000}
+ROUNDS=${2:-5}
 BUILD_DIR=${BUILD_DIR:-build}
 IDENTIFY=/usr/bin/identify-im6.q16
 CONVERT=/usr/bin/convert-im6.q16
@@ -34,14 +37,41 @@ for ((n = 0; n < COUNT; n++)); do
 done
 sync
 
-seconds() { /usr/bin/time -f '%e' "$@" 2>&1 >/dev/null | tail -n 1; }
-rate() { awk -v n="$COUNT" -v s="$1" 'BEGIN { printf "%.0f", (s > 0 ? n / s : 0) }'; }
+# Wall and processor seconds (user and system, the worker's included: the loader waits for it).
+seconds() { /usr/bin/time -f '%e %U %S' "$@" 2>&1 >/dev/null | tail -n 1 | awk '{ print $1, $2 + $3 }'; }
+run() {
+  case "$1" in
+    workers) seconds "$LOADER" "$CORPUS/images" ;;
+    in-process) KESTROVA_DECODE=in-process seconds "$LOADER" "$CORPUS/images" ;;
+    identify) seconds "$IDENTIFY" -ping "$CORPUS/images"/* ;;
+  esac
+}
 
-# One warm-up of each so that both read the files from the page cache.
-"$LOADER" "$CORPUS/images" >/dev/null
-"$IDENTIFY" -ping "$CORPUS/images"/* >/dev/null
+# One warm-up of each so that all read the files from the page cache.
+tools=(workers in-process identify)
+for tool in "${tools[@]}"; do run "$tool" >/dev/null; done
 
-loader_s=$(seconds "$LOADER" "$CORPUS/images")
-identify_s=$(seconds "$IDENTIFY" -ping "$CORPUS/images"/*)
-printf '%-28s %8s s  %8s files/s\n' "loader (whole process)" "$loader_s" "$(rate "$loader_s")"
-printf '%-28s %8s s  %8s files/s\n' "identify -ping (one process)" "$identify_s" "$(rate "$identify_s")"
+declare -A wall cpu
+printf '%-6s %22s %22s %22s\n' round 'workers wall/cpu s' 'in-process wall/cpu s' 'identify wall/cpu s'
+for ((r = 0; r < ROUNDS; r++)); do
+  for ((t = 0; t < ${#tools[@]}; t++)); do
+    tool=${tools[$(((t + r) % ${#tools[@]}))]}
+    read -r "wall[$tool,$r]" "cpu[$tool,$r]" < <(run "$tool")
+  done
+  printf '%-6s %22s %22s %22s\n' $((r + 1)) "${wall[workers,$r]} / ${cpu[workers,$r]}" \
+    "${wall[in-process,$r]} / ${cpu[in-process,$r]}" "${wall[identify,$r]} / ${cpu[identify,$r]}"
+done
+
+median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }'; }
+# The median over the rounds of one figure of a tool, or of the ratio of two tools' figures.
+column() { local -n of=$1; for ((r = 0; r < ROUNDS; r++)); do echo "${of[$2,$r]}"; done | median; }
+ratio() {
+  local -n of=$1
+  for ((r = 0; r < ROUNDS; r++)); do awk -v a="${of[$2,$r]}" -v b="${of[$3,$r]}" 'BEGIN { print a / b }'; done | median
+}
+for figure in wall cpu; do
+  printf '%-4s medians: workers %s s, in-process %s s, identify -ping %s s; ratios of the rounds (medians):' \
+    "$figure" "$(column $figure workers)" "$(column $figure in-process)" "$(column $figure identify)"
+  printf ' workers/identify %.2f, in-process/identify %.2f, workers/in-process %.2f\n' \
+    "$(ratio $figure workers identify)" "$(ratio $figure in-process identify)" "$(ratio $figure workers in-process)"
+done

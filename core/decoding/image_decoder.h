@@ -2,7 +2,9 @@
 
 #include <atomic>
 #include <cstddef>
+#include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <variant>
 
@@ -24,6 +26,13 @@ struct ImageHeader {
 struct HeaderResult {
     std::optional<ImageHeader> header;
     std::string failure;
+};
+
+// What a run of header reads tells as it goes: the read of the source at `index` begins, then its
+// result comes. Both go through the sources in order.
+struct HeaderReads {
+    std::function<void(std::size_t index)> started;
+    std::function<void(std::size_t index, HeaderResult result)> done;
 };
 
 // One source converted into its staging place, from the header read before.
@@ -49,6 +58,11 @@ public:
     virtual ~ImageDecoder() = default;
 
     virtual HeaderResult ReadHeader(const SourceFile& source) = 0;
+    // The headers of `sources`, in order, each reported to `reads` as it is read. Once `abandon`
+    // turns true the reads end as soon as they can: the source on hand and those after it get no
+    // result.
+    virtual void ReadHeaders(std::span<const SourceFile* const> sources, const HeaderReads& reads,
+                             const std::atomic<bool>& abandon) = 0;
     // Once `abandon` turns true the conversion gives up as soon as it can; the outcome is then
     // not converted.
     virtual ConvertOutcome Convert(const ConvertOrder& order, const std::atomic<bool>& abandon) = 0;

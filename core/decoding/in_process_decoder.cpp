@@ -95,6 +95,17 @@ HeaderResult InProcessDecoder::ReadHeader(const SourceFile& source)
     return {std::move(header), {}};
 }
 
+void InProcessDecoder::ReadHeaders(std::span<const SourceFile* const> sources, const HeaderReads& reads,
+                                   const std::atomic<bool>& abandon)
+{
+    for (std::size_t i = 0; i < sources.size() && !abandon; ++i) {
+        reads.started(i);
+        if (abandon)
+            return;
+        reads.done(i, ReadHeader(*sources[i]));
+    }
+}
+
 ConvertOutcome InProcessDecoder::Convert(const ConvertOrder& order, const std::atomic<bool>& abandon)
 {
     const SizeI source{order.header.width, order.header.height};

@@ -11,6 +11,8 @@
 class InProcessDecoder final : public ImageDecoder {
 public:
     HeaderResult ReadHeader(const SourceFile& source) override;
+    void ReadHeaders(std::span<const SourceFile* const> sources, const HeaderReads& reads,
+                     const std::atomic<bool>& abandon) override;
     ConvertOutcome Convert(const ConvertOrder& order, const std::atomic<bool>& abandon) override;
     std::variant<PreviewPicture, PreviewRefusal> Preview(const SourceFile& source, const RectI& area) override;
 };

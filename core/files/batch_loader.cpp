@@ -41,20 +41,15 @@ FileEntryArray LoadPathsForBatch(std::vector<std::string> paths, const LeftOutRe
     const std::size_t given = paths.size();
     ExpandFolders(paths);
     FileEntryArray rows;
-    for (std::size_t i = 0; i < paths.size(); ++i) {
-        if (stop.stop_requested())
-            return {};
-        const std::string& path = paths[i];
-        if (const std::string_view refusal = NameRefusal(path); !refusal.empty()) {
-            ReportLeftOut(report, path, refusal, i < given);
-            continue;
-        }
-        std::string whyNot;
-        if (std::optional<FileEntry> row = ReadFileEntry(path, locale, &whyNot))
-            rows.Add(std::move(*row));
-        else
-            ReportLeftOut(report, path, whyNot, i < given);
-    }
+    const EntryReads reads{[](std::size_t) {},
+                           [&](std::size_t i, std::optional<FileEntry> row, const std::string& whyNot) {
+                               if (row)
+                                   rows.Add(std::move(*row));
+                               else
+                                   ReportLeftOut(report, paths[i], whyNot, i < given);
+                           }};
+    if (!ReadFileEntries(paths, locale, reads, stop))
+        return {};
     // The window's first sort, by name ascending: the same order and the same fallback to byte
     // order where this system cannot collate naturally.
     EntryOrder(0, true).Sort(rows);

@@ -1,7 +1,10 @@
 #include "core/files/loader.h"
 
+#include <algorithm>
+#include <atomic>
 #include <deque>
 #include <iterator>
+#include <memory>
 #include <unordered_map>
 
 #include <sys/stat.h>
@@ -98,26 +101,43 @@ void RemoveListedPaths(std::vector<std::string>& paths, const FileEntryArray& ex
     paths.resize(write);
 }
 
-std::optional<FileEntry> ReadFileEntry(const std::string& path, const QLocale& locale, std::string* whyNot)
+namespace {
+
+// Files whose headers go to the decoder together; a stop waits for at most one batch's opening.
+constexpr std::size_t kHeaderBatch = 32;
+
+// A file opened for its header read, or why it is not read.
+struct OpenedFile {
+    struct stat status {};
+    std::unique_ptr<SourceFile> source;  // null when refused
+    std::string refusal;
+};
+
+OpenedFile OpenForHeader(const std::string& path)
 {
-    const auto refuse = [whyNot](std::string reason) {
-        if (whyNot)
-            *whyNot = std::move(reason);
-        return std::nullopt;
-    };
+    OpenedFile file;
     // Only regular files can be pictures; opening a named pipe or a device to probe it could
     // block the loader for good.
-    struct stat status {};
-    if (::stat(path.c_str(), &status) != 0)
-        return refuse("no such file");
-    if (!S_ISREG(status.st_mode))
-        return refuse("not a regular file");
-    const SourceFile source(path);
-    if (source.Name().empty())
-        return refuse(source.Failure());
-    const HeaderResult read = DecoderPool::Shared().Acquire()->ReadHeader(source);
-    if (!read.header)
-        return refuse(IsUsefulLibraryText(read.failure) ? read.failure : "not readable as an image");
+    if (::stat(path.c_str(), &file.status) != 0)
+        file.refusal = "no such file";
+    else if (!S_ISREG(file.status.st_mode))
+        file.refusal = "not a regular file";
+    else
+        file.source = std::make_unique<SourceFile>(path);
+    if (file.source && file.source->Name().empty()) {
+        file.refusal = file.source->Failure();
+        file.source.reset();
+    }
+    return file;
+}
+
+std::optional<FileEntry> EntryOf(const std::string& path, const struct stat& status, const HeaderResult& read,
+                                 const QLocale& locale, std::string& whyNot)
+{
+    if (!read.header) {
+        whyNot = IsUsefulLibraryText(read.failure) ? read.failure : "not readable as an image";
+        return std::nullopt;
+    }
     FileEntry entry;
     entry.szPath = path;
     entry.nFileSize = static_cast<std::uint64_t>(status.st_size);
@@ -130,6 +150,99 @@ std::optional<FileEntry> ReadFileEntry(const std::string& path, const QLocale& l
     return entry;
 }
 
+// One batch of ReadFileEntries: the files refused before reading are reported in their places
+// between the header reads.
+class EntryBatch {
+public:
+    EntryBatch(const std::vector<std::string>& paths, std::size_t begin, std::size_t end, const QLocale& locale,
+               const EntryReads& reads, std::stop_token stop)
+        : m_paths(paths), m_begin(begin), m_next(begin), m_locale(locale), m_reads(reads), m_stop(std::move(stop))
+    {
+        for (std::size_t i = begin; i < end; ++i) {
+            const std::string_view refusal = NameRefusal(paths[i]);
+            m_files.push_back(refusal.empty() ? OpenForHeader(paths[i]) : OpenedFile{{}, nullptr, std::string(refusal)});
+            if (m_files.back().source) {
+                m_sources.push_back(m_files.back().source.get());
+                m_sourceAt.push_back(i);
+            }
+        }
+    }
+
+    // False when a stop landed.
+    bool Read(ImageDecoder& decoder, const std::atomic<bool>& abandon)
+    {
+        const HeaderReads headers{
+            [this](std::size_t k) { StartThrough(m_sourceAt[k]); },
+            [this](std::size_t k, HeaderResult result) {
+                if (m_stop.stop_requested())
+                    return;
+                const std::size_t i = m_sourceAt[k];
+                std::string whyNot;
+                std::optional<FileEntry> row = EntryOf(m_paths[i], File(i).status, result, m_locale, whyNot);
+                m_reads.done(i, std::move(row), whyNot);
+            }};
+        decoder.ReadHeaders(m_sources, headers, abandon);
+        return StartThrough(m_begin + m_files.size() - 1);
+    }
+
+private:
+    OpenedFile& File(std::size_t i) { return m_files[i - m_begin]; }
+
+    // Starts each file up to `last`, reporting at once those refused before reading; false once a
+    // stop is requested.
+    bool StartThrough(std::size_t last)
+    {
+        for (; m_next <= last; ++m_next) {
+            if (m_stop.stop_requested())
+                return false;
+            m_reads.started(m_next);
+            if (!File(m_next).source)
+                m_reads.done(m_next, std::nullopt, File(m_next).refusal);
+        }
+        return !m_stop.stop_requested();
+    }
+
+    const std::vector<std::string>& m_paths;
+    std::size_t m_begin;
+    std::size_t m_next;  // the first file not yet started
+    const QLocale& m_locale;
+    const EntryReads& m_reads;
+    std::stop_token m_stop;
+    std::vector<OpenedFile> m_files;
+    std::vector<const SourceFile*> m_sources;
+    std::vector<std::size_t> m_sourceAt;  // each source's index among the paths
+};
+
+}  // namespace
+
+std::optional<FileEntry> ReadFileEntry(const std::string& path, const QLocale& locale, std::string* whyNot)
+{
+    const OpenedFile file = OpenForHeader(path);
+    std::string reason = file.refusal;
+    std::optional<FileEntry> entry;
+    if (file.source)
+        entry = EntryOf(path, file.status, DecoderPool::Shared().Acquire()->ReadHeader(*file.source), locale, reason);
+    if (whyNot && !entry)
+        *whyNot = std::move(reason);
+    return entry;
+}
+
+bool ReadFileEntries(const std::vector<std::string>& paths, const QLocale& locale, const EntryReads& reads,
+                     std::stop_token stop)
+{
+    std::atomic<bool> abandon{false};
+    const std::stop_callback onStop(stop, [&abandon] { abandon = true; });
+    const DecoderPool::Lease decoder = DecoderPool::Shared().Acquire();
+    for (std::size_t begin = 0; begin < paths.size(); begin += kHeaderBatch) {
+        if (stop.stop_requested())
+            return false;
+        EntryBatch batch(paths, begin, std::min(paths.size(), begin + kHeaderBatch), locale, reads, stop);
+        if (!batch.Read(*decoder, abandon))
+            return false;
+    }
+    return !stop.stop_requested();
+}
+
 FileEntryArray LoadFilesThreadProc(LoadFilesJob job, LoadObserver& observer, std::stop_token stop)
 {
     ExpandAndFilterPaths(job.paths);
@@ -137,14 +250,13 @@ FileEntryArray LoadFilesThreadProc(LoadFilesJob job, LoadObserver& observer, std
     const std::size_t count = job.paths.size();
     observer.FileCount(count);
     FileEntryArray result;
-    for (std::size_t i = 0; i < count; ++i) {
-        // One look per file: a stop lands between files, and drops this run's rows.
-        if (stop.stop_requested())
-            return {};
-        const std::string& path = job.paths[i];
-        observer.FileStarted(path, i);
-        if (std::optional<FileEntry> entry = ReadFileEntry(path, job.locale))
-            result.Add(std::move(*entry));
-    }
+    const EntryReads reads{[&](std::size_t i) { observer.FileStarted(job.paths[i], i); },
+                           [&result](std::size_t, std::optional<FileEntry> row, const std::string&) {
+                               if (row)
+                                   result.Add(std::move(*row));
+                           }};
+    // A stop drops this run's rows.
+    if (!ReadFileEntries(job.paths, job.locale, reads, stop))
+        return {};
     return result;
 }

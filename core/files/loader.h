@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <stop_token>
 #include <string>
@@ -21,9 +22,9 @@ struct LoadFilesJob {
 };
 
 // The worker: expands and filters the paths, leaves out listed files, reads each remaining file
-// and returns the rows that could be read. `stop` is looked at before each file; a stop drops
-// everything read in this run and returns no rows. Runs on any thread, with or without a user
-// interface.
+// and returns the rows that could be read. `stop` is looked at before each file and while a
+// header is read, which it abandons; a stop drops everything read in this run and returns no
+// rows. Runs on any thread, with or without a user interface.
 FileEntryArray LoadFilesThreadProc(LoadFilesJob job, LoadObserver& observer, std::stop_token stop = {});
 
 // Replaces folders by the files inside them and removes every path left out by its name alone
@@ -54,3 +55,16 @@ void RemoveListedPaths(std::vector<std::string>& paths, const FileEntryArray& ex
 // given, then says why in a few words (the library's own text when it has a useful one).
 std::optional<FileEntry> ReadFileEntry(const std::string& path, const QLocale& locale = QLocale::system(),
                                        std::string* whyNot = nullptr);
+
+// How ReadFileEntries tells of each file, in order: its read begins, then its row or why there is
+// none.
+struct EntryReads {
+    std::function<void(std::size_t index)> started;
+    std::function<void(std::size_t index, std::optional<FileEntry> row, const std::string& whyNot)> done;
+};
+
+// Reads each of `paths` as ReadFileEntry does, after NameRefusal, with the headers read in batches.
+// False when a stop landed, between two files or during a header read, which it abandons; nothing
+// is reported after it.
+bool ReadFileEntries(const std::vector<std::string>& paths, const QLocale& locale, const EntryReads& reads,
+                     std::stop_token stop);

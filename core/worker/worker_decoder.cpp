@@ -1,5 +1,6 @@
 #include "core/worker/worker_decoder.h"
 
+#include <algorithm>
 #include <csignal>
 #include <utility>
 
@@ -10,11 +11,30 @@
 
 namespace {
 
+// Header requests sent ahead of their replies: few enough that neither side's socket buffer
+// fills while the other writes, and that a stop leaves little read for nothing.
+constexpr std::size_t kHeadersInFlight = 32;
+
 constexpr const char* kStopped = "stopped before it was finished";
 
 std::string TookLonger(std::uint32_t seconds)
 {
     return "took longer than " + std::to_string(seconds) + " s";
+}
+
+WorkerRequest HeaderRequest(const SourceFile& source)
+{
+    WorkerRequest request;
+    request.kind = RequestKind::ReadHeader;
+    request.path = source.Path();
+    return request;
+}
+
+HeaderResult HeaderOf(std::variant<WorkerReply, std::string> reply)
+{
+    if (auto* failure = std::get_if<std::string>(&reply))
+        return {std::nullopt, std::move(*failure)};
+    return std::move(std::get<WorkerReply>(reply).header);
 }
 
 }  // namespace
@@ -32,13 +52,49 @@ pid_t WorkerDecoder::WorkerPid() const
 
 HeaderResult WorkerDecoder::ReadHeader(const SourceFile& source)
 {
-    WorkerRequest request;
-    request.kind = RequestKind::ReadHeader;
-    request.path = source.Path();
-    auto reply = Ask(request, ReplyKind::Header, source.Descriptor(), nullptr);
-    if (auto* failure = std::get_if<std::string>(&reply))
-        return {std::nullopt, std::move(*failure)};
-    return std::move(std::get<WorkerReply>(reply).header);
+    return HeaderOf(Ask(HeaderRequest(source), ReplyKind::Header, source.Descriptor(), nullptr));
+}
+
+// The worker answers the requests in the order they were sent. One that dies or runs out of time
+// fails the source it was on; the sources after it go to a new worker.
+void WorkerDecoder::ReadHeaders(std::span<const SourceFile* const> sources, const HeaderReads& reads,
+                                const std::atomic<bool>& abandon)
+{
+    std::size_t next = 0;  // the first source without a result
+    while (next < sources.size() && !abandon) {
+        std::string whyNot = StartWorker();
+        const std::size_t sent = whyNot.empty() ? SendHeaderRequests(sources, next) : next;
+        if (whyNot.empty() && sent == next)
+            whyNot = Lost("the decoder ended unexpectedly");
+        if (!whyNot.empty()) {
+            reads.started(next);
+            reads.done(next++, {std::nullopt, whyNot});
+            continue;
+        }
+        while (next < sent) {
+            if (abandon) {
+                m_worker.reset();  // it still has requests of ours to answer
+                return;
+            }
+            reads.started(next);
+            auto reply = Await(ReplyKind::Header, &abandon);
+            const bool workerLost = std::holds_alternative<std::string>(reply);
+            if (workerLost && abandon)
+                return;
+            reads.done(next++, HeaderOf(std::move(reply)));
+            if (workerLost)
+                break;
+        }
+    }
+}
+
+std::size_t WorkerDecoder::SendHeaderRequests(std::span<const SourceFile* const> sources, std::size_t first)
+{
+    const std::size_t end = std::min(sources.size(), first + kHeadersInFlight);
+    std::size_t sent = first;
+    while (sent < end && Send(HeaderRequest(*sources[sent]), sources[sent]->Descriptor()))
+        ++sent;
+    return sent;
 }
 
 ConvertOutcome WorkerDecoder::Convert(const ConvertOrder& order, const std::atomic<bool>& abandon)
@@ -74,15 +130,29 @@ std::variant<PreviewPicture, PreviewRefusal> WorkerDecoder::Preview(const Source
 std::variant<WorkerReply, std::string> WorkerDecoder::Ask(WorkerRequest request, ReplyKind expected, int source,
                                                           const std::atomic<bool>* abandon)
 {
-    if (!m_worker) {
-        std::string whyNot;
-        m_worker = WorkerProcess::Start(m_limits, whyNot);
-        if (!m_worker)
-            return whyNot;
-    }
-    request.cpuSeconds = m_limits.cpuSeconds;
-    if (!m_worker->Channel().Send(EncodeRequest(request), source))
+    if (std::string whyNot = StartWorker(); !whyNot.empty())
+        return whyNot;
+    if (!Send(std::move(request), source))
         return Lost("the decoder ended unexpectedly");
+    return Await(expected, abandon);
+}
+
+std::string WorkerDecoder::StartWorker()
+{
+    std::string whyNot;
+    if (!m_worker)
+        m_worker = WorkerProcess::Start(m_limits, whyNot);
+    return whyNot;
+}
+
+bool WorkerDecoder::Send(WorkerRequest request, int source)
+{
+    request.cpuSeconds = m_limits.cpuSeconds;
+    return m_worker->Channel().Send(EncodeRequest(request), source);
+}
+
+std::variant<WorkerReply, std::string> WorkerDecoder::Await(ReplyKind expected, const std::atomic<bool>* abandon)
+{
     const WorkerChannel::Patience patience{
         std::chrono::steady_clock::now() + std::chrono::seconds(m_limits.wallSeconds), abandon};
     std::string message;

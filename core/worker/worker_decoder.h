@@ -16,12 +16,16 @@ class WorkerProcess;
 // ones. A worker that crashes, runs out of memory or time, or answers nonsense fails the request
 // it was on with a reason and is ended; the next request starts a new one. A worker that cannot
 // be started fails each request with that reason: decoding never falls back into this process.
+// Header reads go to the worker all at once and come back one by one, so that a small file costs a
+// message each way but no round trip of its own.
 class WorkerDecoder final : public ImageDecoder {
 public:
     explicit WorkerDecoder(const WorkerLimits& limits);
     ~WorkerDecoder() override;
 
     HeaderResult ReadHeader(const SourceFile& source) override;
+    void ReadHeaders(std::span<const SourceFile* const> sources, const HeaderReads& reads,
+                     const std::atomic<bool>& abandon) override;
     ConvertOutcome Convert(const ConvertOrder& order, const std::atomic<bool>& abandon) override;
     std::variant<PreviewPicture, PreviewRefusal> Preview(const SourceFile& source, const RectI& area) override;
 
@@ -32,6 +36,15 @@ private:
     // The worker's reply of the kind `expected`, or why there is none.
     std::variant<WorkerReply, std::string> Ask(WorkerRequest request, ReplyKind expected, int source,
                                                const std::atomic<bool>* abandon);
+    // Empty when a worker runs, else why none could be started.
+    std::string StartWorker();
+    bool Send(WorkerRequest request, int source);
+    // Sends the header requests of the sources from `first` on, as many as may wait at once: the
+    // index after the last one sent.
+    std::size_t SendHeaderRequests(std::span<const SourceFile* const> sources, std::size_t first);
+    // The running worker's next reply, which must be of the kind `expected`, or why there is none
+    // (the worker is then ended).
+    std::variant<WorkerReply, std::string> Await(ReplyKind expected, const std::atomic<bool>* abandon);
     std::string Lost(const std::string& whyNoReply);
 
     WorkerLimits m_limits;

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <stop_token>
 #include <thread>
 
 #include <fcntl.h>
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "../run/child_test_run.h"
+#include "core/decoding/decoder_pool.h"
 #include "core/decoding/in_process_decoder.h"
 #include "core/files/loader.h"
 #include "core/imaging/source_file.h"
@@ -156,6 +158,95 @@ TEST_F(WorkerDecoderTest, LoaderRefusesOnlyTheFileThatCrashesTheDecoder)
     const std::optional<FileEntry> after = ReadFileEntry(Image("b.png", 30, 15));
     ASSERT_TRUE(after);
     EXPECT_EQ(after->nWidth, 30u);
+}
+
+// The shared pool's workers run under `limits` for the life of one object.
+class SharedWorkers {
+public:
+    explicit SharedWorkers(const WorkerLimits& limits) { DecoderPool::Shared().Replace(DecoderPool::Workers(limits)); }
+    ~SharedWorkers() { DecoderPool::Shared().Replace(DecoderPool::Workers(WorkerLimits{})); }
+    SharedWorkers(const SharedWorkers&) = delete;
+    SharedWorkers& operator=(const SharedWorkers&) = delete;
+};
+
+// What ReadFileEntries reported, one line per call: "started 3", "row 3", "left out 3: why".
+class EntryLog {
+public:
+    EntryReads Reads(std::function<void(std::size_t)> onStart = {})
+    {
+        return {[this, onStart](std::size_t i) {
+                    lines.push_back("started " + std::to_string(i));
+                    if (onStart)
+                        onStart(i);
+                },
+                [this](std::size_t i, std::optional<FileEntry> row, const std::string& whyNot) {
+                    lines.push_back(row ? "row " + std::to_string(i) : "left out " + std::to_string(i) + ": " + whyNot);
+                }};
+    }
+
+    std::vector<std::string> lines;
+};
+
+// The loader's reads go to the worker in batches; a file that crashes it is refused alone, in its
+// place, and the files after it, in that batch and the next, are read by a new worker.
+TEST_F(WorkerDecoderTest, CrashInABatchOfHeaderReadsRefusesOnlyThatFile)
+{
+    SKIP_WITHOUT_WORKER_HOOKS();
+    const std::string image = Image("image.png");
+    const struct {
+        const char* name;
+        std::size_t files;
+        std::set<std::size_t> crashing;
+    } cases[] = {
+        {"the first file", 5, {0}},
+        {"a file in the middle", 5, {2}},
+        {"the last file", 5, {4}},
+        {"two files in a row", 5, {1, 2}},
+        {"where one batch meets the next", 70, {31, 32}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> paths;
+        std::vector<std::string> expected;
+        std::string hooks;
+        for (std::size_t i = 0; i < c.files; ++i) {
+            const std::string name = std::to_string(i) + ".png";
+            paths.push_back(dir.Path(name));
+            std::filesystem::copy_file(image, paths.back(), std::filesystem::copy_options::overwrite_existing);
+            expected.push_back("started " + std::to_string(i));
+            if (c.crashing.contains(i)) {
+                hooks += "crash:" + name + ",";
+                expected.push_back("left out " + std::to_string(i) + ": the decoder crashed (signal 11)");
+            } else {
+                expected.push_back("row " + std::to_string(i));
+            }
+        }
+        const WorkerHooks hooked(hooks);
+        const SharedWorkers workers(ShortLimits());  // started under this case's hooks
+        EntryLog log;
+        EXPECT_TRUE(ReadFileEntries(paths, QLocale::c(), log.Reads(), {}));
+        EXPECT_EQ(log.lines, expected);
+    }
+}
+
+// A stop during a header read that never ends abandons it: the worker is ended and the load
+// returns. The wall clock here is far beyond any test's time: only the stop can end the read.
+TEST_F(WorkerDecoderTest, StopAbandonsABlockedHeaderRead)
+{
+    SKIP_WITHOUT_WORKER_HOOKS();
+    WorkerLimits limits;
+    limits.wallSeconds = 3600;
+    const std::vector<std::string> paths{Image("a.png"), Image("block.png"), Image("c.png")};
+    const WorkerHooks hooks("block:block.png");
+    const SharedWorkers workers(limits);
+    std::stop_source stop;
+    EntryLog log;
+    const auto stopAtTheBlockedFile = [&stop](std::size_t i) {
+        if (i == 1)
+            stop.request_stop();
+    };
+    EXPECT_FALSE(ReadFileEntries(paths, QLocale::c(), log.Reads(stopAtTheBlockedFile), stop.get_token()));
+    EXPECT_EQ(log.lines, (std::vector<std::string>{"started 0", "row 0", "started 1"}));
 }
 
 // Where the worker's system call filter is built in, a decoder taken over cannot start a program:
