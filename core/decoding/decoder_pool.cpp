@@ -7,15 +7,15 @@
 #include "core/decoding/in_process_decoder.h"
 #include "core/worker/worker_decoder.h"
 
-DecoderPool::Lease::Lease(DecoderPool& pool, std::unique_ptr<ImageDecoder> decoder)
-    : m_pool(&pool), m_decoder(std::move(decoder))
+DecoderPool::Lease::Lease(DecoderPool& pool, std::unique_ptr<ImageDecoder> decoder, unsigned generation)
+    : m_pool(&pool), m_decoder(std::move(decoder)), m_generation(generation)
 {
 }
 
 DecoderPool::Lease::~Lease()
 {
     if (m_decoder)
-        m_pool->GiveBack(std::move(m_decoder));
+        m_pool->GiveBack(std::move(m_decoder), m_generation);
 }
 
 DecoderPool::DecoderPool(Factory factory) : m_factory(std::move(factory))
@@ -27,6 +27,7 @@ void DecoderPool::Replace(Factory factory)
     std::vector<std::unique_ptr<ImageDecoder>> idle;
     const std::lock_guard lock(m_mutex);
     m_factory = std::move(factory);
+    ++m_generation;
     idle.swap(m_idle);
 }
 
@@ -37,26 +38,27 @@ DecoderPool::Factory DecoderPool::Workers(const WorkerLimits& limits)
 
 DecoderPool::Lease DecoderPool::Acquire()
 {
+    Factory factory;
+    unsigned generation = 0;
     {
         const std::lock_guard lock(m_mutex);
         if (!m_idle.empty()) {
             std::unique_ptr<ImageDecoder> decoder = std::move(m_idle.back());
             m_idle.pop_back();
-            return Lease(*this, std::move(decoder));
+            return Lease(*this, std::move(decoder), m_generation);
         }
-    }
-    Factory factory;
-    {
-        const std::lock_guard lock(m_mutex);
         factory = m_factory;
+        generation = m_generation;
     }
-    return Lease(*this, factory());
+    return Lease(*this, factory(), generation);
 }
 
-void DecoderPool::GiveBack(std::unique_ptr<ImageDecoder> decoder)
+// A decoder of an earlier factory ends here, outside the lock.
+void DecoderPool::GiveBack(std::unique_ptr<ImageDecoder> decoder, unsigned generation)
 {
     const std::lock_guard lock(m_mutex);
-    m_idle.push_back(std::move(decoder));
+    if (generation == m_generation)
+        m_idle.push_back(std::move(decoder));
 }
 
 // Image data is parsed in worker processes unless KESTROVA_DECODE=in-process asks for this

@@ -17,7 +17,7 @@ public:
     // One borrowed decoder; it goes back to its pool when the lease ends.
     class Lease {
     public:
-        Lease(DecoderPool& pool, std::unique_ptr<ImageDecoder> decoder);
+        Lease(DecoderPool& pool, std::unique_ptr<ImageDecoder> decoder, unsigned generation);
         Lease(Lease&& other) noexcept = default;
         Lease& operator=(Lease&&) = delete;
         ~Lease();
@@ -28,6 +28,7 @@ public:
     private:
         DecoderPool* m_pool;
         std::unique_ptr<ImageDecoder> m_decoder;
+        unsigned m_generation;  // the factory it came from
     };
 
     explicit DecoderPool(Factory factory);
@@ -35,8 +36,8 @@ public:
     // An idle decoder, or a new one when none is idle. Any thread may call it.
     Lease Acquire();
 
-    // Decoders made by `factory` from now on; the idle ones are dropped. Leases out keep theirs
-    // and give it back to the pool.
+    // Decoders made by `factory` from now on; the idle ones are dropped, and so are those out on
+    // lease once they come back.
     void Replace(Factory factory);
 
     // The pool the program's parts share: worker processes with the program's limits, or this
@@ -46,9 +47,10 @@ public:
     static Factory Workers(const WorkerLimits& limits);
 
 private:
-    void GiveBack(std::unique_ptr<ImageDecoder> decoder);
+    void GiveBack(std::unique_ptr<ImageDecoder> decoder, unsigned generation);
 
     Factory m_factory;
     std::mutex m_mutex;
     std::vector<std::unique_ptr<ImageDecoder>> m_idle;
+    unsigned m_generation = 0;  // counts the factories
 };

@@ -46,10 +46,12 @@ bool FrameReader::Raw(void* data, std::size_t size)
 {
     if (!m_ok || size > m_rest.size()) {
         m_ok = false;
-        std::memset(data, 0, size);
+        if (size > 0)
+            std::memset(data, 0, size);
         return false;
     }
-    std::memcpy(data, m_rest.data(), size);
+    if (size > 0)  // an empty picture's buffer may be null
+        std::memcpy(data, m_rest.data(), size);
     m_rest.remove_prefix(size);
     return true;
 }

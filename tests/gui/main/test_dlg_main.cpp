@@ -445,8 +445,11 @@ TEST_F(DlgMainTest, FileCrashingItsDecoderCostsOnlyItself)
     const std::string bad = Image("bad.bmp", 16, "xc:blue");
     const std::string lime = Image("lime.bmp", 16, "xc:lime");
     // Workers start on their first request, under the environment of that moment; the pool is
-    // emptied each time so that the hook reaches exactly the workers meant.
-    const auto freshWorkers = [] { DecoderPool::Shared().Replace(DecoderPool::Workers(WorkerLimits{})); };
+    // renewed, once the pane's pictures have come, so that the hook reaches exactly the workers meant.
+    const auto freshWorkers = [this] {
+        SettlePreview();
+        DecoderPool::Shared().Replace(DecoderPool::Workers(WorkerLimits{}));
+    };
     {
         const WorkerHooks hooks("crash:bad.bmp");
         freshWorkers();
