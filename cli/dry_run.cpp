@@ -1,22 +1,18 @@
 #include "cli/dry_run.h"
 
 #include <cstdio>
-#include <filesystem>
 #include <map>
 #include <vector>
 
 #include "cli/terminal_observer.h"
+#include "core/platform/path_text.h"
 #include "core/run/file_conversion.h"
 #include "core/run/file_status.h"
 #include "core/run/run_claims.h"
 
 namespace {
 
-// One file, as the run would see it: "a/./b.png" and "a/b.png" are the same name.
-std::string Key(const std::string& path)
-{
-    return std::filesystem::path(path).lexically_normal().string();
-}
+using path_text::SameFileKey;
 
 struct Totals {
     int fresh = 0;
@@ -34,8 +30,8 @@ public:
             if (names.empty())
                 names.push_back(file.output);
             for (const std::string& name : names)
-                m_writers[Key(name)].push_back(file.index);
-            m_readers[Key(file.input)] = file.index;
+                m_writers[SameFileKey(name)].push_back(file.index);
+            m_readers[SameFileKey(file.input)] = file.index;
             m_outputs.push_back(std::move(names));
         }
     }
@@ -58,12 +54,12 @@ public:
 private:
     std::string State(const std::string& name, int index, Totals& totals) const
     {
-        for (const int writer : m_writers.at(Key(name)))
+        for (const int writer : m_writers.at(SameFileKey(name)))
             if (writer != index) {
                 ++totals.colliding;
                 return "also written by " + PrintablePath(m_job.files[static_cast<std::size_t>(writer)].input);
             }
-        const auto reader = m_readers.find(Key(name));
+        const auto reader = m_readers.find(SameFileKey(name));
         if (reader != m_readers.end() && reader->second != index) {
             ++totals.colliding;
             return "a source of this run";

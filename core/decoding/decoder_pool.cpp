@@ -66,10 +66,15 @@ void DecoderPool::GiveBack(std::unique_ptr<ImageDecoder> decoder, unsigned gener
 DecoderPool& DecoderPool::Shared()
 {
     static DecoderPool pool([]() -> Factory {
-        const char* mode = std::getenv("KESTROVA_DECODE");
-        if (mode && std::string_view(mode) == "in-process")
+        if (InProcessChosen())
             return [] { return std::make_unique<InProcessDecoder>(); };
         return Workers(WorkerLimits{});
     }());
     return pool;
+}
+
+bool DecoderPool::InProcessChosen()
+{
+    const char* mode = std::getenv("KESTROVA_DECODE");
+    return mode && std::string_view(mode) == "in-process";
 }

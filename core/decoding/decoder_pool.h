@@ -43,6 +43,8 @@ public:
     // The pool the program's parts share: worker processes with the program's limits, or this
     // process when the environment says KESTROVA_DECODE=in-process.
     static DecoderPool& Shared();
+    // Whether the environment asks for decoding in this process: KESTROVA_DECODE=in-process.
+    static bool InProcessChosen();
     // Decoders that each run a worker process under `limits`.
     static Factory Workers(const WorkerLimits& limits);
 

@@ -44,6 +44,11 @@ std::string Join(std::string_view folder, std::string_view name)
     return result;
 }
 
+std::string SameFileKey(std::string_view path)
+{
+    return std::filesystem::path(path).lexically_normal().string();
+}
+
 std::vector<std::string> FullPaths(const std::vector<std::string>& paths)
 {
     std::vector<std::string> full;

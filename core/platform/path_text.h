@@ -22,6 +22,9 @@ std::string Folder(std::string_view path);
 std::string FileName(std::string_view path);
 // folder + one separator + name.
 std::string Join(std::string_view folder, std::string_view name);
+// What two names of one file have in common as a run compares them: "a/./b.png" and "a/b.png" are
+// one file; letter case is not folded, as the file system does not, and links are not followed.
+std::string SameFileKey(std::string_view path);
 // Each path made full against the current folder, as the file list holds paths; one that cannot
 // be made full (the current folder is gone) stays as given. Nothing else about a path changes.
 std::vector<std::string> FullPaths(const std::vector<std::string>& paths);

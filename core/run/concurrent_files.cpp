@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <filesystem>
-#include <system_error>
 
 #include <magick/MagickCore.h>
 
@@ -14,7 +12,7 @@ namespace {
 
 std::string Family(const std::string& path)
 {
-    std::string normal = std::filesystem::path(path).lexically_normal().string();
+    std::string normal = path_text::SameFileKey(path);
     const auto separator = path_text::LastSeparator(normal);
     const std::size_t nameStart = separator == std::string::npos ? 0 : separator + 1;
     const auto dot = normal.rfind('.');

@@ -1,14 +1,10 @@
 #include "core/run/run_claims.h"
 
-#include <filesystem>
+#include "core/platform/path_text.h"
 
 namespace {
 
-// "a/./b.png" and "a/b.png" are one file; letter case is not folded, as the file system does not.
-std::string Key(const std::string& path)
-{
-    return std::filesystem::path(path).lexically_normal().string();
-}
+using path_text::SameFileKey;
 
 std::string EarlierOutput(const std::string& name, const std::string& source)
 {
@@ -20,17 +16,17 @@ std::string EarlierOutput(const std::string& name, const std::string& source)
 RunClaims::RunClaims(const RunJob& job) : m_job(job)
 {
     for (const PlannedFile& file : job.files)
-        m_lastReader[Key(file.input)] = file.index;
+        m_lastReader[SameFileKey(file.input)] = file.index;
     // A file that fails for a later file's source writes nothing, so it takes no output from one
     // after it (as x.jpg converted in place after x.png).
     for (const PlannedFile& file : job.files)
         if (LaterSourceConflict(file.output, file.index).empty())
-            m_firstWriter.emplace(Key(file.output), file.index);
+            m_firstWriter.emplace(SameFileKey(file.output), file.index);
 }
 
 std::string RunClaims::PlanConflict(const PlannedFile& file) const
 {
-    const auto writer = m_firstWriter.find(Key(file.output));
+    const auto writer = m_firstWriter.find(SameFileKey(file.output));
     if (writer != m_firstWriter.end() && writer->second < file.index)
         return EarlierOutput(file.output, m_job.files[static_cast<std::size_t>(writer->second)].input);
     return LaterSourceConflict(file.output, file.index);
@@ -38,7 +34,7 @@ std::string RunClaims::PlanConflict(const PlannedFile& file) const
 
 std::string RunClaims::Conflict(const std::string& name, int index) const
 {
-    const auto written = m_written.find(Key(name));
+    const auto written = m_written.find(SameFileKey(name));
     if (written != m_written.end())
         return EarlierOutput(name, written->second);
     return LaterSourceConflict(name, index);
@@ -46,7 +42,7 @@ std::string RunClaims::Conflict(const std::string& name, int index) const
 
 std::string RunClaims::LaterSourceConflict(const std::string& name, int index) const
 {
-    const auto reader = m_lastReader.find(Key(name));
+    const auto reader = m_lastReader.find(SameFileKey(name));
     if (reader != m_lastReader.end() && reader->second > index)
         return name + " is a source of this run still to be read";
     return {};
@@ -55,5 +51,5 @@ std::string RunClaims::LaterSourceConflict(const std::string& name, int index) c
 void RunClaims::Record(const std::vector<std::string>& written, const std::string& source)
 {
     for (const std::string& name : written)
-        m_written.emplace(Key(name), source);
+        m_written.emplace(SameFileKey(name), source);
 }

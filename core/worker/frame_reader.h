@@ -19,8 +19,8 @@ public:
     std::string Text();
     bool Raw(void* data, std::size_t size);
 
-    // True when every read so far was whole and, with `atEnd`, nothing is left over.
-    bool Ok(bool atEnd = true) const { return m_ok && (!atEnd || m_rest.empty()); }
+    // True when every read so far was whole and nothing is left over.
+    bool Ok() const { return m_ok && m_rest.empty(); }
 
 private:
     template <typename T>

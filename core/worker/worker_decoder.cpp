@@ -65,7 +65,7 @@ void WorkerDecoder::ReadHeaders(std::span<const SourceFile* const> sources, cons
         std::string whyNot = StartWorker();
         const std::size_t sent = whyNot.empty() ? SendHeaderRequests(sources, next) : next;
         if (whyNot.empty() && sent == next)
-            whyNot = Lost("the decoder ended unexpectedly");
+            whyNot = Lost();
         if (!whyNot.empty()) {
             reads.started(next);
             reads.done(next++, {std::nullopt, whyNot});
@@ -133,7 +133,7 @@ std::variant<WorkerReply, std::string> WorkerDecoder::Ask(WorkerRequest request,
     if (std::string whyNot = StartWorker(); !whyNot.empty())
         return whyNot;
     if (!Send(std::move(request), source))
-        return Lost("the decoder ended unexpectedly");
+        return Lost();
     return Await(expected, abandon);
 }
 
@@ -160,7 +160,7 @@ std::variant<WorkerReply, std::string> WorkerDecoder::Await(ReplyKind expected, 
     case WorkerChannel::Received::Message:
         break;
     case WorkerChannel::Received::Closed:
-        return Lost("the decoder ended unexpectedly");
+        return Lost();
     case WorkerChannel::Received::TimedOut:
         m_worker.reset();
         return TookLonger(m_limits.wallSeconds);
@@ -178,7 +178,7 @@ std::variant<WorkerReply, std::string> WorkerDecoder::Await(ReplyKind expected, 
 }
 
 // The worker's channel closed without a reply: what ended it says why.
-std::string WorkerDecoder::Lost(const std::string& whyNoReply)
+std::string WorkerDecoder::Lost()
 {
     const int signal = m_worker->End();
     m_worker.reset();
@@ -186,5 +186,5 @@ std::string WorkerDecoder::Lost(const std::string& whyNoReply)
         return TookLonger(m_limits.cpuSeconds);
     if (signal != 0)
         return "the decoder crashed (signal " + std::to_string(signal) + ")";
-    return whyNoReply;
+    return "the decoder ended unexpectedly";
 }

@@ -45,7 +45,8 @@ private:
     // The running worker's next reply, which must be of the kind `expected`, or why there is none
     // (the worker is then ended).
     std::variant<WorkerReply, std::string> Await(ReplyKind expected, const std::atomic<bool>* abandon);
-    std::string Lost(const std::string& whyNoReply);
+    // Ends the worker, whose channel closed: why, from how it ended.
+    std::string Lost();
 
     WorkerLimits m_limits;
     std::unique_ptr<WorkerProcess> m_worker;

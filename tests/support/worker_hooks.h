@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 #include <string>
-#include <string_view>
 
 #include <gtest/gtest.h>
 
@@ -18,13 +17,6 @@ public:
     WorkerHooks(const WorkerHooks&) = delete;
     WorkerHooks& operator=(const WorkerHooks&) = delete;
 };
-
-// True when the environment keeps decoding in this process (KESTROVA_DECODE=in-process).
-inline bool DecodesInProcess()
-{
-    const char* mode = std::getenv("KESTROVA_DECODE");
-    return mode && std::string_view(mode) == "in-process";
-}
 
 #ifdef KESTROVA_WORKER_TEST_HOOKS
 #define SKIP_WITHOUT_WORKER_HOOKS()

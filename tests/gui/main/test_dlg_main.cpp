@@ -439,7 +439,7 @@ TEST_F(DlgMainTest, PreviewOfAnEarlierSelectionNeverShows)
 TEST_F(DlgMainTest, FileCrashingItsDecoderCostsOnlyItself)
 {
     SKIP_WITHOUT_WORKER_HOOKS();
-    if (DecodesInProcess())
+    if (DecoderPool::InProcessChosen())
         GTEST_SKIP() << "decoding runs in this process (KESTROVA_DECODE=in-process): a crash would end the test";
     const std::string red = Image("red.bmp", 16, "xc:red");
     const std::string bad = Image("bad.bmp", 16, "xc:blue");
