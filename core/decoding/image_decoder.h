@@ -19,6 +19,9 @@ struct ImageHeader {
     int height = 0;
     std::string format;  // the library's name for the file's coder, as "JPEG"
     std::size_t frames = 0;
+    int orientation = 1;        // of the first frame, as EXIF counts it: 1 stored upright, 6 shows after a quarter turn clockwise
+    bool cmyk = false;          // samples in CMYK
+    bool colourProfile = false; // an ICC profile is embedded
 };
 
 // A header, or why there is none: the library's text in the user's names (empty when it said

@@ -6,23 +6,13 @@
 #include <cstring>
 #include <utility>
 
+#include "core/decoding/convert_arguments.h"
 #include "core/imaging/imaging_bridge.h"
 #include "core/imaging/source_file.h"
 
 namespace {
 
-// Decoding at a DCT scale pays only when the decoder can at least halve the picture, and the
-// resize should still filter from at least twice the pixels it writes.
-constexpr std::int64_t kShrinkOnLoadFactor = 2;
-
 constexpr const char* kNoSpace = "No space left on device";
-
-std::string SizeText(const char* format, std::int64_t width, std::int64_t height)
-{
-    char text[64];
-    std::snprintf(text, sizeof text, format, static_cast<long long>(width), static_cast<long long>(height));
-    return text;
-}
 
 std::string LimitText(const char* format, ResourceType resource)
 {
@@ -60,27 +50,6 @@ std::string UserReason(std::string text, const std::vector<std::pair<std::string
 
 }  // namespace
 
-std::vector<std::string> ConvertArguments(const std::string& inputName, const std::string& outputName,
-                                          SizeI source, bool jpegSource, const NewSize& newSize)
-{
-    std::vector<std::string> args{"convert"};
-    // In 64 bits: twice a target near the int limit must not wrap into a small hint.
-    const std::int64_t hintWidth = newSize.size.cx * kShrinkOnLoadFactor;
-    const std::int64_t hintHeight = newSize.size.cy * kShrinkOnLoadFactor;
-    if (jpegSource && newSize.resizeNeeded && hintWidth * kShrinkOnLoadFactor <= source.cx &&
-        hintHeight * kShrinkOnLoadFactor <= source.cy) {
-        args.push_back("-define");
-        args.push_back(SizeText("jpeg:size=%lldx%lld", hintWidth, hintHeight));
-    }
-    args.push_back(inputName);
-    if (newSize.resizeNeeded) {
-        args.push_back("-resize");
-        args.push_back(SizeText("!%lldx%lld", newSize.size.cx, newSize.size.cy));
-    }
-    args.push_back(outputName);
-    return args;
-}
-
 HeaderResult InProcessDecoder::ReadHeader(const SourceFile& source)
 {
     std::string libraryText;
@@ -92,6 +61,10 @@ HeaderResult InProcessDecoder::ReadHeader(const SourceFile& source)
     header.height = static_cast<int>(image->rows);
     header.format = image->magick;
     header.frames = GetImageListLength(image.get());
+    if (image->orientation > TopLeftOrientation && image->orientation <= LeftBottomOrientation)
+        header.orientation = static_cast<int>(image->orientation);
+    header.cmyk = image->colorspace == CMYKColorspace;
+    header.colourProfile = GetImageProfile(image.get(), "icc") != nullptr;
     return {std::move(header), {}};
 }
 
@@ -108,13 +81,12 @@ void InProcessDecoder::ReadHeaders(std::span<const SourceFile* const> sources, c
 
 ConvertOutcome InProcessDecoder::Convert(const ConvertOrder& order, const std::atomic<bool>& abandon)
 {
-    const SizeI source{order.header.width, order.header.height};
-    const NewSize newSize = ComputeNewSize(order.record, source.cx, source.cy);
+    const SizeI upright = UprightSize(order.header);
+    const NewSize newSize = ComputeNewSize(order.record, upright.cx, upright.cy);
     const std::string& inputName = order.source.Name();
     std::string libraryText;
-    const bool converted = RunConvertCommand(
-        ConvertArguments(inputName, order.stagedName, source, order.header.format == "JPEG", newSize), &libraryText,
-        &abandon);
+    const bool converted = RunConvertCommand(ConvertArguments(inputName, order.stagedName, order.header, newSize),
+                                             &libraryText, &abandon);
     const int writeError = errno;
     if (converted)
         return {true, {}, false};

@@ -10,6 +10,7 @@ namespace {
 void PutHeader(FrameWriter& out, const ImageHeader& header)
 {
     out.I32(header.width).I32(header.height).Text(header.format).U64(header.frames);
+    out.U8(static_cast<std::uint8_t>(header.orientation)).U8(header.cmyk ? 1 : 0).U8(header.colourProfile ? 1 : 0);
 }
 
 ImageHeader GetHeader(FrameReader& in)
@@ -19,6 +20,9 @@ ImageHeader GetHeader(FrameReader& in)
     header.height = in.I32();
     header.format = in.Text();
     header.frames = in.U64();
+    header.orientation = in.U8();
+    header.cmyk = in.U8() != 0;
+    header.colourProfile = in.U8() != 0;
     return header;
 }
 
@@ -155,7 +159,8 @@ std::optional<WorkerReply> DecodeReply(std::string_view bytes)
     case ReplyKind::Header:
         if (in.U8() != 0) {
             reply.header.header = GetHeader(in);
-            if (reply.header.header->width <= 0 || reply.header.header->height <= 0)
+            const ImageHeader& header = *reply.header.header;
+            if (header.width <= 0 || header.height <= 0 || header.orientation < 1 || header.orientation > 8)
                 return std::nullopt;
         }
         reply.header.failure = in.Text();

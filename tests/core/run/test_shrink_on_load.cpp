@@ -1,3 +1,4 @@
+#include "core/decoding/convert_arguments.h"
 #include "core/decoding/decoder_pool.h"
 #include "core/decoding/in_process_decoder.h"
 #include "core/run/file_conversion.h"
@@ -14,6 +15,16 @@
 namespace {
 
 using Args = std::vector<std::string>;
+
+ImageHeader HeaderOf(SizeI size, bool jpeg)
+{
+    ImageHeader header;
+    header.width = size.cx;
+    header.height = size.cy;
+    header.format = jpeg ? "JPEG" : "PNG";
+    header.frames = 1;
+    return header;
+}
 
 TEST(ConvertArguments, SizeHintOnlyForJpegsThatCanBeHalvedOnLoad)
 {
@@ -38,7 +49,7 @@ TEST(ConvertArguments, SizeHintOnlyForJpegsThatCanBeHalvedOnLoad)
          {"convert", "in", "-resize", "!2147483647x2147483647", "out"}},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(ConvertArguments("in", "out", c.source, c.jpeg, c.newSize), c.expected) << c.name;
+        EXPECT_EQ(ConvertArguments("in", "out", HeaderOf(c.source, c.jpeg), c.newSize), c.expected) << c.name;
 }
 
 // Mean absolute error over all channels as a fraction of full scale (0 same, 1 opposite).
@@ -74,10 +85,10 @@ TEST_F(ShrinkOnLoadTest, OutputMatchesAFullDecodeWithinOnePercent)
     const std::string photo = In("photo.jpg");
     WritePhoto(photo, 1600, 1200);
     const NewSize newSize{{200, 150}, true};
-    const Args hinted = ConvertArguments(photo, Out("hinted.png"), {1600, 1200}, true, newSize);
+    const Args hinted = ConvertArguments(photo, Out("hinted.png"), HeaderOf({1600, 1200}, true), newSize);
     ASSERT_EQ(hinted[1], "-define");
     ASSERT_TRUE(RunConvertCommand(hinted));
-    ASSERT_TRUE(RunConvertCommand(ConvertArguments(photo, Out("full.png"), {1600, 1200}, false, newSize)));
+    ASSERT_TRUE(RunConvertCommand(ConvertArguments(photo, Out("full.png"), HeaderOf({1600, 1200}, false), newSize)));
     EXPECT_EQ(Width(Out("hinted.png")), 200);
     EXPECT_EQ(Height(Out("hinted.png")), 150);
     const double error = MeanAbsoluteError(Out("hinted.png"), Out("full.png"));

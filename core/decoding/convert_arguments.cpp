@@ -1,0 +1,132 @@
+#include "core/decoding/convert_arguments.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <map>
+
+#include "core/platform/path_text.h"
+#include "core/platform/text_case.h"
+
+namespace {
+
+// Decoding at a DCT scale pays only when the decoder can at least halve the picture, and the
+// resize should still filter from at least twice the pixels it writes.
+constexpr std::int64_t kShrinkOnLoadFactor = 2;
+
+// Ghostscript's profiles (Debian's libgs-common): little CMS makes sRGB itself but knows no CMYK,
+// and the convert command takes profiles by file name only.
+constexpr const char* kSrgbProfile = "/usr/share/color/icc/ghostscript/srgb.icc";
+constexpr const char* kGenericCmykProfile = "/usr/share/color/icc/ghostscript/default_cmyk.icc";
+
+// What a format's writer keeps of a picture. Formats not listed keep neither CMYK nor a profile.
+struct WriterTraits {
+    bool holdsCmyk = false;
+    bool keepsProfile = false;
+    bool opaque = false;  // no transparency at all
+    int largestSide = 0;  // 0 for no limit
+};
+
+WriterTraits TraitsOf(const std::string& outputName)
+{
+    constexpr WriterTraits kJpeg{true, true, true, 0};
+    constexpr WriterTraits kTiff{true, true, false, 0};
+    constexpr WriterTraits kProfileOnly{false, true, false, 0};
+    constexpr WriterTraits kIcon{false, false, false, 256};
+    static const std::map<std::string, WriterTraits> kWriters = {
+        {"JPG", kJpeg},          {"JPEG", kJpeg},         {"JPE", kJpeg},   {"TIF", kTiff},
+        {"TIFF", kTiff},         {"PNG", kProfileOnly},   {"WEBP", kProfileOnly}, {"ICO", kIcon},
+    };
+    const auto found = kWriters.find(text_case::UpperAscii(path_text::Extension(outputName)));
+    return found == kWriters.end() ? WriterTraits{} : found->second;
+}
+
+bool TurnsSideways(int orientation)
+{
+    return orientation >= 5 && orientation <= 8;
+}
+
+// The library stores later frames of these as patches over the frames before.
+bool IsAnimation(const ImageHeader& header)
+{
+    return header.frames > 1 && (header.format == "GIF" || header.format == "WEBP");
+}
+
+// `upright` within what the writer holds, and at least 1 px a side.
+NewSize Bounded(NewSize upright, SizeI source, const WriterTraits& writer)
+{
+    if (writer.largestSide > 0) {
+        const SizeI from = upright.resizeNeeded ? upright.size : source;
+        const FitResult fit = ShrinkToFit(from, {0, 0, writer.largestSide, writer.largestSide});
+        if (fit.changed)
+            upright = {fit.size, true};
+    }
+    upright.size.cx = std::max(upright.size.cx, 1);
+    upright.size.cy = std::max(upright.size.cy, 1);
+    return upright;
+}
+
+std::string SizeText(const char* format, std::int64_t width, std::int64_t height)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, format, static_cast<long long>(width), static_cast<long long>(height));
+    return text;
+}
+
+void AddSizeHint(std::vector<std::string>& args, const ImageHeader& header, SizeI target)
+{
+    // In 64 bits: twice a target near the int limit must not wrap into a small hint.
+    const std::int64_t hintWidth = target.cx * kShrinkOnLoadFactor;
+    const std::int64_t hintHeight = target.cy * kShrinkOnLoadFactor;
+    if (header.format == "JPEG" && hintWidth * kShrinkOnLoadFactor <= header.width &&
+        hintHeight * kShrinkOnLoadFactor <= header.height) {
+        args.push_back("-define");
+        args.push_back(SizeText("jpeg:size=%lldx%lld", hintWidth, hintHeight));
+    }
+}
+
+void AddColourConversion(std::vector<std::string>& args, const ImageHeader& header, const WriterTraits& writer)
+{
+    const bool cmykLost = header.cmyk && !writer.holdsCmyk;
+    const bool profileLost = header.colourProfile && !writer.keepsProfile;
+    if (!cmykLost && !profileLost)
+        return;
+    // A first profile on a picture without one is only attached; the next converts through it.
+    if (!header.colourProfile)
+        args.insert(args.end(), {"-profile", kGenericCmykProfile});
+    args.insert(args.end(), {"-profile", kSrgbProfile});
+}
+
+}  // namespace
+
+SizeI UprightSize(const ImageHeader& header)
+{
+    if (TurnsSideways(header.orientation))
+        return {header.height, header.width};
+    return {header.width, header.height};
+}
+
+std::vector<std::string> ConvertArguments(const std::string& inputName, const std::string& outputName,
+                                          const ImageHeader& header, NewSize upright)
+{
+    const WriterTraits writer = TraitsOf(outputName);
+    const NewSize target = Bounded(upright, UprightSize(header), writer);
+    // The resize works on the picture as stored, before it is turned.
+    const SizeI stored = TurnsSideways(header.orientation) ? SizeI{target.size.cy, target.size.cx} : target.size;
+
+    std::vector<std::string> args{"convert"};
+    if (target.resizeNeeded)
+        AddSizeHint(args, header, stored);
+    args.push_back(inputName);
+    if (IsAnimation(header))
+        args.push_back("-coalesce");
+    if (target.resizeNeeded)
+        args.insert(args.end(), {"-resize", SizeText("!%lldx%lld", stored.cx, stored.cy)});
+    if (header.orientation > 1)
+        args.push_back("-auto-orient");
+    AddColourConversion(args, header, writer);
+    if (writer.opaque)
+        args.insert(args.end(), {"-background", "white", "-alpha", "remove"});
+    args.push_back(outputName);
+    return args;
+}

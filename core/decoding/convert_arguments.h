@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "core/decoding/image_decoder.h"
+#include "core/geometry/resize_geometry.h"
+
+// The size the picture shows at: the stored size, turned by the orientation.
+SizeI UprightSize(const ImageHeader& header);
+
+// The convert command that turns the source `header` describes into the output, `upright` being
+// the new size of the picture as it shows (ComputeNewSize of UprightSize). Beyond the resize:
+// - the pixels are turned upright after the resize (exact for quarter turns and mirrors, and far
+//   cheaper on the smaller picture), and the orientation tag then says so;
+// - the frames of an animation are made whole before the resize, so that every frame is the full
+//   picture: the library stores later GIF and WebP frames as patches over the earlier ones;
+// - an icon fits 256 x 256, which is all the format holds, and no side is asked below 1 px;
+// - colours go through the embedded profile (or a generic CMYK one when a CMYK source has none)
+//   into sRGB where the output cannot hold CMYK or keep the profile;
+// - transparency is laid over white for JPEG, which has none: the library would leave black.
+// A JPEG source at least four times the new size on both sides first gets the library's JPEG size
+// hint ("-define jpeg:size=" twice the new size), so that the decoder scales by a power of its DCT
+// and the resize still filters from at least twice the pixels it writes: the output has the same
+// size, is visually the same, and costs a fraction of the time and memory.
+std::vector<std::string> ConvertArguments(const std::string& inputName, const std::string& outputName,
+                                          const ImageHeader& header, NewSize upright);
