@@ -1,5 +1,8 @@
 #include "support/test_images.h"
 
+#include <fstream>
+#include <iterator>
+
 #include <magick/MagickCore.h>
 
 bool WriteTestImage(const std::string& path, int width, int height, const std::string& canvas)
@@ -23,4 +26,48 @@ bool WriteTestImage(const std::string& path, int width, int height, const std::s
     DestroyExceptionInfo(exception);
     DestroyImageInfo(info);
     return written;
+}
+
+Rgb PixelAt(const std::string& path, int x, int y, std::size_t frame)
+{
+    ImageInfo* info = AcquireImageInfo();
+    ExceptionInfo* exception = AcquireExceptionInfo();
+    CopyMagickString(info->filename, path.c_str(), MaxTextExtent);
+    Image* images = ReadImage(info, exception);
+    Rgb rgb;
+    const Image* image = images ? GetImageFromList(images, static_cast<ssize_t>(frame)) : nullptr;
+    PixelPacket pixel{};
+    if (image && GetOneVirtualPixel(image, x, y, &pixel, exception) == MagickTrue)
+        rgb = {ScaleQuantumToChar(GetPixelRed(&pixel)), ScaleQuantumToChar(GetPixelGreen(&pixel)),
+               ScaleQuantumToChar(GetPixelBlue(&pixel))};
+    if (images)
+        DestroyImageList(images);
+    DestroyExceptionInfo(exception);
+    DestroyImageInfo(info);
+    return rgb;
+}
+
+bool AddExifOrientation(const std::string& path, int orientation)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::string jpeg((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (jpeg.size() < 2 || jpeg.compare(0, 2, "\xFF\xD8") != 0)
+        return false;
+    // "Exif", then a little-endian TIFF header and one IFD holding only the Orientation tag.
+    const std::string exif{"Exif\0\0"
+                           "II*\0\x08\0\0\0"
+                           "\x01\0"
+                           "\x12\x01\x03\0\x01\0\0\0",
+                           24};
+    std::string segment = "\xFF\xE1";
+    const std::size_t length = exif.size() + 8 + 2;
+    segment += static_cast<char>(length >> 8);
+    segment += static_cast<char>(length & 0xFF);
+    segment += exif;
+    segment += std::string{static_cast<char>(orientation), 0, 0, 0};  // the value, then no next IFD
+    segment += std::string(4, '\0');
+    jpeg.insert(2, segment);
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << jpeg;
+    return static_cast<bool>(out);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 // Writes a width x height image made from the library's built-in `canvas` source (for example
@@ -7,3 +8,16 @@
 // to the library as it stands, so tests give plain names.
 bool WriteTestImage(const std::string& path, int width, int height,
                     const std::string& canvas = "gradient:red-blue");
+
+struct Rgb {
+    int red = -1;
+    int green = -1;
+    int blue = -1;
+};
+
+// The 8-bit samples of frame `frame` at (x, y) as the file stores them (CMYK files give their
+// first three channels); all -1 when the file or pixel cannot be read.
+Rgb PixelAt(const std::string& path, int x, int y, std::size_t frame = 0);
+
+// Puts an EXIF block saying `orientation` (1-8) right after the start of the JPEG at `path`.
+bool AddExifOrientation(const std::string& path, int orientation);

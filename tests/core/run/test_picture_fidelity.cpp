@@ -1,0 +1,269 @@
+// What a person sees in the outputs of sources that a bare "read, resize, write" gets wrong:
+// turned photos, optimised animations, CMYK and wide-gamut colour, transparency in JPEG, icons
+// and slivers.
+
+#include <cstdlib>
+
+#include "core/decoding/convert_arguments.h"
+#include "core/decoding/decoder_pool.h"
+#include "core/imaging/source_file.h"
+
+#include "convert_fixture.h"
+
+namespace {
+
+constexpr const char* kProfiles = "/usr/share/color/icc/ghostscript/";
+
+// Colour samples of a lossy file: within `tolerance` of the expected value on each channel.
+void ExpectNear(const Rgb& seen, const Rgb& expected, int tolerance, const std::string& where)
+{
+    EXPECT_NEAR(seen.red, expected.red, tolerance) << where;
+    EXPECT_NEAR(seen.green, expected.green, tolerance) << where;
+    EXPECT_NEAR(seen.blue, expected.blue, tolerance) << where;
+}
+
+const Rgb kRed{255, 0, 0};
+const Rgb kBlue{0, 0, 255};
+const Rgb kLime{0, 255, 0};
+
+struct Frames {
+    std::size_t count = 0;
+    std::vector<SizeI> sizes;
+    std::vector<std::size_t> delays;
+};
+
+Frames FramesOf(const std::string& path)
+{
+    Frames frames;
+    const ImagePtr images = ProbeImage(path, false);
+    for (const Image* frame = images.get(); frame; frame = GetNextImageInList(frame)) {
+        ++frames.count;
+        frames.sizes.push_back({static_cast<int>(frame->columns), static_cast<int>(frame->rows)});
+        frames.delays.push_back(frame->delay);
+    }
+    return frames;
+}
+
+std::string PropertyOf(const std::string& path, const char* name)
+{
+    const ImagePtr image = ProbeImage(path, false);
+    const char* value = image ? GetImageProperty(image.get(), name) : nullptr;
+    return value ? value : "";
+}
+
+class PictureFidelityTest : public ConvertFixture {
+protected:
+    void Fit(int width, int height, const char* format)
+    {
+        record.newWidth = width;
+        record.newHeight = height;
+        SetFieldText(record.outputFormat.extension, format);
+    }
+
+    // The outputs of one source run alone.
+    std::vector<std::string> Convert(const std::string& source)
+    {
+        target = RecordingObserver{};
+        Run({source});
+        if (target.finished.size() != 1 || target.finished[0].outcome != FileOutcome::Converted) {
+            ADD_FAILURE() << source << ": " << (target.finished.empty() ? "no result" : target.finished[0].reason);
+            return {};
+        }
+        return target.finished[0].written;
+    }
+
+    std::string Make(const std::string& name, std::vector<std::string> args)
+    {
+        args.insert(args.begin(), "convert");
+        args.push_back(In(name));
+        EXPECT_TRUE(RunConvertCommand(args)) << name;
+        return In(name);
+    }
+};
+
+// A 60 x 40 picture stored with a red mark in its top left corner, tagged with each orientation:
+// fitted into 30 x 30, it must come out at the upright size with the mark in the corner where a
+// viewer shows it, and a JPEG output must not ask to be turned again.
+TEST_F(PictureFidelityTest, TurnedPhotosComeOutUprightAndFitTheBox)
+{
+    const struct {
+        int orientation;
+        SizeI size;
+        int markX, markY;  // the corner of the mark in the 20 x 30 or 30 x 20 output
+    } cases[] = {
+        {1, {30, 20}, 0, 0}, {2, {30, 20}, 1, 0}, {3, {30, 20}, 1, 1}, {4, {30, 20}, 0, 1},
+        {5, {20, 30}, 0, 0}, {6, {20, 30}, 1, 0}, {7, {20, 30}, 1, 1}, {8, {20, 30}, 0, 1},
+    };
+    Fit(30, 30, "png");
+    for (const auto& c : cases) {
+        const std::string name = "turned" + std::to_string(c.orientation) + ".jpg";
+        const std::string source =
+            Make(name, {"-size", "60x40", "xc:blue", "-fill", "red", "-draw", "rectangle 0,0 15,15", "-quality", "95"});
+        ASSERT_TRUE(AddExifOrientation(source, c.orientation));
+        const std::vector<std::string> written = Convert(source);
+        ASSERT_EQ(written.size(), 1u) << name;
+        EXPECT_EQ(Width(written[0]), c.size.cx) << name;
+        EXPECT_EQ(Height(written[0]), c.size.cy) << name;
+        const int right = c.size.cx - 3;
+        const int bottom = c.size.cy - 3;
+        const int x = c.markX ? right : 2;
+        const int y = c.markY ? bottom : 2;
+        ExpectNear(PixelAt(written[0], x, y), kRed, 40, name + " mark");
+        ExpectNear(PixelAt(written[0], c.markX ? 2 : right, c.markY ? 2 : bottom), kBlue, 40, name + " far corner");
+    }
+
+    // The list shows the size the header states; the conversion turns it.
+    const SourceFile six(In("turned6.jpg"));
+    const HeaderResult header = DecoderPool::Shared().Acquire()->ReadHeader(six);
+    ASSERT_TRUE(header.header);
+    EXPECT_EQ(header.header->width, 60);
+    EXPECT_EQ(header.header->orientation, 6);
+
+    Fit(30, 30, "jpg");
+    const std::vector<std::string> jpeg = Convert(In("turned6.jpg"));
+    ASSERT_EQ(jpeg.size(), 1u);
+    EXPECT_EQ(Width(jpeg[0]), 20);
+    EXPECT_EQ(PropertyOf(jpeg[0], "exif:Orientation"), "1");
+}
+
+// Turning costs a full-size rotate when done before the resize: it comes after it, on the size the
+// decoder was asked for, which is the upright box turned back.
+TEST_F(PictureFidelityTest, TurningComesAfterTheResize)
+{
+    ImageHeader header;
+    header.width = 4000;
+    header.height = 3000;
+    header.format = "JPEG";
+    header.frames = 1;
+    header.orientation = 6;
+    EXPECT_EQ(ConvertArguments("in", "out.png", header, {{480, 640}, true}),
+              (std::vector<std::string>{"convert", "-define", "jpeg:size=1280x960", "in", "-resize", "!640x480",
+                                        "-auto-orient", "out.png"}));
+}
+
+// A GIF whose later frames are 10 x 10 patches over a 40 x 40 first frame: every output frame
+// is the whole picture at the new size, with the animation's timing.
+TEST_F(PictureFidelityTest, OptimisedAnimationsStayWholePictures)
+{
+    const std::string source =
+        Make("anim.gif", {"-size", "40x40", "xc:blue", "(", "-size", "10x10", "xc:red", "-repage", "40x40+30+30", ")",
+                          "(", "-size", "10x10", "xc:lime", "-repage", "40x40+0+0", ")", "-set", "delay", "20"});
+    ASSERT_EQ(FramesOf(source).sizes[2], (SizeI{10, 10}));  // stored as a patch
+    for (const char* format : {"gif", "png"}) {
+        Fit(20, 20, format);
+        const std::vector<std::string> written = Convert(source);
+        const std::string last = std::string(format) == "gif" ? written.at(0) : written.at(2);
+        const std::size_t frame = std::string(format) == "gif" ? 2 : 0;
+        const Frames frames = FramesOf(written.at(0));
+        EXPECT_EQ(std::string(format) == "gif" ? frames.count : written.size(), 3u) << format;
+        EXPECT_EQ(frames.sizes.at(0), (SizeI{20, 20})) << format;
+        if (std::string(format) == "gif") {
+            EXPECT_EQ(frames.sizes.at(2), (SizeI{20, 20}));
+            EXPECT_EQ(frames.delays.at(2), 20u);
+        } else {
+            EXPECT_EQ(FramesOf(last).sizes.at(0), (SizeI{20, 20}));
+        }
+        ExpectNear(PixelAt(last, 2, 2, frame), kLime, 2, std::string(format) + " patch of the last frame");
+        ExpectNear(PixelAt(last, 17, 17, frame), kRed, 2, std::string(format) + " patch kept from before");
+        ExpectNear(PixelAt(last, 10, 10, frame), kBlue, 2, std::string(format) + " first frame under them");
+    }
+}
+
+// Pages of a TIFF are separate pictures: the second page keeps its own content and is not laid
+// over the first.
+TEST_F(PictureFidelityTest, TiffPagesAreNotMadeIntoAnAnimation)
+{
+    const std::string source = Make("pages.tif", {"-size", "40x40", "xc:red", "(", "-size", "20x10", "xc:blue", ")"});
+    Fit(20, 20, "tif");
+    const std::vector<std::string> written = Convert(source);
+    ASSERT_EQ(written.size(), 1u);
+    EXPECT_EQ(FramesOf(written[0]).count, 2u);
+    ExpectNear(PixelAt(written[0], 0, 0, 1), kBlue, 2, "second page");
+    ExpectNear(PixelAt(written[0], 19, 19, 1), kBlue, 2, "second page");
+}
+
+// Cyan ink: through a real press profile it is a mid blue; the library's own formula would give
+// (0, 255, 255). A source that embeds a profile converts through that one: Ghostscript's
+// PostScript profile does map cyan to (0, 255, 255), which the generic profile would not.
+TEST_F(PictureFidelityTest, CmykBecomesSrgbThroughAProfileWhereTheOutputCannotHoldIt)
+{
+    const std::string bare = Make("cmyk.jpg", {"-size", "40x40", "xc:cyan", "-colorspace", "CMYK", "-quality", "95"});
+    const std::string profiled = Make("cmyk-profiled.jpg", {"-size", "40x40", "xc:cyan", "-colorspace", "CMYK",
+                                                            "-profile", std::string(kProfiles) + "ps_cmyk.icc",
+                                                            "-quality", "95"});
+    Fit(20, 20, "png");
+    ExpectNear(PixelAt(Convert(bare).at(0), 5, 5), {0, 176, 240}, 8, "generic profile");
+    ExpectNear(PixelAt(Convert(profiled).at(0), 5, 5), {0, 255, 255}, 8, "embedded profile");
+
+    Fit(20, 20, "jpg");
+    EXPECT_EQ(PropertyOf(Convert(bare).at(0), "jpeg:colorspace"), "4");  // JCS_CMYK: still CMYK
+}
+
+// A green in Adobe RGB: JPEG 2000 cannot keep the profile, so its numbers are made sRGB; PNG keeps
+// the profile and the numbers with it.
+TEST_F(PictureFidelityTest, AWideGamutProfileIsAppliedWhereTheWriterDropsIt)
+{
+    const std::string source = Make("wide.jpg", {"-size", "20x20", "xc:rgb(61,140,59)", "-profile",
+                                                 std::string(kProfiles) + "a98.icc", "-quality", "95"});
+    Fit(10, 10, "jp2");
+    ExpectNear(PixelAt(Convert(source).at(0), 5, 5), {0, 141, 49}, 6, "jp2");
+    Fit(10, 10, "png");
+    const std::string png = Convert(source).at(0);
+    ExpectNear(PixelAt(png, 5, 5), {61, 140, 59}, 6, "png");
+    const ImagePtr image = ProbeImage(png, false);
+    ASSERT_TRUE(image);
+    EXPECT_NE(GetImageProfile(image.get(), "icc"), nullptr);
+}
+
+// Transparent on the left, half-transparent red on the right.
+TEST_F(PictureFidelityTest, TransparencyIsLaidOverWhiteInJpeg)
+{
+    const std::string source = Make("alpha.png", {"-size", "40x20", "xc:none", "-fill", "rgba(255,0,0,0.5)", "-draw",
+                                                  "rectangle 20,0 39,19"});
+    Fit(40, 20, "jpg");
+    const std::string jpeg = Convert(source).at(0);
+    ExpectNear(PixelAt(jpeg, 5, 10), {255, 255, 255}, 4, "transparent");
+    ExpectNear(PixelAt(jpeg, 30, 10), {255, 128, 128}, 8, "half red");
+    Fit(40, 20, "png");
+    const ImagePtr png = ProbeImage(Convert(source).at(0), false);
+    ASSERT_TRUE(png);
+    EXPECT_TRUE(png->matte);
+}
+
+// Sizes the output's format or the pixel grid cannot take: an icon holds at most 256 px a side,
+// and no side is less than a pixel.
+TEST_F(PictureFidelityTest, OutputSizesStayWithinWhatCanBeWritten)
+{
+    const struct {
+        const char* name;
+        SizeI source;
+        const char* format;
+        bool resize;
+        float scale;  // 0: the record's 640 x 480 box
+        SizeI expected;
+    } cases[] = {
+        {"photo.png", {640, 480}, "ico", true, 0, {256, 192}},
+        {"unresized.png", {300, 600}, "ico", false, 0, {128, 256}},
+        {"small-icon.png", {48, 32}, "ico", true, 0, {48, 32}},
+        {"sliver.png", {1, 5000}, "png", true, 0, {1, 480}},
+        {"thin.png", {1, 200}, "png", true, 0.1f, {1, 20}},
+    };
+    for (const auto& c : cases) {
+        const std::string source = In(c.name);
+        ASSERT_TRUE(WriteTestImage(source, c.source.cx, c.source.cy));
+        record = DefaultProjectConfig();
+        SetFieldText(record.outputFolder, Out());
+        SetFieldText(record.outputFormat.extension, c.format);
+        record.resize = c.resize;
+        if (c.scale > 0) {
+            record.resizeMode = Percentage;
+            record.scale = c.scale;
+        }
+        const std::vector<std::string> written = Convert(source);
+        ASSERT_EQ(written.size(), 1u) << c.name;
+        EXPECT_EQ(Width(written[0]), c.expected.cx) << c.name;
+        EXPECT_EQ(Height(written[0]), c.expected.cy) << c.name;
+    }
+}
+
+}  // namespace
