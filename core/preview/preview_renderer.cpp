@@ -73,6 +73,16 @@ ImagePtr FirstFrame(ImagePtr image)
     return image;
 }
 
+// A turned photo shows as a viewer shows it. Done on the reduced picture, before the fit, which
+// measures the picture as it shows.
+ImagePtr Upright(ImagePtr image)
+{
+    if (image->orientation <= TopLeftOrientation || image->orientation > LeftBottomOrientation)
+        return image;
+    const ExceptionRecord exception;
+    return ImagePtr(AutoOrientImage(image.get(), image->orientation, exception.Get()));
+}
+
 // Never enlarges. A sliver such as 10000 x 1 rounds to 0 rows, which the library refuses; it keeps
 // one pixel instead so that it still shows.
 ImagePtr ReducedToFit(ImagePtr image, const RectI& area)
@@ -148,6 +158,9 @@ std::variant<ImagePtr, PreviewRefusal> DecodeForPreview(const std::string& path,
     if (FitsPreviewBudget(*header)) {
         image = ProbeImage(path, false);
     } else {
+        // The decoder's size hint applies to the picture as stored.
+        if (header->orientation >= LeftTopOrientation && header->orientation <= LeftBottomOrientation)
+            fit = {fit.cy, fit.cx};
         const ImagePtr reduced = ReadWithSizeHint(path, fit, true);
         if (!reduced || !FitsPreviewBudget(*reduced))
             return PreviewRefusal::TooLarge;
@@ -183,7 +196,9 @@ std::variant<PreviewPicture, PreviewRefusal> RenderPreview(const std::string& pa
     std::variant<ImagePtr, PreviewRefusal> decoded = DecodeForPreview(path, fit);
     if (const auto* refusal = std::get_if<PreviewRefusal>(&decoded))
         return *refusal;
-    ImagePtr image = ReducedToFit(std::move(std::get<ImagePtr>(decoded)), area);
+    ImagePtr image = Upright(std::move(std::get<ImagePtr>(decoded)));
+    if (image)
+        image = ReducedToFit(std::move(image), area);
     if (!image || !ToDisplayColours(*image))
         return PreviewRefusal::Unreadable;
     image = OverPanelGray(std::move(image));

@@ -96,6 +96,30 @@ TEST_F(PreviewRendererTest, SliverKeepsOneRow)
     EXPECT_EQ(picture->placement, (RectI{1, 37, 101, 38}));
 }
 
+// A photo stored sideways with orientation 6 shows turned a quarter clockwise, fitted as it shows:
+// the mark of the stored top left corner is at the top right, in both the full read and the
+// reduced one of a large JPEG.
+TEST_F(PreviewRendererTest, TurnedPhotoShowsUpright)
+{
+    const struct {
+        const char* size;
+        const char* mark;
+        int width, height;  // fitted into the pane as the picture shows
+    } cases[] = {{"60x40", "rectangle 0,0 15,15", 40, 60}, {"3000x2000", "rectangle 0,0 749,749", 49, 74}};
+    for (const auto& c : cases) {
+        const std::string path = dir.Path(std::string("turned-") + c.size + ".jpg");
+        ASSERT_TRUE(RunConvertCommand({"convert", "-size", c.size, "xc:blue", "-fill", "red", "-draw", c.mark, path}));
+        ASSERT_TRUE(AddExifOrientation(path, 6));
+        const PreviewPicture* picture = Rendered(path);
+        ASSERT_TRUE(picture) << c.size;
+        EXPECT_EQ(picture->bitmap.width, c.width) << c.size;
+        EXPECT_EQ(picture->bitmap.height, c.height) << c.size;
+        const auto at = [&](int x, int y) { return picture->bitmap.pixels[static_cast<std::size_t>(y * c.width + x)]; };
+        ExpectNear(at(c.width - 3, 2), 255, 0, 0, 40);
+        ExpectNear(at(2, 2), 0, 0, 255, 40);
+    }
+}
+
 // Half-transparent pixels are blended with the panel gray and come out opaque.
 TEST_F(PreviewRendererTest, HalfTransparencyBlendsWithPanelGray)
 {
