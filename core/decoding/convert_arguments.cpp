@@ -46,12 +46,6 @@ bool TurnsSideways(int orientation)
     return orientation >= 5 && orientation <= 8;
 }
 
-// The library stores later frames of these as patches over the frames before.
-bool IsAnimation(const ImageHeader& header)
-{
-    return header.frames > 1 && (header.format == "GIF" || header.format == "WEBP");
-}
-
 // `upright` within what the writer holds, and at least 1 px a side.
 NewSize Bounded(NewSize upright, SizeI source, const WriterTraits& writer)
 {
@@ -85,6 +79,15 @@ void AddSizeHint(std::vector<std::string>& args, const ImageHeader& header, Size
     }
 }
 
+// The resize works on the picture as stored, before it is turned.
+void AddResize(std::vector<std::string>& args, const NewSize& target, int orientation)
+{
+    if (!target.resizeNeeded)
+        return;
+    const SizeI stored = Turned(target.size, orientation);
+    args.insert(args.end(), {"-resize", SizeText("!%lldx%lld", stored.cx, stored.cy)});
+}
+
 void AddColourConversion(std::vector<std::string>& args, const ImageHeader& header, const WriterTraits& writer)
 {
     const bool cmykLost = header.cmyk && !writer.holdsCmyk;
@@ -99,29 +102,45 @@ void AddColourConversion(std::vector<std::string>& args, const ImageHeader& head
 
 }  // namespace
 
+SizeI Turned(SizeI size, int orientation)
+{
+    if (TurnsSideways(orientation))
+        return {size.cy, size.cx};
+    return size;
+}
+
 SizeI UprightSize(const ImageHeader& header)
 {
-    if (TurnsSideways(header.orientation))
-        return {header.height, header.width};
-    return {header.width, header.height};
+    return Turned({header.width, header.height}, header.orientation);
+}
+
+bool IsAnimation(const ImageHeader& header)
+{
+    return header.frames > 1 && (header.format == "GIF" || header.format == "WEBP");
 }
 
 std::vector<std::string> ConvertArguments(const std::string& inputName, const std::string& outputName,
-                                          const ImageHeader& header, NewSize upright)
+                                          const ImageHeader& header, NewSize upright,
+                                          const std::vector<NewSize>& uprightPages)
 {
     const WriterTraits writer = TraitsOf(outputName);
-    const NewSize target = Bounded(upright, UprightSize(header), writer);
-    // The resize works on the picture as stored, before it is turned.
-    const SizeI stored = TurnsSideways(header.orientation) ? SizeI{target.size.cy, target.size.cx} : target.size;
-
     std::vector<std::string> args{"convert"};
-    if (target.resizeNeeded)
-        AddSizeHint(args, header, stored);
-    args.push_back(inputName);
-    if (IsAnimation(header))
-        args.push_back("-coalesce");
-    if (target.resizeNeeded)
-        args.insert(args.end(), {"-resize", SizeText("!%lldx%lld", stored.cx, stored.cy)});
+    if (!uprightPages.empty() && uprightPages.size() == header.pageSizes.size()) {
+        for (std::size_t page = 0; page < uprightPages.size(); ++page) {
+            args.insert(args.end(), {"(", inputName + "[" + std::to_string(page) + "]"});
+            const SizeI source = Turned(header.pageSizes[page], header.orientation);
+            AddResize(args, Bounded(uprightPages[page], source, writer), header.orientation);
+            args.push_back(")");
+        }
+    } else {
+        const NewSize target = Bounded(upright, UprightSize(header), writer);
+        if (target.resizeNeeded)
+            AddSizeHint(args, header, Turned(target.size, header.orientation));
+        args.push_back(inputName);
+        if (IsAnimation(header))
+            args.push_back("-coalesce");
+        AddResize(args, target, header.orientation);
+    }
     if (header.orientation > 1)
         args.push_back("-auto-orient");
     AddColourConversion(args, header, writer);

@@ -6,8 +6,12 @@
 #include "core/decoding/image_decoder.h"
 #include "core/geometry/resize_geometry.h"
 
+// `size` as it shows under `orientation`, or back: quarter turns swap the sides.
+SizeI Turned(SizeI size, int orientation);
 // The size the picture shows at: the stored size, turned by the orientation.
 SizeI UprightSize(const ImageHeader& header);
+// The library stores later frames of a GIF or WebP animation as patches over the frames before.
+bool IsAnimation(const ImageHeader& header);
 
 // The convert command that turns the source `header` describes into the output, `upright` being
 // the new size of the picture as it shows (ComputeNewSize of UprightSize). Beyond the resize:
@@ -15,6 +19,8 @@ SizeI UprightSize(const ImageHeader& header);
 //   cheaper on the smaller picture), and the orientation tag then says so;
 // - the frames of an animation are made whole before the resize, so that every frame is the full
 //   picture: the library stores later GIF and WebP frames as patches over the earlier ones;
+// - pages of unequal size (header.pageSizes) are each read and resized to their own new size in
+//   `uprightPages`, as each would be alone; otherwise every frame gets the first frame's;
 // - an icon fits 256 x 256, which is all the format holds, and no side is asked below 1 px;
 // - colours go through the embedded profile (or a generic CMYK one when a CMYK source has none)
 //   into sRGB where the output cannot hold CMYK or keep the profile;
@@ -24,4 +30,5 @@ SizeI UprightSize(const ImageHeader& header);
 // and the resize still filters from at least twice the pixels it writes: the output has the same
 // size, is visually the same, and costs a fraction of the time and memory.
 std::vector<std::string> ConvertArguments(const std::string& inputName, const std::string& outputName,
-                                          const ImageHeader& header, NewSize upright);
+                                          const ImageHeader& header, NewSize upright,
+                                          const std::vector<NewSize>& uprightPages = {});

@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 #include <variant>
+#include <vector>
 
 #include "core/preview/preview_renderer.h"
 #include "core/record/project_config.h"
@@ -19,10 +20,16 @@ struct ImageHeader {
     int height = 0;
     std::string format;  // the library's name for the file's coder, as "JPEG"
     std::size_t frames = 0;
-    int orientation = 1;        // of the first frame, as EXIF counts it: 1 stored upright, 6 shows after a quarter turn clockwise
-    bool cmyk = false;          // samples in CMYK
-    bool colourProfile = false; // an ICC profile is embedded
+    // Of the first frame, as EXIF counts it: 1 stored upright, 6 shows after a quarter turn clockwise.
+    int orientation = 1;
+    bool cmyk = false;           // samples in CMYK
+    bool colourProfile = false;  // an ICC profile is embedded
+    // Each page's stored size, for a source of up to kMaxSizedPages pages (not an animation) whose
+    // pages differ in size, such as a TIFF of mixed paper sizes or an icon; empty otherwise.
+    std::vector<SizeI> pageSizes;
 };
+
+inline constexpr std::size_t kMaxSizedPages = 64;
 
 // A header, or why there is none: the library's text in the user's names (empty when it said
 // nothing), or what became of the decoder.

@@ -1,5 +1,6 @@
 #include "core/decoding/in_process_decoder.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -48,6 +49,29 @@ std::string UserReason(std::string text, const std::vector<std::pair<std::string
     return text;
 }
 
+// Each page's size where the pages of a paged source differ; empty otherwise.
+std::vector<SizeI> UnequalPageSizes(const Image& images, const ImageHeader& header)
+{
+    if (header.frames < 2 || header.frames > kMaxSizedPages || IsAnimation(header))
+        return {};
+    std::vector<SizeI> sizes;
+    for (const Image* page = &images; page; page = GetNextImageInList(page))
+        sizes.push_back({static_cast<int>(page->columns), static_cast<int>(page->rows)});
+    const bool unequal = std::any_of(sizes.begin(), sizes.end(), [&](SizeI size) { return size != sizes.front(); });
+    return unequal ? sizes : std::vector<SizeI>{};
+}
+
+// The new size of each page of unequal size, as the picture shows.
+std::vector<NewSize> PageTargets(const ImageHeader& header, const ProjectConfig& record)
+{
+    std::vector<NewSize> targets;
+    for (const SizeI page : header.pageSizes) {
+        const SizeI upright = Turned(page, header.orientation);
+        targets.push_back(ComputeNewSize(record, upright.cx, upright.cy));
+    }
+    return targets;
+}
+
 }  // namespace
 
 HeaderResult InProcessDecoder::ReadHeader(const SourceFile& source)
@@ -65,6 +89,7 @@ HeaderResult InProcessDecoder::ReadHeader(const SourceFile& source)
         header.orientation = static_cast<int>(image->orientation);
     header.cmyk = image->colorspace == CMYKColorspace;
     header.colourProfile = GetImageProfile(image.get(), "icc") != nullptr;
+    header.pageSizes = UnequalPageSizes(*image, header);
     return {std::move(header), {}};
 }
 
@@ -85,8 +110,9 @@ ConvertOutcome InProcessDecoder::Convert(const ConvertOrder& order, const std::a
     const NewSize newSize = ComputeNewSize(order.record, upright.cx, upright.cy);
     const std::string& inputName = order.source.Name();
     std::string libraryText;
-    const bool converted = RunConvertCommand(ConvertArguments(inputName, order.stagedName, order.header, newSize),
-                                             &libraryText, &abandon);
+    const bool converted = RunConvertCommand(
+        ConvertArguments(inputName, order.stagedName, order.header, newSize, PageTargets(order.header, order.record)),
+        &libraryText, &abandon);
     const int writeError = errno;
     if (converted)
         return {true, {}, false};

@@ -1,5 +1,6 @@
 #include "core/worker/worker_protocol.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "core/worker/frame_reader.h"
@@ -11,6 +12,19 @@ void PutHeader(FrameWriter& out, const ImageHeader& header)
 {
     out.I32(header.width).I32(header.height).Text(header.format).U64(header.frames);
     out.U8(static_cast<std::uint8_t>(header.orientation)).U8(header.cmyk ? 1 : 0).U8(header.colourProfile ? 1 : 0);
+    out.U32(static_cast<std::uint32_t>(header.pageSizes.size()));
+    for (const SizeI& page : header.pageSizes)
+        out.I32(page.cx).I32(page.cy);
+}
+
+// Page sizes come for every page or none, each a picture.
+bool PageSizesFit(const ImageHeader& header)
+{
+    if (header.pageSizes.empty())
+        return true;
+    return header.pageSizes.size() == header.frames &&
+           std::all_of(header.pageSizes.begin(), header.pageSizes.end(),
+                       [](const SizeI& page) { return page.cx > 0 && page.cy > 0; });
 }
 
 ImageHeader GetHeader(FrameReader& in)
@@ -23,6 +37,11 @@ ImageHeader GetHeader(FrameReader& in)
     header.orientation = in.U8();
     header.cmyk = in.U8() != 0;
     header.colourProfile = in.U8() != 0;
+    const std::uint32_t pages = in.U32();
+    for (std::uint32_t page = 0; page < pages && page < kMaxSizedPages; ++page) {
+        const int width = in.I32();
+        header.pageSizes.push_back({width, in.I32()});
+    }
     return header;
 }
 
@@ -160,7 +179,8 @@ std::optional<WorkerReply> DecodeReply(std::string_view bytes)
         if (in.U8() != 0) {
             reply.header.header = GetHeader(in);
             const ImageHeader& header = *reply.header.header;
-            if (header.width <= 0 || header.height <= 0 || header.orientation < 1 || header.orientation > 8)
+            if (header.width <= 0 || header.height <= 0 || header.orientation < 1 || header.orientation > 8 ||
+                !PageSizesFit(header))
                 return std::nullopt;
         }
         reply.header.failure = in.Text();

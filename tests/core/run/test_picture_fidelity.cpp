@@ -169,17 +169,33 @@ TEST_F(PictureFidelityTest, OptimisedAnimationsStayWholePictures)
     }
 }
 
-// Pages of a TIFF are separate pictures: the second page keeps its own content and is not laid
-// over the first.
-TEST_F(PictureFidelityTest, TiffPagesAreNotMadeIntoAnAnimation)
+// Pages of a TIFF and the images of an icon are separate pictures of their own sizes: each is
+// resized as it would be alone, and none is laid over the first.
+TEST_F(PictureFidelityTest, PagesKeepTheirOwnContentAndProportions)
 {
-    const std::string source = Make("pages.tif", {"-size", "40x40", "xc:red", "(", "-size", "20x10", "xc:blue", ")"});
-    Fit(20, 20, "tif");
-    const std::vector<std::string> written = Convert(source);
-    ASSERT_EQ(written.size(), 1u);
-    EXPECT_EQ(FramesOf(written[0]).count, 2u);
-    ExpectNear(PixelAt(written[0], 0, 0, 1), kBlue, 2, "second page");
-    ExpectNear(PixelAt(written[0], 19, 19, 1), kBlue, 2, "second page");
+    const struct {
+        const char* name;
+        const char* format;
+        SizeI expected[2];
+    } cases[] = {
+        {"pages.tif", "tif", {{20, 20}, {20, 5}}},
+        {"icon.ico", "ico", {{20, 20}, {20, 5}}},
+        {"icon-to-png.ico", "png", {{20, 20}, {20, 5}}},
+    };
+    for (const auto& c : cases) {
+        const std::string source =
+            Make(c.name, {"-size", "40x40", "xc:red", "(", "-size", "80x20", "xc:blue", ")"});
+        Fit(20, 20, c.format);
+        const std::vector<std::string> written = Convert(source);
+        const bool paged = written.size() == 1;
+        const std::string second = paged ? written.at(0) : written.at(1);
+        const std::size_t frame = paged ? 1 : 0;
+        EXPECT_EQ(paged ? FramesOf(written.at(0)).count : written.size(), 2u) << c.name;
+        EXPECT_EQ(FramesOf(written.at(0)).sizes.at(0), c.expected[0]) << c.name;
+        EXPECT_EQ(FramesOf(second).sizes.at(frame), c.expected[1]) << c.name;
+        ExpectNear(PixelAt(second, 0, 0, frame), kBlue, 2, c.name);
+        ExpectNear(PixelAt(second, 19, 4, frame), kBlue, 2, c.name);
+    }
 }
 
 // Cyan ink: through a real press profile it is a mid blue; the library's own formula would give
