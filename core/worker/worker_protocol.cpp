@@ -17,12 +17,12 @@ void PutHeader(FrameWriter& out, const ImageHeader& header)
         out.I32(page.cx).I32(page.cy);
 }
 
-// Page sizes come for every page or none, each a picture.
+// Page sizes come for every page of a paged source or not at all, each a picture.
 bool PageSizesFit(const ImageHeader& header)
 {
     if (header.pageSizes.empty())
         return true;
-    return header.pageSizes.size() == header.frames &&
+    return header.frames > 1 && header.pageSizes.size() == header.frames &&
            std::all_of(header.pageSizes.begin(), header.pageSizes.end(),
                        [](const SizeI& page) { return page.cx > 0 && page.cy > 0; });
 }

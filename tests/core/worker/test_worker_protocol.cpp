@@ -1,6 +1,7 @@
 #include "core/worker/worker_protocol.h"
 
 #include <cstring>
+#include <functional>
 #include <tuple>
 
 #include <gtest/gtest.h>
@@ -26,7 +27,7 @@ TEST(WorkerProtocolTest, RequestsArriveAsSent)
     convert.kind = RequestKind::Convert;
     convert.path = "/photos/\xff name.jpg";
     convert.cpuSeconds = 7;
-    convert.header = {4000, 3000, "JPEG", 2};
+    convert.header = {4000, 3000, "TIFF", 2, 6, true, true, {{4000, 3000}, {30, 20}}};
     convert.stagedName = "/out/.kestrova-part-x/a.png";
     convert.outputPath = "/out/a.png";
     convert.record = DefaultProjectConfig();
@@ -40,8 +41,12 @@ TEST(WorkerProtocolTest, RequestsArriveAsSent)
     EXPECT_EQ(back->cpuSeconds, 7u);
     EXPECT_EQ(back->header.width, 4000);
     EXPECT_EQ(back->header.height, 3000);
-    EXPECT_EQ(back->header.format, "JPEG");
+    EXPECT_EQ(back->header.format, "TIFF");
     EXPECT_EQ(back->header.frames, 2u);
+    EXPECT_EQ(back->header.orientation, 6);
+    EXPECT_TRUE(back->header.cmyk);
+    EXPECT_TRUE(back->header.colourProfile);
+    EXPECT_EQ(back->header.pageSizes, convert.header.pageSizes);
     EXPECT_EQ(back->stagedName, convert.stagedName);
     EXPECT_EQ(back->outputPath, convert.outputPath);
     EXPECT_EQ(std::memcmp(&back->record, &convert.record, sizeof convert.record), 0);
@@ -106,9 +111,19 @@ TEST(WorkerProtocolTest, BrokenRepliesAreRefused)
     }
     for (const auto& [width, height, pixels] : {std::tuple{3, 2, 5}, {-3, -2, 6}, {100000, 100000, 0}})
         EXPECT_FALSE(DecodeReply(EncodeReply(PictureReply(width, height, pixels)))) << width << "x" << height;
-    WorkerReply empty = header;
-    empty.header.header->width = 0;
-    EXPECT_FALSE(DecodeReply(EncodeReply(empty)));
+    // Headers the conversion would act on wrongly: no size, a turn EXIF does not have, page sizes
+    // that do not go with the pages.
+    const std::function<void(ImageHeader&)> breaks[] = {
+        [](ImageHeader& h) { h.width = 0; },
+        [](ImageHeader& h) { h.orientation = 9; },
+        [](ImageHeader& h) { h.pageSizes = {{640, 480}}; },
+        [](ImageHeader& h) { h.frames = 2, h.pageSizes = {{640, 480}, {0, 5}}; },
+    };
+    for (const auto& breakIt : breaks) {
+        WorkerReply broken = header;
+        breakIt(*broken.header.header);
+        EXPECT_FALSE(DecodeReply(EncodeReply(broken)));
+    }
     EXPECT_FALSE(DecodeReply(std::string(1, '\x09')));
 }
 
