@@ -196,7 +196,14 @@ std::variant<PreviewPicture, PreviewRefusal> RenderPreview(const std::string& pa
     std::variant<ImagePtr, PreviewRefusal> decoded = DecodeForPreview(path, fit);
     if (const auto* refusal = std::get_if<PreviewRefusal>(&decoded))
         return *refusal;
-    ImagePtr image = Upright(std::move(std::get<ImagePtr>(decoded)));
+    return RenderPreview(std::move(std::get<ImagePtr>(decoded)), area);
+}
+
+std::variant<PreviewPicture, PreviewRefusal> RenderPreview(ImagePtr decoded, const RectI& area)
+{
+    if (!decoded || area.right - area.left <= 0 || area.bottom - area.top <= 0)
+        return PreviewRefusal::Unreadable;
+    ImagePtr image = Upright(std::move(decoded));
     if (image)
         image = ReducedToFit(std::move(image), area);
     if (!image || !ToDisplayColours(*image))

@@ -54,9 +54,12 @@ std::optional<PreviewFileKey> PreviewKeyOf(const std::string& path);
 // that hint fits the budget. A file over the budget is never decoded at its full size.
 std::variant<ImagePtr, PreviewRefusal> DecodeForPreview(const std::string& path, SizeI fit);
 
-// Reads the first frame of `path`, reduces it (never enlarges) to fit `area`, lays any
-// transparency over the panel gray, and places it centred in `area`; or says why it cannot.
+// Reads the first frame of `path`, turns it upright, reduces it (never enlarges) to fit `area`,
+// lays any transparency over the panel gray, and places it centred in `area`; or says why it
+// cannot.
 std::variant<PreviewPicture, PreviewRefusal> RenderPreview(const std::string& path, const RectI& area);
+// The same for a first frame decoded elsewhere (as by a decoder the library lacks).
+std::variant<PreviewPicture, PreviewRefusal> RenderPreview(ImagePtr decoded, const RectI& area);
 
 // The image's pixels reduced to 8 bits per sample, blue, green, red; nothing when the library
 // cannot hand out its rows.
