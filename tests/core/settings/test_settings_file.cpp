@@ -297,11 +297,13 @@ TEST(FileDialogTextTest, FiltersInQtForm)
 {
     EXPECT_EQ(ToQtFileFilter(LoadString(IDS_OPF_FILTER)), QStringLiteral("OPF File (*.opf)"));
     const QStringList open = ToQtFileFilter(LoadString(IDS_OPEN_FILTER)).split(QStringLiteral(";;"));
-    ASSERT_EQ(open.size(), 19);
+    ASSERT_EQ(open.size(), 22);
     EXPECT_TRUE(open.front().startsWith(QStringLiteral("All Supported files (*.bmp *.gif *.jpg *.jpeg ")));
-    EXPECT_TRUE(open.front().endsWith(QStringLiteral(" *.orf)")));
+    EXPECT_TRUE(open.front().endsWith(QStringLiteral(" *.orf *.heic *.heif *.avif *.webp)")));
     EXPECT_EQ(open[3], QStringLiteral("JPG (*.jpg *.jpeg)"));
     EXPECT_EQ(open[6], QStringLiteral("ICO&CUR (*.ico *.cur)"));
+    EXPECT_EQ(open.mid(19), (QStringList{QStringLiteral("HEIC (*.heic *.heif)"), QStringLiteral("AVIF (*.avif)"),
+                                         QStringLiteral("WEBP (*.webp)")}));
 }
 
 TEST(FileDialogTextTest, DefaultExtensionIsAppendedUnlessThePathContainsIt)

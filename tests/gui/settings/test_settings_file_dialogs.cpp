@@ -153,7 +153,7 @@ TEST_F(SettingsFileDialogsTest, PromptForFilesAppendsEveryChosenFile)
     std::vector<std::string> paths{"/earlier/entry.jpg"};
     AnswerNextFileDialog([this](QFileDialog& dialog) {
         EXPECT_EQ(dialog.fileMode(), QFileDialog::ExistingFiles);
-        EXPECT_EQ(dialog.nameFilters().size(), 19);
+        EXPECT_EQ(dialog.nameFilters().size(), 22);
         EXPECT_EQ(dialog.selectedNameFilter(), dialog.nameFilters().front());
         dialog.setDirectory(QString::fromStdString(m_dir.Path()));
         dialog.selectFile(QStringLiteral("\"a.png\" \"b.png\""));

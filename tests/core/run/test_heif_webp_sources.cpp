@@ -1,0 +1,234 @@
+// Sources in the formats of phones and the web, HEIC, AVIF and WebP: listed, found in dropped
+// folders and converted like any other picture, and a turned phone picture comes out upright.
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <magick/MagickCore.h>
+
+#include "convert_fixture.h"
+#include "core/files/loader.h"
+#include "support/turned_heic.h"
+
+namespace {
+
+struct Rgb {
+    int red;
+    int green;
+    int blue;
+};
+
+std::ostream& operator<<(std::ostream& out, const Rgb& colour)
+{
+    return out << "rgb(" << colour.red << "," << colour.green << "," << colour.blue << ")";
+}
+
+// Lossy coders move colours a little, and most near an edge; the points tested lie well inside
+// their areas.
+bool Near(const Rgb& a, const Rgb& b)
+{
+    constexpr int kTolerance = 48;
+    return std::abs(a.red - b.red) <= kTolerance && std::abs(a.green - b.green) <= kTolerance &&
+           std::abs(a.blue - b.blue) <= kTolerance;
+}
+
+// The colour of the pixel at (x, y) of an image file, in 8-bit sRGB.
+std::optional<Rgb> ColourAt(const std::string& path, int x, int y)
+{
+    const ImagePtr image = ProbeImage(path, false);
+    if (!image || TransformImageColorspace(image.get(), sRGBColorspace) != MagickTrue)
+        return std::nullopt;
+    ExceptionInfo* exception = AcquireExceptionInfo();
+    PixelPacket pixel{};
+    const bool read = GetOneVirtualPixel(image.get(), x, y, &pixel, exception) == MagickTrue;
+    DestroyExceptionInfo(exception);
+    if (!read)
+        return std::nullopt;
+    return Rgb{ScaleQuantumToChar(pixel.red), ScaleQuantumToChar(pixel.green), ScaleQuantumToChar(pixel.blue)};
+}
+
+std::optional<std::uint32_t> ReadNumber(std::string_view bytes, std::size_t at, int size, bool bigEndian)
+{
+    if (at + size > bytes.size())
+        return std::nullopt;
+    std::uint32_t value = 0;
+    for (int i = 0; i < size; ++i) {
+        const auto byte = static_cast<unsigned char>(bytes[at + (bigEndian ? i : size - 1 - i)]);
+        value = value << 8 | byte;
+    }
+    return value;
+}
+
+// The Orientation tag (0x0112) in the first directory of a TIFF-laid EXIF block.
+std::optional<int> TiffOrientation(std::string_view tiff)
+{
+    const bool big = tiff.starts_with("MM");
+    const std::optional<std::uint32_t> directory = ReadNumber(tiff, 4, 4, big);
+    const std::optional<std::uint32_t> count = directory ? ReadNumber(tiff, *directory, 2, big) : std::nullopt;
+    for (std::uint32_t i = 0; count && i < *count; ++i) {
+        const std::size_t entry = *directory + 2 + 12 * i;
+        if (ReadNumber(tiff, entry, 2, big) == 0x0112u) {
+            const std::optional<std::uint32_t> value = ReadNumber(tiff, entry + 8, 2, big);
+            return value ? std::optional<int>(static_cast<int>(*value)) : std::nullopt;
+        }
+    }
+    return std::nullopt;
+}
+
+// The EXIF orientation a JPEG (its "Exif" block) or a PNG (its eXIf chunk) tells viewers to turn
+// the picture by; nothing when it tells none. Read from the bytes: the library's PNG reader
+// ignores eXIf, which browsers follow.
+std::optional<int> ExifOrientation(const std::string& path)
+{
+    const std::string bytes = ReadFileBytes(path);
+    for (const std::string_view lead : {std::string_view("Exif\0\0", 6), std::string_view("eXIf")}) {
+        const std::size_t at = bytes.find(lead);
+        if (at != std::string::npos)
+            return TiffOrientation(std::string_view(bytes).substr(at + lead.size()));
+    }
+    return std::nullopt;
+}
+
+struct Probe {
+    int x;
+    int y;
+    Rgb colour;
+};
+
+void ExpectColours(const std::string& path, const std::vector<Probe>& probes)
+{
+    for (const Probe& probe : probes) {
+        const std::optional<Rgb> colour = ColourAt(path, probe.x, probe.y);
+        ASSERT_TRUE(colour) << path;
+        EXPECT_TRUE(Near(*colour, probe.colour))
+            << path << " at " << probe.x << "," << probe.y << ": " << *colour << ", not " << probe.colour;
+    }
+}
+
+constexpr Rgb kRed{255, 0, 0};
+constexpr Rgb kLime{0, 255, 0};
+constexpr Rgb kBlue{0, 0, 255};
+constexpr Rgb kYellow{255, 255, 0};
+constexpr Rgb kWhite{255, 255, 255};
+
+// Each format under a name a phone, a camera or a web page gives it; the library writes each one
+// itself. ".heif" is not a name the library knows a coder by: it goes by the file's content.
+struct SourceCase {
+    const char* name;
+    const char* coder;   // the library's coder that writes it
+    const char* listed;  // the format the list shows: the library reads AVIF with its HEIC coder
+                         // and names it so
+};
+
+constexpr SourceCase kSources[] = {
+    {"IMG_0001.HEIC", "HEIC", "HEIC"},
+    {"camera.heif", "HEIC", "HEIC"},
+    {"still.avif", "AVIF", "HEIC"},
+    {"web.webp", "WEBP", "WEBP"},
+};
+
+class HeifWebpSourcesTest : public ConvertFixture {
+protected:
+    // A 48x32 picture in four coloured quarters, red and lime above, blue and yellow below.
+    static bool WriteQuarters(const std::string& path, const std::string& coder)
+    {
+        return RunConvertCommand({"convert", "-size", "24x16", "xc:red", "xc:lime", "+append", "(", "-size",
+                                  "24x16", "xc:blue", "xc:yellow", "+append", ")", "-append", coder + ":" + path});
+    }
+
+    std::vector<std::string> MakeEachSource(const std::string& folder)
+    {
+        std::vector<std::string> files;
+        for (const SourceCase& source : kSources) {
+            files.push_back(folder + "/" + source.name);
+            EXPECT_TRUE(WriteQuarters(files.back(), source.coder)) << source.name;
+        }
+        return files;
+    }
+};
+
+TEST_F(HeifWebpSourcesTest, EachIsListedWithItsSizeAndFormatAndConvertsToPng)
+{
+    const std::vector<std::string> files = MakeEachSource(In());
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        std::string whyNot;
+        const std::optional<FileEntry> row = ReadFileEntry(files[i], QLocale::c(), &whyNot);
+        ASSERT_TRUE(row) << files[i] << ": " << whyNot;
+        EXPECT_EQ(row->szInfoText, std::string("48x32 ") + kSources[i].listed);
+    }
+
+    record.newWidth = 24;
+    record.newHeight = 24;
+    Run(files);
+    EXPECT_EQ(target.Succeeded(), static_cast<int>(files.size()));
+    for (const SourceCase& source : kSources) {
+        const std::string output = Out(std::filesystem::path(source.name).stem().string() + ".png");
+        EXPECT_EQ(Width(output), 24) << output;
+        EXPECT_EQ(Height(output), 16) << output;
+        ExpectColours(output, {{6, 4, kRed}, {18, 4, kLime}, {6, 12, kBlue}, {18, 12, kYellow}});
+    }
+}
+
+// What the loader reports as it goes is not what these tests look at.
+class NoLoadObserver : public LoadObserver {
+public:
+    void FileCount(std::size_t) override {}
+    void FileStarted(const std::string&, std::size_t) override {}
+};
+
+// Through the whole load: the folder walk, the name filter and the header reads.
+TEST_F(HeifWebpSourcesTest, ADroppedFolderBringsEachOfThem)
+{
+    MakeEachSource(In());
+    ASSERT_TRUE(WriteFileBytes(In("notes.txt"), "not a picture"));
+    LoadFilesJob job;
+    job.paths = {In()};
+    NoLoadObserver observer;
+    const FileEntryArray rows = LoadFilesThreadProc(std::move(job), observer);
+    std::vector<std::string> listed;
+    for (const FileEntry& row : rows)
+        listed.push_back(row.szPath);
+    // The walk takes a folder's entries in byte order: upper case first.
+    EXPECT_EQ(listed, (std::vector<std::string>{In("IMG_0001.HEIC"), In("camera.heif"), In("still.avif"),
+                                                In("web.webp")}));
+}
+
+// A phone's picture taken upright with the camera turned: libheif turns the stored pixels by the
+// container's rotation as it decodes them, and the EXIF block says the same turn. It must be
+// turned once, and no output may tell a viewer to turn it again.
+TEST_F(HeifWebpSourcesTest, ATurnedPhonePictureIsTurnedOnceAndComesOutUpright)
+{
+    const std::string source = In("turned.heic");
+    ASSERT_TRUE(WriteTurnedHeic(source, 48, 32, 12));
+    const std::optional<FileEntry> row = ReadFileEntry(source);
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->szInfoText, "32x48 HEIC");
+    // The header is read from this ping: its orientation must describe the pixels as the coder
+    // hands them over, already turned, or a run would turn them again.
+    const ImagePtr header = ProbeImage(source, true);
+    ASSERT_TRUE(header);
+    EXPECT_TRUE(header->orientation == UndefinedOrientation || header->orientation == TopLeftOrientation)
+        << header->orientation;
+
+    record.newWidth = 16;
+    record.newHeight = 24;
+    for (const char* format : {"jpg", "png"}) {
+        SCOPED_TRACE(format);
+        SetFieldText(record.outputFormat.extension, format);
+        target = RecordingObserver();
+        Run({source});
+        ASSERT_EQ(target.Succeeded(), 1);
+        const std::string output = Out(std::string("turned.") + format);
+        EXPECT_EQ(Width(output), 16);
+        EXPECT_EQ(Height(output), 24);
+        ExpectColours(output, {{13, 3, kRed}, {2, 3, kWhite}, {2, 20, kWhite}, {13, 20, kWhite}});
+        EXPECT_EQ(ExifOrientation(output).value_or(1), 1);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,83 @@
+#include "support/turned_heic.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include <libheif/heif.h>
+
+namespace {
+
+template <auto Release>
+struct Releaser {
+    template <typename T>
+    void operator()(T* object) const
+    {
+        Release(object);
+    }
+};
+
+using Context = std::unique_ptr<heif_context, Releaser<heif_context_free>>;
+using Picture = std::unique_ptr<heif_image, Releaser<heif_image_release>>;
+using Encoder = std::unique_ptr<heif_encoder, Releaser<heif_encoder_release>>;
+using Options = std::unique_ptr<heif_encoding_options, Releaser<heif_encoding_options_free>>;
+using Handle = std::unique_ptr<heif_image_handle, Releaser<heif_image_handle_release>>;
+
+bool Ok(const heif_error& error)
+{
+    return error.code == heif_error_Ok;
+}
+
+Picture MarkedPicture(int width, int height, int mark)
+{
+    heif_image* raw = nullptr;
+    if (!Ok(heif_image_create(width, height, heif_colorspace_RGB, heif_chroma_interleaved_RGB, &raw)))
+        return nullptr;
+    Picture picture(raw);
+    if (!Ok(heif_image_add_plane(raw, heif_channel_interleaved, width, height, 8)))
+        return nullptr;
+    int stride = 0;
+    std::uint8_t* pixels = heif_image_get_plane(raw, heif_channel_interleaved, &stride);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            std::uint8_t* pixel = pixels + y * stride + 3 * x;
+            const bool marked = x < mark && y < mark;
+            pixel[0] = 255;
+            pixel[1] = marked ? 0 : 255;
+            pixel[2] = marked ? 0 : 255;
+        }
+    return picture;
+}
+
+// The EXIF block as cameras put it in a HEIC: the "Exif" header, then a big-endian TIFF with one
+// entry, Orientation (0x0112), a SHORT count 1 of value 6.
+const std::vector<std::uint8_t> kExifOrientation6 = {
+    'E', 'x', 'i', 'f', 0, 0,                 // header
+    'M', 'M', 0, 42, 0, 0, 0, 8,              // TIFF: big-endian, first directory at 8
+    0, 1,                                     // one entry
+    0x01, 0x12, 0, 3, 0, 0, 0, 1, 0, 6, 0, 0,  // Orientation, SHORT, 1, 6
+    0, 0, 0, 0,                               // no next directory
+};
+
+}  // namespace
+
+bool WriteTurnedHeic(const std::string& path, int storedWidth, int storedHeight, int mark)
+{
+    const Picture picture = MarkedPicture(storedWidth, storedHeight, mark);
+    const Context context(heif_context_alloc());
+    heif_encoder* rawEncoder = nullptr;
+    if (!picture || !context ||
+        !Ok(heif_context_get_encoder_for_format(context.get(), heif_compression_HEVC, &rawEncoder)))
+        return false;
+    const Encoder encoder(rawEncoder);
+    heif_encoder_set_lossy_quality(rawEncoder, 90);
+    const Options options(heif_encoding_options_alloc());
+    options->image_orientation = heif_orientation_rotate_90_cw;  // written as irot
+    heif_image_handle* rawHandle = nullptr;
+    if (!Ok(heif_context_encode_image(context.get(), picture.get(), rawEncoder, options.get(), &rawHandle)))
+        return false;
+    const Handle handle(rawHandle);
+    return Ok(heif_context_add_exif_metadata(context.get(), rawHandle, kExifOrientation6.data(),
+                                             static_cast<int>(kExifOrientation6.size()))) &&
+           Ok(heif_context_write_to_file(context.get(), path.c_str()));
+}
