@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <map>
 
+#include "core/imaging/colour_profiles.h"
 #include "core/platform/path_text.h"
 #include "core/platform/text_case.h"
 
@@ -13,11 +14,6 @@ namespace {
 // Decoding at a DCT scale pays only when the decoder can at least halve the picture, and the
 // resize should still filter from at least twice the pixels it writes.
 constexpr std::int64_t kShrinkOnLoadFactor = 2;
-
-// Ghostscript's profiles (Debian's libgs-common): little CMS makes sRGB itself but knows no CMYK,
-// and the convert command takes profiles by file name only.
-constexpr const char* kSrgbProfile = "/usr/share/color/icc/ghostscript/srgb.icc";
-constexpr const char* kGenericCmykProfile = "/usr/share/color/icc/ghostscript/default_cmyk.icc";
 
 // What a format's writer keeps of a picture. Formats not listed keep neither CMYK nor a profile.
 struct WriterTraits {

@@ -6,6 +6,7 @@
 
 #include <sys/stat.h>
 
+#include "core/imaging/colour_profiles.h"
 #include "core/imaging/literal_image_path.h"
 
 namespace {
@@ -97,13 +98,30 @@ ImagePtr ReducedToFit(ImagePtr image, const RectI& area)
     return ImagePtr(ThumbnailImage(image.get(), width, height, exception.Get()));
 }
 
-// CMYK samples copied as they stand would show as wrong colours, so those images are turned into
-// RGB first; every other image's samples are copied unchanged.
+// Converts `image` through the profile in the file at `path`: attached first where the image has
+// none, then converting from the one it has.
+bool ApplyProfile(Image& image, const char* path)
+{
+    const ExceptionRecord exception;
+    StringInfo* profile = FileToStringInfo(path, ~0UL, exception.Get());
+    if (!profile)
+        return false;
+    const bool applied = ProfileImage(&image, "icc", GetStringInfoDatum(profile), GetStringInfoLength(profile),
+                                      MagickTrue) == MagickTrue;
+    DestroyStringInfo(profile);
+    return applied;
+}
+
+// CMYK samples copied as they stand would show as wrong colours, so those images go to sRGB as
+// the conversion does: through their own profile, or a generic press profile. Every other image's
+// samples are copied unchanged.
 bool ToDisplayColours(Image& image)
 {
     if (image.colorspace != CMYKColorspace)
         return true;
-    return TransformImageColorspace(&image, sRGBColorspace) == MagickTrue;
+    if (!GetImageProfile(&image, "icc") && !ApplyProfile(image, kGenericCmykProfile))
+        return false;
+    return ApplyProfile(image, kSrgbProfile);
 }
 
 ImagePtr ReadBackdrop(size_t columns, size_t rows)
@@ -203,10 +221,13 @@ std::variant<PreviewPicture, PreviewRefusal> RenderPreview(ImagePtr decoded, con
 {
     if (!decoded || area.right - area.left <= 0 || area.bottom - area.top <= 0)
         return PreviewRefusal::Unreadable;
+    // Colours first: the reduction drops the picture's profile.
+    if (!ToDisplayColours(*decoded))
+        return PreviewRefusal::Unreadable;
     ImagePtr image = Upright(std::move(decoded));
     if (image)
         image = ReducedToFit(std::move(image), area);
-    if (!image || !ToDisplayColours(*image))
+    if (!image)
         return PreviewRefusal::Unreadable;
     image = OverPanelGray(std::move(image));
     if (!image)

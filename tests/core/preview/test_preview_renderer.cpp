@@ -132,17 +132,36 @@ TEST_F(PreviewRendererTest, HalfTransparencyBlendsWithPanelGray)
                static_cast<int>(255 * alpha + 189 * (1 - alpha)), 2);
 }
 
-// CMYK samples copied as they stand would turn red into cyan.
+// CMYK samples copied as they stand would turn cyan ink into red; the library's own formula makes
+// it (0, 255, 255), where through a press profile it is the mid blue a conversion writes. A
+// picture with its own profile shows through that one (Ghostscript's PostScript profile does make
+// cyan (0, 255, 255)), also when it is reduced to fit the pane.
 TEST_F(PreviewRendererTest, CmykShowsItsColours)
 {
-    const std::string path = dir.Path("cmyk.jpg");
-    ASSERT_TRUE(RunConvertCommand({"convert", "-size", "16x16", "xc:red", "-colorspace", "CMYK", path}));
-    const ImagePtr probe = ProbeImage(path, true);
-    ASSERT_TRUE(probe);
-    ASSERT_EQ(probe->colorspace, CMYKColorspace);
-    const PreviewPicture* picture = Rendered(path);
-    ASSERT_TRUE(picture);
-    ExpectNear(picture->bitmap.pixels[8 * 16 + 8], 255, 0, 0, 12);
+    const struct {
+        const char* name;
+        const char* size;
+        const char* profile;
+        int red, green, blue;
+    } cases[] = {
+        {"cmyk.jpg", "16x16", nullptr, 0, 176, 240},
+        {"cmyk-profiled.jpg", "300x300", "/usr/share/color/icc/ghostscript/ps_cmyk.icc", 0, 255, 255},
+    };
+    for (const auto& c : cases) {
+        const std::string path = dir.Path(c.name);
+        std::vector<std::string> args{"convert", "-size", c.size, "xc:cyan", "-colorspace", "CMYK"};
+        if (c.profile)
+            args.insert(args.end(), {"-profile", c.profile});
+        args.push_back(path);
+        ASSERT_TRUE(RunConvertCommand(args));
+        const ImagePtr probe = ProbeImage(path, true);
+        ASSERT_TRUE(probe);
+        ASSERT_EQ(probe->colorspace, CMYKColorspace);
+        const PreviewPicture* picture = Rendered(path);
+        ASSERT_TRUE(picture) << c.name;
+        ExpectNear(picture->bitmap.pixels[8 * static_cast<std::size_t>(picture->bitmap.width) + 8], c.red, c.green,
+                   c.blue, 8);
+    }
 }
 
 // Headers that claim more pixels than a preview will decode are refused before the full read,
