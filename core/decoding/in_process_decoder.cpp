@@ -7,6 +7,8 @@
 #include <cstring>
 #include <utility>
 
+#include <unistd.h>
+
 #include "core/decoding/convert_arguments.h"
 #include "core/imaging/imaging_bridge.h"
 #include "core/imaging/source_file.h"
@@ -49,6 +51,18 @@ std::string UserReason(std::string text, const std::vector<std::pair<std::string
     return text;
 }
 
+// The library reads AVIF with its HEIC coder and names both HEIC; the file type box at the start
+// of the file tells them apart.
+std::string FormatName(const Image& image, const SourceFile& source)
+{
+    const std::string coder = image.magick;
+    char box[12];
+    if (coder == "HEIC" && pread(source.Descriptor(), box, sizeof box, 0) == sizeof box &&
+        std::memcmp(box + 4, "ftypavi", 7) == 0)
+        return "AVIF";
+    return coder;
+}
+
 // Each page's size where the pages of a paged source differ; empty otherwise.
 std::vector<SizeI> UnequalPageSizes(const Image& images, const ImageHeader& header)
 {
@@ -83,7 +97,7 @@ HeaderResult InProcessDecoder::ReadHeader(const SourceFile& source)
     ImageHeader header;
     header.width = static_cast<int>(image->columns);
     header.height = static_cast<int>(image->rows);
-    header.format = image->magick;
+    header.format = FormatName(*image, source);
     header.frames = GetImageListLength(image.get());
     if (image->orientation > TopLeftOrientation && image->orientation <= LeftBottomOrientation)
         header.orientation = static_cast<int>(image->orientation);

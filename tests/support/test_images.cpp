@@ -28,6 +28,11 @@ bool WriteTestImage(const std::string& path, int width, int height, const std::s
     return written;
 }
 
+std::ostream& operator<<(std::ostream& out, const Rgb& colour)
+{
+    return out << "rgb(" << colour.red << "," << colour.green << "," << colour.blue << ")";
+}
+
 Rgb PixelAt(const std::string& path, int x, int y, std::size_t frame)
 {
     ImageInfo* info = AcquireImageInfo();

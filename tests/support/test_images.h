@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <ostream>
 #include <string>
 
 // Writes a width x height image made from the library's built-in `canvas` source (for example
@@ -14,6 +15,8 @@ struct Rgb {
     int green = -1;
     int blue = -1;
 };
+
+std::ostream& operator<<(std::ostream& out, const Rgb& colour);
 
 // The 8-bit samples of frame `frame` at (x, y) as the file stores them (CMYK files give their
 // first three channels); all -1 when the file or pixel cannot be read.

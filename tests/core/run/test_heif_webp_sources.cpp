@@ -17,17 +17,6 @@
 
 namespace {
 
-struct Rgb {
-    int red;
-    int green;
-    int blue;
-};
-
-std::ostream& operator<<(std::ostream& out, const Rgb& colour)
-{
-    return out << "rgb(" << colour.red << "," << colour.green << "," << colour.blue << ")";
-}
-
 // Lossy coders move colours a little, and most near an edge; the points tested lie well inside
 // their areas.
 bool Near(const Rgb& a, const Rgb& b)
@@ -35,21 +24,6 @@ bool Near(const Rgb& a, const Rgb& b)
     constexpr int kTolerance = 48;
     return std::abs(a.red - b.red) <= kTolerance && std::abs(a.green - b.green) <= kTolerance &&
            std::abs(a.blue - b.blue) <= kTolerance;
-}
-
-// The colour of the pixel at (x, y) of an image file, in 8-bit sRGB.
-std::optional<Rgb> ColourAt(const std::string& path, int x, int y)
-{
-    const ImagePtr image = ProbeImage(path, false);
-    if (!image || TransformImageColorspace(image.get(), sRGBColorspace) != MagickTrue)
-        return std::nullopt;
-    ExceptionInfo* exception = AcquireExceptionInfo();
-    PixelPacket pixel{};
-    const bool read = GetOneVirtualPixel(image.get(), x, y, &pixel, exception) == MagickTrue;
-    DestroyExceptionInfo(exception);
-    if (!read)
-        return std::nullopt;
-    return Rgb{ScaleQuantumToChar(pixel.red), ScaleQuantumToChar(pixel.green), ScaleQuantumToChar(pixel.blue)};
 }
 
 std::optional<std::uint32_t> ReadNumber(std::string_view bytes, std::size_t at, int size, bool bigEndian)
@@ -103,10 +77,10 @@ struct Probe {
 void ExpectColours(const std::string& path, const std::vector<Probe>& probes)
 {
     for (const Probe& probe : probes) {
-        const std::optional<Rgb> colour = ColourAt(path, probe.x, probe.y);
-        ASSERT_TRUE(colour) << path;
-        EXPECT_TRUE(Near(*colour, probe.colour))
-            << path << " at " << probe.x << "," << probe.y << ": " << *colour << ", not " << probe.colour;
+        const Rgb colour = PixelAt(path, probe.x, probe.y);
+        ASSERT_NE(colour.red, -1) << path;
+        EXPECT_TRUE(Near(colour, probe.colour))
+            << path << " at " << probe.x << "," << probe.y << ": " << colour << ", not " << probe.colour;
     }
 }
 
@@ -121,14 +95,13 @@ constexpr Rgb kWhite{255, 255, 255};
 struct SourceCase {
     const char* name;
     const char* coder;   // the library's coder that writes it
-    const char* listed;  // the format the list shows: the library reads AVIF with its HEIC coder
-                         // and names it so
+    const char* listed;  // the format the list shows
 };
 
 constexpr SourceCase kSources[] = {
     {"IMG_0001.HEIC", "HEIC", "HEIC"},
     {"camera.heif", "HEIC", "HEIC"},
-    {"still.avif", "AVIF", "HEIC"},
+    {"still.avif", "AVIF", "AVIF"},
     {"web.webp", "WEBP", "WEBP"},
 };
 
