@@ -44,7 +44,7 @@ TEST_F(ImagingBridgeTest, NamesAreTakenLiterally)
 {
     ASSERT_TRUE(WriteTestImage(dir.Path("plain.png"), 20, 10));
     const std::string bytes = ReadFileBytes(dir.Path("plain.png"));
-    for (const char* name : {"png:odd.png", "frame[1].png", "scene%d.png", "-dash.png", "\xff\xfe.png", "a b?.png"}) {
+    for (const char* name : {"png:odd.png", "mpri:odd.png", "frame[1].png", "scene%d.png", "-dash.png", "\xff\xfe.png", "a b?.png"}) {
         ASSERT_TRUE(WriteFileBytes(dir.Path(name), bytes));
         const ImagePtr image = ProbeImage(dir.Path(name), true);
         ASSERT_TRUE(image) << name;
