@@ -5,13 +5,19 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <optional>
+#include <string_view>
 #include <utility>
 
 #include <unistd.h>
 
 #include "core/decoding/convert_arguments.h"
 #include "core/imaging/imaging_bridge.h"
+#include "core/imaging/raw_image.h"
+#include "core/imaging/registered_image.h"
 #include "core/imaging/source_file.h"
+#include "core/platform/path_text.h"
+#include "core/platform/text_case.h"
 
 namespace {
 
@@ -86,10 +92,81 @@ std::vector<NewSize> PageTargets(const ImageHeader& header, const ProjectConfig&
     return targets;
 }
 
+// Camera raw files go to LibRaw: the library's own raw coders only hand them to an outside program.
+bool IsCameraRaw(const std::string& name)
+{
+    const std::string extension = path_text::Extension(name);
+    if (extension.empty())
+        return false;
+    ExceptionInfo* exception = AcquireExceptionInfo();
+    const MagickInfo* coder = GetMagickInfo(text_case::UpperAscii(extension).c_str(), exception);
+    DestroyExceptionInfo(exception);
+    return coder && coder->magick_module && std::string_view(coder->magick_module) == "DNG";
+}
+
+HeaderResult ReadRawFileHeader(const SourceFile& source)
+{
+    std::string failure;
+    const std::optional<RawHeader> raw = ReadRawHeader(source.Name(), &failure);
+    if (!raw)
+        return {std::nullopt, WithUserNames(failure, {{source.Name(), source.Path()}})};
+    ImageHeader header;
+    header.width = raw->width;
+    header.height = raw->height;
+    header.format = raw->format;
+    header.frames = 1;
+    header.orientation = raw->orientation;
+    return {std::move(header), {}};
+}
+
+// Runs the convert command `args`, which reads `inputName`, and tells what came of it in the
+// user's names.
+ConvertOutcome RunConversion(const ConvertOrder& order, const std::string& inputName,
+                             const std::vector<std::string>& args, const std::atomic<bool>& abandon)
+{
+    std::string libraryText;
+    const bool converted = RunConvertCommand(args, &libraryText, &abandon);
+    const int writeError = errno;
+    if (converted)
+        return {true, {}, false};
+    if (writeError == ENOSPC || libraryText.find(kNoSpace) != std::string::npos)
+        return {false, kNoSpace, true};
+    const std::string policy = SizePolicyReason(order.header);
+    if (!policy.empty())
+        return {false, policy, false};
+    return {false,
+            UserReason(libraryText, {{order.stagedName, order.outputPath}, {inputName, order.source.Path()}},
+                       "the imaging library could not convert it"),
+            false};
+}
+
+// LibRaw decodes, the convert command does the rest from the decoded picture. A target of at most
+// half the sensor on both sides takes LibRaw's half-size decode, several times faster, from which
+// the resize still filters down.
+ConvertOutcome ConvertRaw(const ConvertOrder& order, const NewSize& newSize, const std::atomic<bool>& abandon)
+{
+    const SizeI upright = UprightSize(order.header);
+    const bool halfSize =
+        newSize.resizeNeeded && 2 * newSize.size.cx <= upright.cx && 2 * newSize.size.cy <= upright.cy;
+    std::string failure;
+    const ImagePtr picture = DecodeRaw(order.source.Name(), halfSize, &failure, &abandon);
+    if (!picture) {
+        const std::string reason = WithUserNames(failure, {{order.source.Name(), order.source.Path()}});
+        return {false, reason.empty() ? "LibRaw could not decode it" : reason, false};
+    }
+    const RegisteredImage registered(*picture);
+    if (registered.Name().empty())
+        return {false, "the imaging library could not take the decoded picture", false};
+    return RunConversion(order, registered.Name(),
+                         ConvertArguments(registered.Name(), order.stagedName, order.header, newSize), abandon);
+}
+
 }  // namespace
 
 HeaderResult InProcessDecoder::ReadHeader(const SourceFile& source)
 {
+    if (IsCameraRaw(source.Name()))
+        return ReadRawFileHeader(source);
     std::string libraryText;
     const ImagePtr image = ProbeImage(source.Name(), true, &libraryText);
     if (!image)
@@ -122,26 +199,17 @@ ConvertOutcome InProcessDecoder::Convert(const ConvertOrder& order, const std::a
 {
     const SizeI upright = UprightSize(order.header);
     const NewSize newSize = ComputeNewSize(order.record, upright.cx, upright.cy);
-    const std::string& inputName = order.source.Name();
-    std::string libraryText;
-    const bool converted = RunConvertCommand(
-        ConvertArguments(inputName, order.stagedName, order.header, newSize, PageTargets(order.header, order.record)),
-        &libraryText, &abandon);
-    const int writeError = errno;
-    if (converted)
-        return {true, {}, false};
-    if (writeError == ENOSPC || libraryText.find(kNoSpace) != std::string::npos)
-        return {false, kNoSpace, true};
-    const std::string policy = SizePolicyReason(order.header);
-    if (!policy.empty())
-        return {false, policy, false};
-    return {false,
-            UserReason(libraryText, {{order.stagedName, order.outputPath}, {inputName, order.source.Path()}},
-                       "the imaging library could not convert it"),
-            false};
+    if (IsCameraRaw(order.source.Name()))
+        return ConvertRaw(order, newSize, abandon);
+    return RunConversion(order, order.source.Name(),
+                         ConvertArguments(order.source.Name(), order.stagedName, order.header, newSize,
+                                          PageTargets(order.header, order.record)),
+                         abandon);
 }
 
 std::variant<PreviewPicture, PreviewRefusal> InProcessDecoder::Preview(const SourceFile& source, const RectI& area)
 {
+    if (IsCameraRaw(source.Name()))
+        return RenderPreview(DecodeRaw(source.Name(), true), area);
     return RenderPreview(source.Name(), area);
 }

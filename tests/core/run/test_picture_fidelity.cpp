@@ -9,6 +9,7 @@
 #include "core/imaging/source_file.h"
 
 #include "convert_fixture.h"
+#include "support/test_raw_file.h"
 
 namespace {
 
@@ -279,6 +280,47 @@ TEST_F(PictureFidelityTest, OutputSizesStayWithinWhatCanBeWritten)
         ASSERT_EQ(written.size(), 1u) << c.name;
         EXPECT_EQ(Width(written[0]), c.expected.cx) << c.name;
         EXPECT_EQ(Height(written[0]), c.expected.cy) << c.name;
+    }
+}
+
+// Camera raw through LibRaw in the workers: listed with the sensor's size, converted in the camera's
+// colours and turned upright, from the half-size decode where the target allows (32 x 32) and the
+// full one where not (100 x 100), and previewed upright.
+TEST_F(PictureFidelityTest, CameraRawIsListedConvertedAndPreviewedUpright)
+{
+    const struct {
+        int orientation;
+        int box;
+        SizeI size;
+    } cases[] = {{1, 32, {32, 24}}, {6, 32, {24, 32}}, {1, 100, {100, 75}}, {6, 100, {75, 100}}};
+    for (const auto& c : cases) {
+        const std::string name = "IMG_" + std::to_string(c.orientation) + "_" + std::to_string(c.box) + ".dng";
+        ASSERT_TRUE(WriteTestRawFile(In(name), {c.orientation}));
+        const SourceFile source(In(name));
+        const HeaderResult header = DecoderPool::Shared().Acquire()->ReadHeader(source);
+        ASSERT_TRUE(header.header) << name << ": " << header.failure;
+        EXPECT_EQ(header.header->format, "DNG");
+        EXPECT_EQ(header.header->width, kTestRawWidth);
+        EXPECT_EQ(header.header->orientation, c.orientation);
+
+        Fit(c.box, c.box, "png");
+        const std::vector<std::string> written = Convert(In(name));
+        ASSERT_EQ(written.size(), 1u) << name;
+        const ImagePtr image = ProbeImage(written[0], false);
+        ASSERT_TRUE(image) << name;
+        EXPECT_EQ((SizeI{static_cast<int>(image->columns), static_cast<int>(image->rows)}), c.size) << name;
+        // The sensor's left band is red: on the left as stored, at the top once turned a quarter.
+        const int w = c.size.cx;
+        const int h = c.size.cy;
+        const bool turned = c.orientation == 6;
+        EXPECT_EQ(ColourAt(*image, turned ? w / 2 : w / 6, turned ? h / 6 : h / 2), "red") << name;
+        EXPECT_EQ(ColourAt(*image, w / 2, h / 2), "grey") << name;
+        EXPECT_EQ(ColourAt(*image, turned ? w / 2 : w * 5 / 6, turned ? h * 5 / 6 : h / 2), "blue") << name;
+
+        const auto preview = DecoderPool::Shared().Acquire()->Preview(source, {0, 0, 100, 100});
+        const auto* picture = std::get_if<PreviewPicture>(&preview);
+        ASSERT_TRUE(picture) << name;
+        EXPECT_EQ(picture->bitmap.width < picture->bitmap.height, turned) << name;
     }
 }
 
