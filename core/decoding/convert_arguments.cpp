@@ -30,8 +30,8 @@ WriterTraits TraitsOf(const std::string& outputName)
     constexpr WriterTraits kProfileOnly{false, true, false, 0};
     constexpr WriterTraits kIcon{false, false, false, 256};
     static const std::map<std::string, WriterTraits> kWriters = {
-        {"JPG", kJpeg},          {"JPEG", kJpeg},         {"JPE", kJpeg},   {"TIF", kTiff},
-        {"TIFF", kTiff},         {"PNG", kProfileOnly},   {"WEBP", kProfileOnly}, {"ICO", kIcon},
+        {"JPG", kJpeg}, {"JPEG", kJpeg}, {"JPE", kJpeg},           {"TIF", kTiff},
+        {"TIFF", kTiff}, {"PNG", kProfileOnly}, {"WEBP", kProfileOnly}, {"ICO", kIcon},
     };
     const auto found = kWriters.find(text_case::UpperAscii(path_text::Extension(outputName)));
     return found == kWriters.end() ? WriterTraits{} : found->second;
