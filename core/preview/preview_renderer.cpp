@@ -112,16 +112,18 @@ bool ApplyProfile(Image& image, const char* path)
     return applied;
 }
 
-// CMYK samples copied as they stand would show as wrong colours, so those images go to sRGB as
-// the conversion does: through their own profile, or a generic press profile. Every other image's
-// samples are copied unchanged.
+// The pane shows sRGB samples as they stand, so pictures in other colour spaces go to sRGB as the
+// writers take them: CMYK as the conversion does, through its own profile or a generic press
+// profile; others (HEIC's YCbCr, linear RGB, gray) by the library's formulas.
 bool ToDisplayColours(Image& image)
 {
-    if (image.colorspace != CMYKColorspace)
-        return true;
-    if (!GetImageProfile(&image, "icc") && !ApplyProfile(image, kGenericCmykProfile))
-        return false;
-    return ApplyProfile(image, kSrgbProfile);
+    if (image.colorspace == CMYKColorspace) {
+        if (!GetImageProfile(&image, "icc") && !ApplyProfile(image, kGenericCmykProfile))
+            return false;
+        if (!ApplyProfile(image, kSrgbProfile))
+            return false;
+    }
+    return image.colorspace == sRGBColorspace || TransformImageColorspace(&image, sRGBColorspace) == MagickTrue;
 }
 
 ImagePtr ReadBackdrop(size_t columns, size_t rows)
