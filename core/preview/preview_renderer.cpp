@@ -223,13 +223,10 @@ std::variant<PreviewPicture, PreviewRefusal> RenderPreview(ImagePtr decoded, con
 {
     if (!decoded || area.right - area.left <= 0 || area.bottom - area.top <= 0)
         return PreviewRefusal::Unreadable;
-    // Colours first: the reduction drops the picture's profile.
-    if (!ToDisplayColours(*decoded))
-        return PreviewRefusal::Unreadable;
     ImagePtr image = Upright(std::move(decoded));
     if (image)
         image = ReducedToFit(std::move(image), area);
-    if (!image)
+    if (!image || !ToDisplayColours(*image))
         return PreviewRefusal::Unreadable;
     image = OverPanelGray(std::move(image));
     if (!image)
