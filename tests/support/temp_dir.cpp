@@ -1,12 +1,20 @@
 #include "support/temp_dir.h"
 
+#include <filesystem>
 #include <fstream>
+#include <system_error>
 #include <iterator>
 
 #include "core/platform/path_text.h"
 
 TempDir::TempDir() : m_dir(QDir::tempPath() + QStringLiteral("/kestrova-test-XXXXXX"))
 {
+}
+
+TempDir::~TempDir()
+{
+    std::error_code ignored;
+    std::filesystem::remove_all(Path(), ignored);
 }
 
 std::string TempDir::Path(const std::string& name) const

@@ -8,6 +8,10 @@
 class TempDir {
 public:
     TempDir();
+    // Qt cannot spell names that are not UTF-8, which its own cleanup then leaves behind.
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
     // Full path of `name` inside the folder.
     std::string Path(const std::string& name = {}) const;
 

@@ -550,7 +550,7 @@ TEST(DlgMainStartTest, PathsFromTheCommandLineLoadOnceTheEventLoopRuns)
 TEST_F(DlgMainTest, AddFilesOffersTheImageFilterAndLoadsTheChosenFiles)
 {
     const std::string first = Image("one.bmp");
-    const std::string second = Image("two.heic");
+    const std::string second = Image("two.webp");
     QTimer::singleShot(0, [&] {
         for (QWidget* widget : QApplication::topLevelWidgets()) {
             auto* dialog = qobject_cast<QFileDialog*>(widget);
@@ -559,15 +559,16 @@ TEST_F(DlgMainTest, AddFilesOffersTheImageFilterAndLoadsTheChosenFiles)
             EXPECT_EQ(dialog->fileMode(), QFileDialog::ExistingFiles);
             EXPECT_TRUE(dialog->selectedNameFilter().startsWith(QStringLiteral("All Supported files (*.bmp *.gif")));
             EXPECT_TRUE(dialog->nameFilters().contains(QStringLiteral("HEIC (*.heic *.heif)")));
+            EXPECT_TRUE(dialog->nameFilters().contains(QStringLiteral("WEBP (*.webp)")));
             dialog->setDirectory(QString::fromStdString(m_dir.Path()));
-            dialog->selectFile(QStringLiteral("\"one.bmp\" \"two.heic\""));
+            dialog->selectFile(QStringLiteral("\"one.bmp\" \"two.webp\""));
             static_cast<QDialog*>(dialog)->accept();
             return;
         }
         ADD_FAILURE() << "no file dialog is showing";
     });
     Click(1002);
-    EXPECT_EQ(Names(), (std::vector<std::string>{"one.bmp", "two.heic"}));
+    EXPECT_EQ(Names(), (std::vector<std::string>{"one.bmp", "two.webp"}));
 }
 
 }  // namespace
