@@ -21,6 +21,7 @@ struct WriterTraits {
     bool keepsProfile = false;
     bool opaque = false;  // no transparency at all
     int largestSide = 0;  // 0 for no limit
+    bool animates = false;
 };
 
 WriterTraits TraitsOf(const std::string& outputName)
@@ -29,9 +30,11 @@ WriterTraits TraitsOf(const std::string& outputName)
     constexpr WriterTraits kTiff{true, true, false, 0};
     constexpr WriterTraits kProfileOnly{false, true, false, 0};
     constexpr WriterTraits kIcon{false, false, false, 256};
+    constexpr WriterTraits kGif{false, false, false, 0, true};
     static const std::map<std::string, WriterTraits> kWriters = {
         {"JPG", kJpeg}, {"JPEG", kJpeg}, {"JPE", kJpeg},           {"TIF", kTiff},
         {"TIFF", kTiff}, {"PNG", kProfileOnly}, {"WEBP", kProfileOnly}, {"ICO", kIcon},
+        {"GIF", kGif},
     };
     const auto found = kWriters.find(text_case::UpperAscii(path_text::Extension(outputName)));
     return found == kWriters.end() ? WriterTraits{} : found->second;
@@ -142,6 +145,9 @@ std::vector<std::string> ConvertArguments(const std::string& inputName, const st
     AddColourConversion(args, header, writer);
     if (writer.opaque)
         args.insert(args.end(), {"-background", "white", "-alpha", "remove"});
+    // Whole frames would make the file several times larger: each becomes again only what changed.
+    if (writer.animates && IsAnimation(header))
+        args.insert(args.end(), {"-layers", "Optimize"});
     args.push_back(outputName);
     return args;
 }

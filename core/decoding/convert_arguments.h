@@ -18,7 +18,8 @@ bool IsAnimation(const ImageHeader& header);
 // - the pixels are turned upright after the resize (exact for quarter turns and mirrors, and far
 //   cheaper on the smaller picture), and the orientation tag then says so;
 // - the frames of an animation are made whole before the resize, so that every frame is the full
-//   picture: the library stores later GIF and WebP frames as patches over the earlier ones;
+//   picture: the library stores later GIF and WebP frames as patches over the earlier ones; a GIF
+//   output stores them as patches again;
 // - pages of unequal size (header.pageSizes) are each read and resized to their own new size in
 //   `uprightPages`, as each would be alone; otherwise every frame gets the first frame's;
 // - an icon fits 256 x 256, which is all the format holds, and no side is asked below 1 px;

@@ -143,30 +143,41 @@ TEST_F(PictureFidelityTest, TurningComesAfterTheResize)
 }
 
 // A GIF whose later frames are 10 x 10 patches over a 40 x 40 first frame: every output frame
-// is the whole picture at the new size, with the animation's timing.
+// is the whole picture at the new size, with the animation's timing. A GIF output stores later
+// frames as patches again, so it is made whole to be looked at.
 TEST_F(PictureFidelityTest, OptimisedAnimationsStayWholePictures)
 {
     const std::string source =
         Make("anim.gif", {"-size", "40x40", "xc:blue", "(", "-size", "10x10", "xc:red", "-repage", "40x40+30+30", ")",
                           "(", "-size", "10x10", "xc:lime", "-repage", "40x40+0+0", ")", "-set", "delay", "20"});
     ASSERT_EQ(FramesOf(source).sizes[2], (SizeI{10, 10}));  // stored as a patch
-    for (const char* format : {"gif", "png"}) {
-        Fit(20, 20, format);
-        const std::vector<std::string> written = Convert(source);
-        const std::string last = std::string(format) == "gif" ? written.at(0) : written.at(2);
-        const std::size_t frame = std::string(format) == "gif" ? 2 : 0;
-        const Frames frames = FramesOf(written.at(0));
-        EXPECT_EQ(std::string(format) == "gif" ? frames.count : written.size(), 3u) << format;
-        EXPECT_EQ(frames.sizes.at(0), (SizeI{20, 20})) << format;
-        if (std::string(format) == "gif") {
-            EXPECT_EQ(frames.sizes.at(2), (SizeI{20, 20}));
-            EXPECT_EQ(frames.delays.at(2), 20u);
-        } else {
-            EXPECT_EQ(FramesOf(last).sizes.at(0), (SizeI{20, 20}));
-        }
-        ExpectNear(PixelAt(last, 2, 2, frame), kLime, 2, std::string(format) + " patch of the last frame");
-        ExpectNear(PixelAt(last, 17, 17, frame), kRed, 2, std::string(format) + " patch kept from before");
-        ExpectNear(PixelAt(last, 10, 10, frame), kBlue, 2, std::string(format) + " first frame under them");
+
+    Fit(20, 20, "gif");
+    const std::vector<std::string> gif = Convert(source);
+    ASSERT_EQ(gif.size(), 1u);
+    const Frames stored = FramesOf(gif[0]);
+    ASSERT_EQ(stored.count, 3u);
+    EXPECT_LT(stored.sizes[2].cx, 20);  // a patch again
+    EXPECT_EQ(stored.delays[2], 20u);
+    const std::string whole = Out("whole.gif");
+    ASSERT_TRUE(RunConvertCommand({"convert", gif[0], "-coalesce", whole}));
+
+    Fit(20, 20, "png");
+    const std::vector<std::string> png = Convert(source);
+    ASSERT_EQ(png.size(), 3u);
+
+    const struct {
+        std::string file;
+        std::size_t frame;
+    } lastFrames[] = {{whole, 2}, {png[2], 0}};
+    for (const auto& [file, frame] : lastFrames) {
+        const ImagePtr images = ProbeImage(file, false);
+        const Image* last = images ? GetImageFromList(images.get(), static_cast<ssize_t>(frame)) : nullptr;
+        ASSERT_TRUE(last) << file;
+        EXPECT_EQ((SizeI{static_cast<int>(last->columns), static_cast<int>(last->rows)}), (SizeI{20, 20})) << file;
+        ExpectNear(PixelAt(file, 2, 2, frame), kLime, 2, file + ": patch of the last frame");
+        ExpectNear(PixelAt(file, 17, 17, frame), kRed, 2, file + ": patch kept from before");
+        ExpectNear(PixelAt(file, 10, 10, frame), kBlue, 2, file + ": first frame under them");
     }
 }
 
