@@ -164,18 +164,6 @@ TEST_F(PreviewRendererTest, CmykShowsItsColours)
     }
 }
 
-// HEIC and AVIF decode to YCbCr samples, which copied as they stand show a red picture green.
-TEST_F(PreviewRendererTest, PhonePicturesShowTheirColours)
-{
-    for (const char* name : {"red.heic", "red.avif"}) {
-        const std::string path = dir.Path(name);
-        ASSERT_TRUE(WriteTestImage(path, 32, 32, "xc:red")) << name;
-        const PreviewPicture* picture = Rendered(path);
-        ASSERT_TRUE(picture) << name;
-        ExpectNear(picture->bitmap.pixels[16 * 32 + 16], 255, 0, 0, 24);
-    }
-}
-
 // Headers that claim more pixels than a preview will decode are refused before the full read,
 // however the pixels are shaped: the PNG reader has no reduced read.
 TEST_F(PreviewRendererTest, OversizedImagesWithoutReducedReadAreRefused)

@@ -12,7 +12,9 @@
 #include <magick/MagickCore.h>
 
 #include "convert_fixture.h"
+#include "core/decoding/decoder_pool.h"
 #include "core/files/loader.h"
+#include "core/imaging/source_file.h"
 #include "support/turned_heic.h"
 
 namespace {
@@ -201,6 +203,24 @@ TEST_F(HeifWebpSourcesTest, ATurnedPhonePictureIsTurnedOnceAndComesOutUpright)
         EXPECT_EQ(Height(output), 24);
         ExpectColours(output, {{13, 3, kRed}, {2, 3, kWhite}, {2, 20, kWhite}, {13, 20, kWhite}});
         EXPECT_EQ(ExifOrientation(output).value_or(1), 1);
+    }
+}
+
+// HEIC and AVIF decode to YCbCr samples, which the preview pane would show as they stand: a red
+// picture green.
+TEST_F(HeifWebpSourcesTest, PhonePicturesShowTheirColoursInThePreview)
+{
+    for (const char* name : {"red.heic", "red.avif"}) {
+        ASSERT_TRUE(WriteTestImage(In(name), 32, 32, "xc:red")) << name;
+        const SourceFile source(In(name));
+        const auto preview = DecoderPool::Shared().Acquire()->Preview(source, {0, 0, 32, 32});
+        const auto* picture = std::get_if<PreviewPicture>(&preview);
+        ASSERT_TRUE(picture) << name;
+        const std::uint32_t pixel = picture->bitmap.pixels[16 * 32 + 16];
+        EXPECT_TRUE(Near({static_cast<int>(pixel >> 16 & 0xFF), static_cast<int>(pixel >> 8 & 0xFF),
+                          static_cast<int>(pixel & 0xFF)},
+                         kRed))
+            << name;
     }
 }
 
