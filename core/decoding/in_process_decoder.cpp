@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <cstring>
 #include <optional>
-#include <string_view>
 #include <utility>
 
 #include <unistd.h>
@@ -17,7 +16,6 @@
 #include "core/imaging/registered_image.h"
 #include "core/imaging/source_file.h"
 #include "core/platform/path_text.h"
-#include "core/platform/text_case.h"
 
 namespace {
 
@@ -95,13 +93,7 @@ std::vector<NewSize> PageTargets(const ImageHeader& header, const ProjectConfig&
 // Camera raw files go to LibRaw: the library's own raw coders only hand them to an outside program.
 bool IsCameraRaw(const std::string& name)
 {
-    const std::string extension = path_text::Extension(name);
-    if (extension.empty())
-        return false;
-    ExceptionInfo* exception = AcquireExceptionInfo();
-    const MagickInfo* coder = GetMagickInfo(text_case::UpperAscii(extension).c_str(), exception);
-    DestroyExceptionInfo(exception);
-    return coder && coder->magick_module && std::string_view(coder->magick_module) == "DNG";
+    return IsRawExtension(path_text::Extension(name));
 }
 
 HeaderResult ReadRawFileHeader(const SourceFile& source)

@@ -1,7 +1,9 @@
 #include "core/imaging/raw_image.h"
 
 #include <array>
+#include <functional>
 #include <memory>
+#include <set>
 
 #include <libraw.h>
 
@@ -127,6 +129,14 @@ ImagePtr LibraryImage(const libraw_processed_image_t& picture, std::string* fail
 }
 
 }  // namespace
+
+bool IsRawExtension(std::string_view extension)
+{
+    static const std::set<std::string, std::less<>> kRawExtensions = {
+        "3FR", "ARW", "CR2", "CR3", "CRW", "DCR", "DNG", "ERF", "IIQ", "K25", "KDC", "MEF", "MOS",
+        "MRW", "NEF", "NRW", "ORF", "PEF", "RAF", "RAW", "RMF", "RW2", "SR2", "SRF", "SRW", "X3F"};
+    return kRawExtensions.contains(text_case::UpperAscii(extension));
+}
 
 std::optional<RawHeader> ReadRawHeader(const std::string& name, std::string* failure)
 {

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "core/imaging/imaging_bridge.h"
 
@@ -10,6 +11,10 @@
 // is rarely installed. `name` is opened as it stands, without the imaging library's reading of
 // names. `failure`, where given, receives why a call failed (LibRaw's words where it has them) and
 // is cleared on success. LibRaw prints nothing.
+
+// True for the extensions of camera raw formats (any letter case): those of the imaging library's
+// raw coders, which LibRaw reads.
+bool IsRawExtension(std::string_view extension);
 
 // What a raw file's header tells, without decoding its picture.
 struct RawHeader {
