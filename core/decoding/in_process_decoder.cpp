@@ -135,9 +135,9 @@ ConvertOutcome RunConversion(const ConvertOrder& order, const std::string& input
 // LibRaw decodes, the convert command does the rest from the decoded picture. A target of at most
 // half the sensor on both sides takes LibRaw's half-size decode, several times faster, from which
 // the resize still filters down.
-ConvertOutcome ConvertRaw(const ConvertOrder& order, const NewSize& newSize, const std::atomic<bool>& abandon)
+ConvertOutcome ConvertRaw(const ConvertOrder& order, SizeI upright, const NewSize& newSize,
+                          const std::atomic<bool>& abandon)
 {
-    const SizeI upright = UprightSize(order.header);
     const bool halfSize =
         newSize.resizeNeeded && 2 * newSize.size.cx <= upright.cx && 2 * newSize.size.cy <= upright.cy;
     std::string failure;
@@ -192,7 +192,7 @@ ConvertOutcome InProcessDecoder::Convert(const ConvertOrder& order, const std::a
     const SizeI upright = UprightSize(order.header);
     const NewSize newSize = ComputeNewSize(order.record, upright.cx, upright.cy);
     if (IsCameraRaw(order.source.Name()))
-        return ConvertRaw(order, newSize, abandon);
+        return ConvertRaw(order, upright, newSize, abandon);
     return RunConversion(order, order.source.Name(),
                          ConvertArguments(order.source.Name(), order.stagedName, order.header, newSize,
                                           PageTargets(order.header, order.record)),
