@@ -32,21 +32,19 @@ int Refuse(const std::string& text)
 
 // A named settings file is read over the default record; with --defaults the default record
 // stands alone; otherwise the desktop program's stored settings apply (read, never written).
-bool LoadRecord(const BatchOptions& options, ProjectConfig& record)
+bool LoadRecord(const BatchOptions& options, ProjectRecord& settings)
 {
-    if (options.defaults) {
-        record = DefaultProjectConfig();
+    settings = {DefaultProjectConfig(), {}, {}};
+    if (options.defaults)
         return true;
-    }
     if (!options.settingsPath) {
         if (StoreFileRefused())
             std::fprintf(stderr, "kestrova-batch: the settings store \"%s\" is not a regular file; using the defaults\n",
                          PrintablePath(StoreFilePath()).c_str());
-        record = LoadStoredSettings();
+        settings = LoadStoredSettings();
         return true;
     }
-    record = DefaultProjectConfig();
-    return ReadSettingsFile(record, *options.settingsPath);
+    return ReadSettingsFile(settings.config, settings.options, *options.settingsPath);
 }
 
 struct LoadedFiles {
@@ -71,9 +69,9 @@ LoadedFiles LoadFiles(const BatchOptions& options, std::stop_token stop)
     return loaded;
 }
 
-int SaveRecord(const ProjectConfig& record, const std::string& path)
+int SaveRecord(const ProjectRecord& settings, const std::string& path)
 {
-    if (!WriteSettingsFile(record, path))
+    if (!WriteSettingsFile(settings.config, settings.options, path))
         return Refuse(FormatWithText(LoadStringUtf8(IDS_SAVE_FAILED).toStdString(), PrintablePath(path)));
     return kExitAllConverted;
 }
@@ -99,20 +97,21 @@ int EndStoppedLoad(const TerminalObserver::Setup& setup, const std::stop_source&
 }
 
 // The checks and the plan of a run, shown and not carried out: nothing is created or written.
-int DryRun(ProjectConfig& record, const LoadedFiles& loaded)
+int DryRun(ProjectConfig& record, const OutputOptions& outputOptions, const LoadedFiles& loaded)
 {
     bool folderMissing = false;
     const SettingsCheck check = CheckSettingsWithoutChanges(record, loaded.files, folderMissing);
     if (!check.ok)
         return Refuse(check.message);
-    const bool allNew = PrintDryRun(PrepareJob(record, loaded.files), folderMissing ? FieldText(record.outputFolder) : "");
+    const bool allNew = PrintDryRun(PrepareJob(record, loaded.files, outputOptions), folderMissing ? FieldText(record.outputFolder) : "");
     return allNew && loaded.failed == 0 ? kExitAllConverted : kExitSomeFailed;
 }
 
 // The watch covers loading as well: a signal then ends the load between files, so that everything
 // the load made (the imaging library's private folder among it) is cleaned up on the way out.
-int RunConversion(const BatchOptions& options, ProjectConfig& record)
+int RunConversion(const BatchOptions& options, ProjectRecord& settings)
 {
+    ProjectConfig& record = settings.config;
     std::stop_source stop;
     // A second signal requests this one: the run abandons the files under way.
     std::stop_source abandon;
@@ -126,7 +125,7 @@ int RunConversion(const BatchOptions& options, ProjectConfig& record)
         return EndStoppedLoad(setup, stop, watch);
 
     if (options.dryRun)
-        return DryRun(record, loaded);
+        return DryRun(record, settings.options, loaded);
 
     const SettingsCheck check = CheckSettings(record, loaded.files, [](const std::string&, const std::string& folder) {
         std::fprintf(stderr, "kestrova-batch: creating output folder \"%s\"\n", PrintablePath(folder).c_str());
@@ -135,7 +134,7 @@ int RunConversion(const BatchOptions& options, ProjectConfig& record)
     if (!check.ok)
         return Refuse(check.message);
 
-    const RunJob job = PrepareJob(record, loaded.files);
+    const RunJob job = PrepareJob(record, loaded.files, settings.options);
     setup.fileCount = job.files.size();
     setup.mode = options.overwrite.value_or(isatty(STDIN_FILENO) == 1 ? OverwriteMode::Ask : OverwriteMode::No);
     TerminalObserver observer(setup, stop);
@@ -172,8 +171,9 @@ int RunBatchCommand(const std::vector<std::string>& args)
     const BatchOptions& options = *parsed.options;
     if (options.help || options.version || options.listFormats)
         return PrintInformation(options);
-    ProjectConfig record{};
-    if (!LoadRecord(options, record))
+    ProjectRecord settings;
+    ProjectConfig& record = settings.config;
+    if (!LoadRecord(options, settings))
         return Refuse(FormatWithText(LoadStringUtf8(IDS_LOAD_FAILED).toStdString(), PrintablePath(*options.settingsPath)));
     options.flags.ApplyTo(record);
     const std::string unprepared = PrepareRecordForRun(record);
@@ -184,6 +184,6 @@ int RunBatchCommand(const std::vector<std::string>& args)
     if (!unprepared.empty())
         return Refuse("kestrova-batch: " + unprepared);
     if (options.saveSettingsPath)
-        return SaveRecord(record, *options.saveSettingsPath);
-    return RunConversion(options, record);
+        return SaveRecord(settings, *options.saveSettingsPath);
+    return RunConversion(options, settings);
 }

@@ -25,7 +25,7 @@ public:
     explicit DryRun(const RunJob& job) : m_job(job)
     {
         for (const PlannedFile& file : job.files) {
-            std::vector<std::string> names = FileConversion(file, job.record).ExpectedOutputs();
+            std::vector<std::string> names = FileConversion(file, job).ExpectedOutputs();
             // An unreadable source still claims its planned name: the run would try it.
             if (names.empty())
                 names.push_back(file.output);

@@ -124,7 +124,7 @@ WorkerReply WorkerService::Answer(const WorkerRequest& request, FileHandle sourc
         if (request.libraryThreads > 0)
             SetMagickResourceLimit(ThreadResource, request.libraryThreads);
         const std::atomic<bool> carryOn{false};
-        reply.outcome = decoder.Convert({file, request.header, request.stagedName, request.outputPath, request.record},
+        reply.outcome = decoder.Convert({file, request.header, request.stagedName, request.outputPath, request.record, request.options},
                                         carryOn);
         if (g_memoryRanOut)
             reply.outcome = {false, kNeedsMoreMemory, false};

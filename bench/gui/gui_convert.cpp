@@ -27,13 +27,14 @@ int main(int argc, char** argv)
     SetApplicationIdentity();
     const ImagingLibrary imaging;
     ProjectConfig record = DefaultProjectConfig();
-    if (!ReadSettingsFile(record, argv[1])) {
+    OutputOptions options;
+    if (!ReadSettingsFile(record, options, argv[1])) {
         std::fprintf(stderr, "cannot read %s\n", argv[1]);
         return 2;
     }
     const std::vector<std::string> files(argv + 2, argv + argc);
 
-    CDlgConvert dialog(PrepareJob(record, files));
+    CDlgConvert dialog(PrepareJob(record, files, options));
     // A full run leaves the dialog open showing "Done"; the benchmark ends there.
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] {

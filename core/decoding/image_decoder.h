@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/preview/preview_renderer.h"
+#include "core/record/output_options.h"
 #include "core/record/project_config.h"
 
 class SourceFile;
@@ -52,6 +53,7 @@ struct ConvertOrder {
     std::string stagedName;  // the library's name for the result, inside the staging folder
     std::string outputPath;  // the user's name for it, for texts
     const ProjectConfig& record;
+    const OutputOptions& options;
 };
 
 struct ConvertOutcome {

@@ -88,7 +88,7 @@ private:
             return;
         }
         try {
-            auto conversion = std::make_unique<FileConversion>(file, m_job.record);
+            auto conversion = std::make_unique<FileConversion>(file, m_job);
             if (const std::vector<std::string> outputs = KeptOutputs(*conversion); !outputs.empty()) {
                 running.AddEnded(file.index, {FileOutcome::Skipped, "an existing file was kept", {}, outputs.front()});
                 return;

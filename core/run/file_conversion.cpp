@@ -93,7 +93,8 @@ FileResult FailureOf(std::exception_ptr error)
     }
 }
 
-FileConversion::FileConversion(const PlannedFile& file, const ProjectConfig& record) : m_record(record), m_file(file)
+FileConversion::FileConversion(const PlannedFile& file, const RunJob& job)
+    : m_record(job.record), m_options(job.options), m_file(file)
 {
 }
 
@@ -116,7 +117,7 @@ FileResult FileConversion::Convert(const std::atomic<bool>& abandon)
     if (m_staged->LibraryName().empty())
         return errno == ENOSPC ? FailedForSpace() : Failed("no file could be made in the output's folder");
     const ConvertOutcome outcome =
-        decoder->Convert({input, *read.header, m_staged->LibraryName(), m_file.output, m_record}, abandon);
+        decoder->Convert({input, *read.header, m_staged->LibraryName(), m_file.output, m_record, m_options}, abandon);
     if (abandon)
         return Failed(kStopped);
     if (outcome.converted)

@@ -9,6 +9,7 @@
 #include "core/geometry/resize_geometry.h"
 #include "core/record/project_config.h"
 #include "core/run/file_status.h"
+#include "core/run/run_job.h"
 #include "core/run/run_observer.h"
 #include "core/run/staged_output.h"
 
@@ -21,7 +22,7 @@ class RunClaims;
 // puts the result in place, so it runs on the one thread that talks to the observer.
 class FileConversion {
 public:
-    FileConversion(const PlannedFile& file, const ProjectConfig& record);
+    FileConversion(const PlannedFile& file, const RunJob& job);
     ~FileConversion();
     FileConversion(const FileConversion&) = delete;
     FileConversion& operator=(const FileConversion&) = delete;
@@ -55,6 +56,7 @@ private:
     FileResult FailedForSpace();
 
     const ProjectConfig& m_record;
+    const OutputOptions& m_options;
     PlannedFile m_file;
     FileStatus m_sourceStatus;
     std::unique_ptr<StagedOutput> m_staged;

@@ -4,10 +4,12 @@
 
 #include "core/naming/output_naming.h"
 
-RunJob PrepareJob(const ProjectConfig& record, const std::vector<std::string>& files)
+RunJob PrepareJob(const ProjectConfig& record, const std::vector<std::string>& files,
+                  const OutputOptions& options)
 {
     RunJob job;
-    job.record = record;
+    job.record = WithOutputFormat(record, options);
+    job.options = options;
     const std::time_t now = std::time(nullptr);
     job.files.reserve(files.size());
     for (std::size_t i = 0; i < files.size(); ++i) {

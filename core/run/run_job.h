@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "core/record/output_options.h"
 #include "core/record/project_config.h"
 
 // One file of a run as the plan decides it: where it stands in the whole list and the output name
@@ -16,10 +17,13 @@ struct PlannedFile {
 // A run as it will go: the record it converts with and its files in list order.
 struct RunJob {
     ProjectConfig record{};
+    OutputOptions options;
     std::vector<PlannedFile> files;
 };
 
 // The job for `files` (in list order) once the record has passed the checks. Every output name is
 // decided here, before anything is probed or converted, so later steps never name an output
-// again; date and time tokens of a rename pattern read the clock once, for the whole plan.
-RunJob PrepareJob(const ProjectConfig& record, const std::vector<std::string>& files);
+// again; date and time tokens of a rename pattern read the clock once, for the whole plan. The
+// job's record names the format the options choose (WithOutputFormat).
+RunJob PrepareJob(const ProjectConfig& record, const std::vector<std::string>& files,
+                  const OutputOptions& options = {});

@@ -16,11 +16,31 @@
 namespace {
 
 const QString kSection = QStringLiteral("PROJECT_CONFIG");
+const QString kOptionsSection = QStringLiteral("OUTPUT_OPTIONS");
 const char* const kDefaultProjectName = "__sys__";
 
 QString ItemKey(int n)
 {
     return QString::asprintf("item_%04d", n);
+}
+
+OutputOptions ReadOptions(QSettings& settings, int n)
+{
+    settings.beginGroup(kOptionsSection + u'/' + ItemKey(n));
+    OptionPairs pairs;
+    for (const QString& key : settings.childKeys())
+        pairs.emplace_back(key.toStdString(), settings.value(key).toString().toStdString());
+    settings.endGroup();
+    return FromPairs(pairs);
+}
+
+void WriteOptions(QSettings& settings, int n, const OutputOptions& options)
+{
+    settings.beginGroup(kOptionsSection + u'/' + ItemKey(n));
+    settings.remove(QString());
+    for (const auto& [key, value] : ToPairs(options))
+        settings.setValue(QString::fromStdString(key), QString::fromStdString(value));
+    settings.endGroup();
 }
 
 }  // namespace
@@ -46,14 +66,14 @@ bool ProjectStore::LoadFromRegistry()
 void ProjectStore::ReadStoredRecords()
 {
     QSettings settings;
-    settings.beginGroup(kSection);
     for (int n = 0;; ++n) {
-        const QByteArray bytes = settings.value(ItemKey(n)).toByteArray();
+        const QByteArray bytes = settings.value(kSection + u'/' + ItemKey(n)).toByteArray();
         if (bytes.size() != qsizetype(sizeof(ProjectConfig)))
             break;
         ProjectRecord& record = m_records.emplace_back();
         std::memcpy(&record.config, bytes.constData(), sizeof record.config);
         record.config.fileList = 0;
+        record.options = ReadOptions(settings, n);
     }
 }
 
@@ -64,14 +84,14 @@ bool ProjectStore::SaveToRegistry() const
     // QSettings replaces its file atomically on sync, so a crash while writing leaves the earlier
     // settings in place.
     QSettings settings;
-    settings.beginGroup(kSection);
     int n = 0;
     for (const ProjectRecord& record : m_records) {
         ProjectConfig stored = record.config;
         stored.fileList = 0;
-        settings.setValue(ItemKey(n++), QByteArray(reinterpret_cast<const char*>(&stored), sizeof stored));
+        settings.setValue(kSection + u'/' + ItemKey(n),
+                          QByteArray(reinterpret_cast<const char*>(&stored), sizeof stored));
+        WriteOptions(settings, n++, record.options);
     }
-    settings.endGroup();
     settings.sync();
     return settings.status() == QSettings::NoError;
 }
@@ -84,7 +104,7 @@ void ProjectStore::FreeAll()
 
 bool ProjectStore::AddProject(const std::string& name)
 {
-    ProjectRecord record{DefaultProjectConfig(), {}};
+    ProjectRecord record{DefaultProjectConfig(), {}, {}};
     if (!SetFieldText(record.config.name, name))
         return false;
     m_records.push_back(std::move(record));
@@ -101,14 +121,19 @@ std::vector<std::string>* ProjectStore::GetCurrentFileList()
     return m_current ? &m_current->fileList : nullptr;
 }
 
+OutputOptions* ProjectStore::GetCurrentOptions()
+{
+    return m_current ? &m_current->options : nullptr;
+}
+
 bool ProjectStore::SaveToFile(const std::string& path) const
 {
-    return m_current && WriteSettingsFile(m_current->config, path);
+    return m_current && WriteSettingsFile(m_current->config, m_current->options, path);
 }
 
 bool ProjectStore::LoadFromFile(const std::string& path)
 {
-    return m_current && ReadSettingsFile(m_current->config, path);
+    return m_current && ReadSettingsFile(m_current->config, m_current->options, path);
 }
 
 std::string StoreFilePath()
@@ -126,9 +151,9 @@ bool StoreFileRefused()
     return stat(StoreFilePath().c_str(), &info) == 0 && !S_ISREG(info.st_mode);
 }
 
-ProjectConfig LoadStoredSettings()
+ProjectRecord LoadStoredSettings()
 {
     ProjectStore store;
     store.LoadFromRegistry();
-    return *store.GetCurrent();
+    return store.Records().front();
 }

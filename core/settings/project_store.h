@@ -4,20 +4,23 @@
 #include <string>
 #include <vector>
 
+#include "core/record/output_options.h"
 #include "core/record/project_config.h"
 
-// One settings record of the store with the list of input paths that belongs to it at run time.
-// The list lives beside the record, never in its bytes: those four bytes are written as 0 and
-// never read.
+// One settings record of the store with the list of input paths that belongs to it at run time
+// and the output options kept beside it. The list lives beside the record, never in its bytes:
+// those four bytes are written as 0 and never read.
 struct ProjectRecord {
     ProjectConfig config;
     std::vector<std::string> fileList;
+    OutputOptions options;
 };
 
 // The ordered settings records of the program, with one current record: the one the main dialog
 // shows and edits. They are kept between runs in the application's QSettings (group
-// "PROJECT_CONFIG", one 5036-byte value "item_%04d" per record, in order); the organisation and
-// application names set at start-up say where.
+// "PROJECT_CONFIG", one 5036-byte value "item_%04d" per record, in order; the output options that
+// differ from their defaults under "OUTPUT_OPTIONS/item_%04d", one text value per option); the
+// organisation and application names set at start-up say where.
 //
 // The program uses the one process-wide store of Instance(); a store of its own (tests, the batch
 // command) behaves the same.
@@ -30,7 +33,8 @@ public:
     ProjectStore& operator=(const ProjectStore&) = delete;
 
     // Appends the stored records from item_0000 up to the first value that is missing or not
-    // exactly 5036 bytes long, taking each as it stands; makes "__sys__" when none was read; the
+    // exactly 5036 bytes long, taking each as it stands, with its output options (the defaults
+    // for those not stored); makes "__sys__" when none was read; the
     // first record becomes current. A store file that is refused (StoreFileRefused) is not read:
     // the store holds "__sys__" only and Refused() says so until the next load. Always true.
     bool LoadFromRegistry();
@@ -51,6 +55,8 @@ public:
     ProjectConfig* GetCurrent();
     // The input paths of the current record, or null when there is none.
     std::vector<std::string>* GetCurrentFileList();
+    // The output options of the current record, or null when there is none.
+    OutputOptions* GetCurrentOptions();
     const std::list<ProjectRecord>& Records() const { return m_records; }
 
     // The current record to and from a settings file (settings/settings_file.h).
@@ -74,6 +80,6 @@ std::string StoreFilePath();
 // for good, and saving would replace whatever it is.
 bool StoreFileRefused();
 
-// The record the desktop program would show at start: the current record of a store read from the
-// stored settings, or the "__sys__" defaults when none are stored. Writes nothing.
-ProjectConfig LoadStoredSettings();
+// The record and options the desktop program would show at start: the current record of a store
+// read from the stored settings, or the "__sys__" defaults when none are stored. Writes nothing.
+ProjectRecord LoadStoredSettings();

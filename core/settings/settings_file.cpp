@@ -14,6 +14,7 @@
 #include "core/platform/file_handle.h"
 #include "core/platform/path_text.h"
 #include "core/platform/unique_file.h"
+#include "core/settings/options_block.h"
 
 namespace {
 
@@ -63,12 +64,14 @@ std::string ResolvedTarget(const std::string& path)
 
 }  // namespace
 
-bool WriteSettingsFile(const ProjectConfig& record, const std::string& path)
+bool WriteSettingsFile(const ProjectConfig& record, const OutputOptions& options, const std::string& path)
 {
     if (path.empty() || record.magic != kProjectConfigMagic)
         return false;
     ProjectConfig stored = record;
     stored.fileList = 0;
+    std::string bytes(reinterpret_cast<const char*>(&stored), sizeof stored);
+    bytes += EncodeOptionsBlock(options);
 
     const std::string target = ResolvedTarget(path);
     struct stat existing {};
@@ -86,7 +89,7 @@ bool WriteSettingsFile(const ProjectConfig& record, const std::string& path)
         return false;
     // The new bytes reach the disk before the name moves over to them, so a crash or a full disk
     // leaves either the old file or the new one, never a torn one.
-    bool written = WriteAll(fd.Get(), reinterpret_cast<const char*>(&stored), sizeof stored) && fsync(fd.Get()) == 0;
+    bool written = WriteAll(fd.Get(), bytes.data(), bytes.size()) && fsync(fd.Get()) == 0;
     written = fd.Close() && written;
     if (written && rename(temp.path.c_str(), target.c_str()) == 0)
         return true;
@@ -94,7 +97,7 @@ bool WriteSettingsFile(const ProjectConfig& record, const std::string& path)
     return false;
 }
 
-bool ReadSettingsFile(ProjectConfig& record, const std::string& path)
+bool ReadSettingsFile(ProjectConfig& record, OutputOptions& options, const std::string& path)
 {
     if (path.empty() || record.magic != kProjectConfigMagic)
         return false;
@@ -109,8 +112,15 @@ bool ReadSettingsFile(ProjectConfig& record, const std::string& path)
     const ssize_t count = ReadUpTo(fd.Get(), reinterpret_cast<char*>(&scratch), sizeof scratch);
     if (count < 0 || scratch.magic != kProjectConfigMagic)
         return false;
+    // One byte past the limit tells a block that is too long from one that just fits.
+    std::string block(kOptionsBlockLimit + 1, '\0');
+    const ssize_t blockSize = std::size_t(count) == sizeof scratch ? ReadUpTo(fd.Get(), block.data(), block.size()) : 0;
+    if (blockSize < 0)
+        return false;
+    block.resize(std::size_t(blockSize));
     const std::uint32_t ownFileList = record.fileList;
     std::memcpy(&record, &scratch, std::size_t(count));
     record.fileList = ownFileList;
+    options = block.empty() ? OutputOptions{} : DecodeOptionsBlock(block).value_or(OutputOptions{});
     return true;
 }

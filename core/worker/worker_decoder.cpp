@@ -106,6 +106,7 @@ ConvertOutcome WorkerDecoder::Convert(const ConvertOrder& order, const std::atom
     request.stagedName = order.stagedName;
     request.outputPath = order.outputPath;
     request.record = order.record;
+    request.options = order.options;
     // The share of the library's threads the run gave this file: the worker's library must not
     // start more than an in-process conversion would.
     request.libraryThreads = GetMagickResourceLimit(ThreadResource);

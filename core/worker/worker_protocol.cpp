@@ -45,6 +45,26 @@ ImageHeader GetHeader(FrameReader& in)
     return header;
 }
 
+// As key/value texts, read as settings are: a value out of range keeps its default.
+void PutOptions(FrameWriter& out, const OutputOptions& options)
+{
+    const OptionPairs pairs = ToPairs(options);
+    out.U32(static_cast<std::uint32_t>(pairs.size()));
+    for (const auto& [key, value] : pairs)
+        out.Text(key).Text(value);
+}
+
+OutputOptions GetOptions(FrameReader& in)
+{
+    OptionPairs pairs;
+    const std::uint32_t count = in.U32();
+    for (std::uint32_t n = 0; n < count && in.Ok(); ++n) {
+        std::string key = in.Text();
+        pairs.emplace_back(std::move(key), in.Text());
+    }
+    return FromPairs(pairs);
+}
+
 void PutRect(FrameWriter& out, const RectI& rect)
 {
     out.I32(rect.left).I32(rect.top).I32(rect.right).I32(rect.bottom);
@@ -109,6 +129,7 @@ std::string EncodeRequest(const WorkerRequest& request)
         PutHeader(out, request.header);
         out.Text(request.stagedName).Text(request.outputPath).Raw(&request.record, sizeof request.record);
         out.U64(request.libraryThreads);
+        PutOptions(out, request.options);
         break;
     case RequestKind::Preview:
         PutRect(out, request.area);
@@ -133,6 +154,7 @@ std::optional<WorkerRequest> DecodeRequest(std::string_view bytes)
         request.outputPath = in.Text();
         in.Raw(&request.record, sizeof request.record);
         request.libraryThreads = in.U64();
+        request.options = GetOptions(in);
         break;
     case RequestKind::Preview:
         request.area = GetRect(in);

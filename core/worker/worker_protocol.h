@@ -8,6 +8,7 @@
 
 #include "core/decoding/image_decoder.h"
 #include "core/geometry/resize_geometry.h"
+#include "core/record/output_options.h"
 #include "core/record/project_config.h"
 
 // The messages between the program and a decoding worker. Each request travels with the open
@@ -24,6 +25,7 @@ struct WorkerRequest {
     std::string stagedName;
     std::string outputPath;
     ProjectConfig record{};
+    OutputOptions options;
     std::uint64_t libraryThreads = 0;  // the library's thread limit the program's run gave this file
     // Preview only.
     RectI area;

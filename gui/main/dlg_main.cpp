@@ -250,7 +250,7 @@ void CDlgMain::OnConvert()
     // Stored before the run, histories included, so a crash or a killed session during it loses
     // nothing the user set.
     StoreSettings();
-    CDlgConvert convert(PrepareJob(*record, *fileList), this);
+    CDlgConvert convert(PrepareJob(*record, *fileList, *store.GetCurrentOptions()), this);
     convert.exec();
 }
 

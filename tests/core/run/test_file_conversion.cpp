@@ -316,7 +316,7 @@ TEST_F(FileConversionTest, AnOutputThatAppearsDuringTheConversionIsSettledByTheR
     for (const A standing : {A::NoToAll, A::YesToAll}) {
         SCOPED_TRACE(static_cast<int>(standing));
         std::filesystem::remove(Out("src0.png"));
-        FileConversion conversion(job.files[0], job.record);
+        FileConversion conversion(job.files[0], job);
         const std::atomic<bool> abandon{false};
         ASSERT_EQ(conversion.Convert(abandon).outcome, FileOutcome::Converted);
         ASSERT_TRUE(WriteFileBytes(Out("src0.png"), "the other run's"));

@@ -182,13 +182,13 @@ TEST_F(ProjectStoreTest, AddProjectAppendsNamedDefaultRecordsAndRefusesLongNames
 
 TEST_F(ProjectStoreTest, StoredSettingsAreTheRecordTheProgramWouldShow)
 {
-    EXPECT_EQ(BytesOf(LoadStoredSettings()), BytesOf(SysRecord()));
+    EXPECT_EQ(BytesOf(LoadStoredSettings().config), BytesOf(SysRecord()));
     EXPECT_TRUE(ReadStoredItem(0).isNull());  // reading never writes
 
     const ProjectConfig first = SampleRecord("first", 100);
     WriteStoredItem(0, BytesOf(first));
     WriteStoredItem(1, BytesOf(SampleRecord("second", 200)));
-    EXPECT_EQ(BytesOf(LoadStoredSettings()), BytesOf(first));
+    EXPECT_EQ(BytesOf(LoadStoredSettings().config), BytesOf(first));
 }
 
 // Where QSettings keeps the store is where the check before opening it looks.
@@ -210,7 +210,7 @@ TEST_F(ProjectStoreTest, StoreThatIsNotARegularFileIsNeitherReadNorWritten)
     EXPECT_TRUE(store.Refused());
     ASSERT_EQ(store.Records().size(), 1u);
     EXPECT_EQ(BytesOf(*store.GetCurrent()), BytesOf(SysRecord()));
-    EXPECT_EQ(BytesOf(LoadStoredSettings()), BytesOf(SysRecord()));
+    EXPECT_EQ(BytesOf(LoadStoredSettings().config), BytesOf(SysRecord()));
 
     store.GetCurrent()->newWidth = 4321;
     EXPECT_FALSE(store.SaveToRegistry());
@@ -243,6 +243,37 @@ TEST_F(ProjectStoreTest, StoreReachedThroughALinkIsUsedAsUsual)
     EXPECT_FALSE(store.Refused());
     EXPECT_EQ(BytesOf(*store.GetCurrent()), BytesOf(stored));
     std::filesystem::remove(StoreFilePath());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ProjectStoreTest, OutputOptionsSurviveARestartBesideTheUnchangedRecord)
+{
+    ProjectStore store;
+    store.LoadFromRegistry();
+    OutputOptions options;
+    options.jpegQuality = 85;
+    options.progressive = true;
+    options.toSrgb = true;
+    *store.GetCurrentOptions() = options;
+    ASSERT_TRUE(store.SaveToRegistry());
+    EXPECT_EQ(ReadStoredItem(0), BytesOf(SysRecord()));  // the record's value stays 5036 bytes
+    EXPECT_EQ(QSettings().value(QStringLiteral("OUTPUT_OPTIONS/item_0000/JpegQuality")).toString(),
+              QStringLiteral("85"));
+
+    ProjectStore restarted;
+    restarted.LoadFromRegistry();
+    EXPECT_EQ(*restarted.GetCurrentOptions(), options);
+    EXPECT_EQ(LoadStoredSettings().options, options);
+
+    // Set back to the defaults, nothing of them stays stored.
+    *restarted.GetCurrentOptions() = {};
+    ASSERT_TRUE(restarted.SaveToRegistry());
+    QSettings settings;
+    settings.beginGroup(QStringLiteral("OUTPUT_OPTIONS/item_0000"));
+    EXPECT_TRUE(settings.childKeys().isEmpty());
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "core/geometry/resize_geometry.h"
 #include "core/resources/string_table.h"
 #include "core/settings/file_dialog_text.h"
+#include "core/settings/options_block.h"
 #include "core/settings/project_store.h"
 #include "support/store_test_support.h"
 #include "support/temp_dir.h"
@@ -282,14 +283,17 @@ TEST(SettingsFileRecordTest, BatchSideReadsOverADefaultRecordAndWritesByTheSameR
     const ProjectConfig sample = SampleRecord("batch", 800);
     ASSERT_TRUE(WriteFileBytes(dir.Path("in.opf"), StringBytesOf(sample).substr(0, 3000)));
     ProjectConfig record = DefaultProjectConfig();
-    ASSERT_TRUE(ReadSettingsFile(record, dir.Path("in.opf")));
+    OutputOptions options;
+    options.progressive = true;
+    ASSERT_TRUE(ReadSettingsFile(record, options, dir.Path("in.opf")));
+    EXPECT_EQ(options, OutputOptions{});  // a file without the block gives the defaults
     EXPECT_EQ(StringBytesOf(record),
               StringBytesOf(sample).substr(0, 3000) + StringBytesOf(DefaultProjectConfig()).substr(3000));
 
-    ASSERT_TRUE(WriteSettingsFile(record, dir.Path("out.opf")));
+    ASSERT_TRUE(WriteSettingsFile(record, options, dir.Path("out.opf")));
     EXPECT_EQ(ReadFileBytes(dir.Path("out.opf")), StringBytesOf(record));
     record.magic = 0;
-    EXPECT_FALSE(WriteSettingsFile(record, dir.Path("refused.opf")));
+    EXPECT_FALSE(WriteSettingsFile(record, options, dir.Path("refused.opf")));
     EXPECT_FALSE(fs::exists(dir.Path("refused.opf")));
 }
 
@@ -321,6 +325,72 @@ TEST(FileDialogTextTest, DefaultExtensionIsAppendedUnlessThePathContainsIt)
     };
     for (const auto& [chosen, saved] : cases)
         EXPECT_EQ(WithDefaultExtension(chosen, extension), saved) << chosen;
+}
+
+}  // namespace
+
+namespace {
+
+OutputOptions SomeOptions()
+{
+    OutputOptions options;
+    options.format = "webp";
+    options.webpQuality = 70;
+    options.metadata = MetadataPolicy::Remove;
+    return options;
+}
+
+TEST_F(SettingsFileTest, OptionsTravelInABlockAfterTheRecordOnlyWhenSet)
+{
+    const std::string path = m_dir.Path("set.opf");
+    *m_store.GetCurrentOptions() = SomeOptions();
+    ASSERT_TRUE(m_store.SaveToFile(path));
+    const std::string bytes = ReadFileBytes(path);
+    ASSERT_GT(bytes.size(), sizeof(ProjectConfig));
+    EXPECT_EQ(bytes.substr(0, sizeof(ProjectConfig)), StringBytesOf(AsStored(Current())));
+    EXPECT_EQ(bytes.substr(sizeof(ProjectConfig), 4), "KSOP");
+
+    // A reader of the record alone takes the first 5036 bytes as they stand.
+    ProjectConfig recordOnly = DefaultProjectConfig();
+    std::memcpy(&recordOnly, bytes.data(), sizeof recordOnly);
+    EXPECT_EQ(BytesOf(recordOnly), BytesOf(AsStored(Current())));
+
+    const ProjectConfig saved = AsStored(Current());
+    Current() = DefaultProjectConfig();
+    *m_store.GetCurrentOptions() = {};
+    ASSERT_TRUE(m_store.LoadFromFile(path));
+    EXPECT_EQ(BytesOf(Current()), BytesOf(saved));
+    EXPECT_EQ(*m_store.GetCurrentOptions(), SomeOptions());
+
+    // Back to the defaults: the file is the record alone again, and loading it clears the options.
+    *m_store.GetCurrentOptions() = {};
+    ASSERT_TRUE(m_store.SaveToFile(path));
+    EXPECT_EQ(ReadFileBytes(path).size(), sizeof(ProjectConfig));
+    *m_store.GetCurrentOptions() = SomeOptions();
+    ASSERT_TRUE(m_store.LoadFromFile(path));
+    EXPECT_EQ(*m_store.GetCurrentOptions(), OutputOptions{});
+}
+
+TEST_F(SettingsFileTest, ADamagedBlockLeavesTheRecordAndGivesTheDefaults)
+{
+    const std::string block = EncodeOptionsBlock(SomeOptions());
+    const std::string record = StringBytesOf(AsStored(SampleRecord("other", 777)));
+    const std::string cases[] = {
+        block.substr(0, block.size() - 1),            // cut short
+        block + "x",                                  // bytes after the last pair
+        "KSOQ" + block.substr(4),                     // another signature
+        block.substr(0, 4) + std::string("\x02\x00", 2) + block.substr(6),  // a later version
+        std::string(kOptionsBlockLimit + 10, 'K'),    // far too long
+    };
+    for (const std::string& tail : cases) {
+        SCOPED_TRACE(tail.substr(0, 8));
+        ASSERT_TRUE(WriteFileBytes(m_dir.Path("d.opf"), record + tail));
+        *m_store.GetCurrentOptions() = SomeOptions();
+        ASSERT_TRUE(m_store.LoadFromFile(m_dir.Path("d.opf")));
+        EXPECT_EQ(BytesOf(Current()), BytesOf(AsStored(SampleRecord("other", 777))));
+        EXPECT_EQ(*m_store.GetCurrentOptions(), OutputOptions{});
+    }
+    EXPECT_EQ(DecodeOptionsBlock(block), SomeOptions());
 }
 
 }  // namespace

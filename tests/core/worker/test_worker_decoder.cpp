@@ -87,7 +87,7 @@ TEST_F(WorkerDecoderTest, AnswersAsTheLibraryInThisProcessDoes)
     ASSERT_TRUE(read.header);
     const std::string staged = dir.Path("out.jpg");
     const std::atomic<bool> carryOn{false};
-    const ConvertOutcome outcome = worker.Convert({source, *read.header, staged, "/out/a.jpg", record}, carryOn);
+    const ConvertOutcome outcome = worker.Convert({source, *read.header, staged, "/out/a.jpg", record, {}}, carryOn);
     EXPECT_TRUE(outcome.converted) << outcome.reason;
     EXPECT_EQ(Header(local, staged).header->format, "JPEG");
 }
@@ -141,7 +141,7 @@ TEST_F(WorkerDecoderTest, AbandonedConversionEndsItsWorker)
     const ProjectConfig record = DefaultProjectConfig();
     ASSERT_TRUE(Header(decoder, Image("a.png")).header);
     const std::atomic<bool> abandon{true};
-    const ConvertOutcome outcome = decoder.Convert({source, header, dir.Path("out.png"), "out.png", record}, abandon);
+    const ConvertOutcome outcome = decoder.Convert({source, header, dir.Path("out.png"), "out.png", record, {}}, abandon);
     EXPECT_FALSE(outcome.converted);
     EXPECT_EQ(decoder.WorkerPid(), 0);
 }

@@ -16,6 +16,7 @@
 #include "core/naming/output_naming.h"
 #include "core/record/project_config.h"
 #include "core/geometry/resize_geometry.h"
+#include "core/settings/options_block.h"
 #include "core/settings/project_store.h"
 
 namespace {
@@ -46,6 +47,16 @@ void ReadEveryField(const ProjectConfig& config)
     for (const int index : {0, 1, 0x7fffffff})
         sink = sink + BuildOutputPath("/in/pics/photo.jpg", config, index, when).size() +
                BuildOutputPath("photo", config, index, when).size();
+}
+
+// Options read from a file must be ones the program itself would write: stored again and read
+// back, they are the same.
+void CheckOptions(const OutputOptions& options, const ProjectConfig& config)
+{
+    if (DecodeOptionsBlock(EncodeOptionsBlock(options)).value_or(OutputOptions{}) != options)
+        std::abort();
+    volatile std::size_t sink = OutputExtension(config, options).size();
+    sink = sink + std::size_t(QualityFor(options, OutputExtension(config, options)));
 }
 
 }  // namespace
@@ -87,6 +98,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ProjectStore& store = ProjectStore::Instance();
     ProjectConfig& current = *store.GetCurrent();
     current = DefaultProjectConfig();
+    *store.GetCurrentOptions() = {};
 
     const std::string bytes = FileBytes(data, size);
     FILE* file = std::fopen(g_input.c_str(), "wb");
@@ -96,6 +108,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::fclose(file);
     store.LoadFromFile(g_input);
     ReadEveryField(current);
+    CheckOptions(*store.GetCurrentOptions(), current);
 
     // A stored value of the right size is taken as it stands, signature or not.
     ProjectConfig stored = DefaultProjectConfig();

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "core/record/project_config.h"
+
+// What happens to metadata in the outputs.
+enum class MetadataPolicy {
+    Keep,       // as the source has it, made true for the output (size, orientation, no stale thumbnail)
+    Remove,     // everything but the colour profile and the copyright notice
+    RemoveAll,  // everything; colours first go to sRGB so that they survive without the profile
+};
+
+// The output options the settings record has no room for. They are kept beside it (the settings
+// store's own group, an optional block after the record in settings files), and their defaults are
+// the outputs the record alone gives, so that a setting nobody touched changes nothing.
+struct OutputOptions {
+    // "webp" or "avif": the real output format when the record names JPEG's row, which is what a
+    // reader that knows only the record converts to; empty for the record's own format.
+    std::string format;
+    // 1-100, or 0 for the library's choice: a JPEG source's own quality, else the writer's default.
+    int jpegQuality = 0;
+    int webpQuality = 0;
+    int avifQuality = 0;
+    bool progressive = false;  // JPEG outputs load coarse first
+    MetadataPolicy metadata = MetadataPolicy::Keep;
+    bool toSrgb = false;  // samples go to sRGB through the embedded profile
+
+    bool operator==(const OutputOptions&) const = default;
+};
+
+// The formats the output-format table does not hold, in the order they follow its rows.
+const std::vector<std::string>& ExtraOutputFormats();
+
+// The extension outputs of `record` get: the options' format where the record names JPEG's row,
+// else the record's own.
+std::string OutputExtension(const ProjectConfig& record, const OutputOptions& options);
+// `record` with OutputExtension in its format row, which is all a run reads of it.
+ProjectConfig WithOutputFormat(ProjectConfig record, const OutputOptions& options);
+
+// The quality set for outputs with `extension` (any case); 0 when none is set or the format has none.
+int QualityFor(const OutputOptions& options, std::string_view extension);
+// Sets the quality of the format of `extension`; false when that format has no quality setting.
+bool SetQualityFor(OutputOptions& options, std::string_view extension, int quality);
+
+using OptionPairs = std::vector<std::pair<std::string, std::string>>;
+
+// The options that differ from the defaults as key/value texts, in a fixed order: how they are
+// stored. Empty for the defaults.
+OptionPairs ToPairs(const OutputOptions& options);
+// The defaults with every known key of `pairs` that holds a valid value applied. Unknown keys are
+// skipped (a newer writer's), as are values out of range: options are read from outside.
+OutputOptions FromPairs(const OptionPairs& pairs);
