@@ -22,11 +22,12 @@ struct WriterTraits {
     bool opaque = false;  // no transparency at all
     int largestSide = 0;  // 0 for no limit
     bool animates = false;
+    bool progressive = false;  // can store a picture that loads coarse first
 };
 
 WriterTraits TraitsOf(const std::string& outputName)
 {
-    constexpr WriterTraits kJpeg{true, true, true, 0};
+    constexpr WriterTraits kJpeg{true, true, true, 0, false, true};
     constexpr WriterTraits kTiff{true, true, false, 0};
     constexpr WriterTraits kProfileOnly{false, true, false, 0};
     constexpr WriterTraits kIcon{false, false, false, 256};
@@ -87,16 +88,33 @@ void AddResize(std::vector<std::string>& args, const NewSize& target, int orient
     args.insert(args.end(), {"-resize", SizeText("!%lldx%lld", stored.cx, stored.cy)});
 }
 
-void AddColourConversion(std::vector<std::string>& args, const ImageHeader& header, const WriterTraits& writer)
+void AddColourConversion(std::vector<std::string>& args, const ImageHeader& header, const WriterTraits& writer,
+                         bool toSrgb)
 {
-    const bool cmykLost = header.cmyk && !writer.holdsCmyk;
-    const bool profileLost = header.colourProfile && !writer.keepsProfile;
+    const bool cmykLost = header.cmyk && (toSrgb || !writer.holdsCmyk);
+    const bool profileLost = header.colourProfile && (toSrgb || !writer.keepsProfile);
     if (!cmykLost && !profileLost)
         return;
     // A first profile on a picture without one is only attached; the next converts through it.
     if (!header.colourProfile)
         args.insert(args.end(), {"-profile", kGenericCmykProfile});
     args.insert(args.end(), {"-profile", kSrgbProfile});
+}
+
+// Settings of the writer and what the metadata keeps, last before the output's name.
+void AddOutputOptions(std::vector<std::string>& args, const std::string& outputName, const WriterTraits& writer,
+                      const OutputOptions& options)
+{
+    if (const int quality = QualityFor(options, path_text::Extension(outputName)); quality > 0)
+        args.insert(args.end(), {"-quality", std::to_string(quality)});
+    if (options.progressive && writer.progressive)
+        args.insert(args.end(), {"-interlace", "Plane"});
+    if (options.metadata == MetadataPolicy::Keep)
+        return;
+    // What the library writes of a picture's profiles and comment, in whatever format; the
+    // copyright notice that Remove keeps is written back from the source afterwards.
+    args.insert(args.end(), {"+profile", options.metadata == MetadataPolicy::Remove ? "!icc,*" : "*"});
+    args.insert(args.end(), {"+set", "comment"});
 }
 
 }  // namespace
@@ -120,7 +138,7 @@ bool IsAnimation(const ImageHeader& header)
 
 std::vector<std::string> ConvertArguments(const std::string& inputName, const std::string& outputName,
                                           const ImageHeader& header, NewSize upright,
-                                          const std::vector<NewSize>& uprightPages)
+                                          const std::vector<NewSize>& uprightPages, const OutputOptions& options)
 {
     const WriterTraits writer = TraitsOf(outputName);
     std::vector<std::string> args{"convert"};
@@ -142,12 +160,13 @@ std::vector<std::string> ConvertArguments(const std::string& inputName, const st
     }
     if (header.orientation > 1)
         args.push_back("-auto-orient");
-    AddColourConversion(args, header, writer);
+    AddColourConversion(args, header, writer, options.toSrgb || options.metadata == MetadataPolicy::RemoveAll);
     if (writer.opaque)
         args.insert(args.end(), {"-background", "white", "-alpha", "remove"});
     // Whole frames would make the file several times larger: each becomes again only what changed.
     if (writer.animates && IsAnimation(header))
         args.insert(args.end(), {"-layers", "Optimize"});
+    AddOutputOptions(args, outputName, writer, options);
     args.push_back(outputName);
     return args;
 }

@@ -25,11 +25,15 @@ bool IsAnimation(const ImageHeader& header);
 // - an icon fits 256 x 256, which is all the format holds, and no side is asked below 1 px;
 // - colours go through the embedded profile (or a generic CMYK one when a CMYK source has none)
 //   into sRGB where the output cannot hold CMYK or keep the profile;
-// - transparency is laid over white for JPEG, which has none: the library would leave black.
+// - transparency is laid over white for JPEG, which has none: the library would leave black;
+// - `options` add what they ask: the output format's quality, progressive JPEG, colours to sRGB,
+//   and metadata removed down to the colour profile (Remove; the copyright notice is written back
+//   after, see SettleOutputMetadata) or entirely (RemoveAll, which takes colours to sRGB first).
 // A JPEG source at least four times the new size on both sides first gets the library's JPEG size
 // hint ("-define jpeg:size=" twice the new size), so that the decoder scales by a power of its DCT
 // and the resize still filters from at least twice the pixels it writes: the output has the same
 // size, is visually the same, and costs a fraction of the time and memory.
 std::vector<std::string> ConvertArguments(const std::string& inputName, const std::string& outputName,
                                           const ImageHeader& header, NewSize upright,
-                                          const std::vector<NewSize>& uprightPages = {});
+                                          const std::vector<NewSize>& uprightPages = {},
+                                          const OutputOptions& options = {});

@@ -12,6 +12,7 @@
 
 #include "core/decoding/convert_arguments.h"
 #include "core/imaging/imaging_bridge.h"
+#include "core/imaging/output_metadata.h"
 #include "core/imaging/raw_image.h"
 #include "core/imaging/registered_image.h"
 #include "core/imaging/source_file.h"
@@ -111,16 +112,45 @@ HeaderResult ReadRawFileHeader(const SourceFile& source)
     return {std::move(header), {}};
 }
 
+// The files the conversion wrote: the one output, or one a frame for a multi-image source written
+// to a single-image format.
+std::vector<std::string> WrittenFiles(const std::string& stagedName)
+{
+    std::vector<std::string> files;
+    for (std::size_t frame = 0; access(path_text::NumberedName(stagedName, frame).c_str(), F_OK) == 0; ++frame)
+        files.push_back(path_text::NumberedName(stagedName, frame));
+    if (files.empty())
+        files.push_back(stagedName);
+    return files;
+}
+
+// The metadata of what the library wrote, as the options ask. Only a removal that could not be
+// made fails the file: the user asked for that data to be gone.
+ConvertOutcome SettleMetadata(const ConvertOrder& order, const CopyrightNotice& keep)
+{
+    const MetadataPolicy policy = order.options.metadata;
+    for (const std::string& file : WrittenFiles(order.stagedName)) {
+        std::string failure;
+        if (!SettleOutputMetadata(file, policy, keep, &failure) && policy != MetadataPolicy::Keep)
+            return {false, "its metadata could not be removed: " + failure, false};
+    }
+    return {true, {}, false};
+}
+
 // Runs the convert command `args`, which reads `inputName`, and tells what came of it in the
 // user's names.
 ConvertOutcome RunConversion(const ConvertOrder& order, const std::string& inputName,
                              const std::vector<std::string>& args, const std::atomic<bool>& abandon)
 {
+    // Read before the conversion: the library's output keeps no copyright notice under Remove.
+    const CopyrightNotice keep = order.options.metadata == MetadataPolicy::Remove
+                                     ? ReadCopyrightNotice(order.source.Name())
+                                     : CopyrightNotice{};
     std::string libraryText;
     const bool converted = RunConvertCommand(args, &libraryText, &abandon);
     const int writeError = errno;
     if (converted)
-        return {true, {}, false};
+        return SettleMetadata(order, keep);
     if (writeError == ENOSPC || libraryText.find(kNoSpace) != std::string::npos)
         return {false, kNoSpace, true};
     const std::string policy = SizePolicyReason(order.header);
@@ -150,7 +180,8 @@ ConvertOutcome ConvertRaw(const ConvertOrder& order, SizeI upright, const NewSiz
     if (registered.Name().empty())
         return {false, "the imaging library could not take the decoded picture", false};
     return RunConversion(order, registered.Name(),
-                         ConvertArguments(registered.Name(), order.stagedName, order.header, newSize), abandon);
+                         ConvertArguments(registered.Name(), order.stagedName, order.header, newSize, {}, order.options),
+                         abandon);
 }
 
 }  // namespace
@@ -195,7 +226,7 @@ ConvertOutcome InProcessDecoder::Convert(const ConvertOrder& order, const std::a
         return ConvertRaw(order, upright, newSize, abandon);
     return RunConversion(order, order.source.Name(),
                          ConvertArguments(order.source.Name(), order.stagedName, order.header, newSize,
-                                          PageTargets(order.header, order.record)),
+                                          PageTargets(order.header, order.record), order.options),
                          abandon);
 }
 

@@ -60,4 +60,13 @@ std::vector<std::string> FullPaths(const std::vector<std::string>& paths)
     return full;
 }
 
+std::string NumberedName(const std::string& path, std::size_t frame)
+{
+    const std::string name = FileName(path);
+    const auto dot = name.rfind('.');
+    const std::size_t extensionSize = dot == std::string::npos ? 0 : name.size() - dot;
+    const std::size_t baseSize = path.size() - extensionSize;
+    return path.substr(0, baseSize) + "-" + std::to_string(frame) + path.substr(baseSize);
+}
+
 }  // namespace path_text

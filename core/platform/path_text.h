@@ -20,6 +20,9 @@ std::string Extension(std::string_view path);
 std::string Folder(std::string_view path);
 // The part after the last separator.
 std::string FileName(std::string_view path);
+// Where frame `frame` of a multi-image result goes when the library writes one file a frame:
+// "a.png" gives "a-0.png", "a-1.png", ...
+std::string NumberedName(const std::string& path, std::size_t frame);
 // folder + one separator + name.
 std::string Join(std::string_view folder, std::string_view name);
 // What two names of one file have in common as a run compares them: "a/./b.png" and "a/b.png" are

@@ -217,6 +217,6 @@ std::vector<std::string> FileConversion::ExpectedOutputs() const
         return {m_file.output};
     std::vector<std::string> names;
     for (std::size_t frame = 0; frame < frames; ++frame)
-        names.push_back(StagedOutput::NumberedName(m_file.output, frame));
+        names.push_back(path_text::NumberedName(m_file.output, frame));
     return names;
 }

@@ -134,23 +134,14 @@ StagedOutput::~StagedOutput()
     rmdir(m_folder.c_str());
 }
 
-std::string StagedOutput::NumberedName(const std::string& output, std::size_t frame)
-{
-    const std::string name = path_text::FileName(output);
-    const auto dot = name.rfind('.');
-    const std::size_t extensionSize = dot == std::string::npos ? 0 : name.size() - dot;
-    const std::size_t baseSize = output.size() - extensionSize;
-    return output.substr(0, baseSize) + "-" + std::to_string(frame) + output.substr(baseSize);
-}
-
 std::vector<StagedOutput::Result> StagedOutput::Results() const
 {
     if (m_libraryName.empty())
         return {};
     const std::string single = path_text::Join(m_folder, kResultStem + m_extension);
     std::vector<Result> results;
-    for (std::size_t frame = 0; PathExists(NumberedName(single, frame)); ++frame)
-        results.push_back({NumberedName(single, frame), NumberedName(m_outputPath, frame)});
+    for (std::size_t frame = 0; PathExists(path_text::NumberedName(single, frame)); ++frame)
+        results.push_back({path_text::NumberedName(single, frame), path_text::NumberedName(m_outputPath, frame)});
     if (!results.empty())
         return results;
     struct stat info {};

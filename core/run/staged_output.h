@@ -43,9 +43,6 @@ public:
     // whose locks do not reach other hosts, where a run on another machine may still own them.
     static void RemoveStale(const std::string& folder);
 
-    // Where frame `frame` of a multi-image result goes: "a.png" gives "a-0.png", "a-1.png", ...
-    static std::string NumberedName(const std::string& output, std::size_t frame);
-
 private:
     std::string m_outputPath;
     std::string m_extension;  // with its dot, or empty

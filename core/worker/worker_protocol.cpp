@@ -56,9 +56,11 @@ void PutOptions(FrameWriter& out, const OutputOptions& options)
 
 OutputOptions GetOptions(FrameReader& in)
 {
+    // Far more than there are options; a count beyond it is no request of ours.
+    constexpr std::uint32_t kMaxPairs = 256;
     OptionPairs pairs;
     const std::uint32_t count = in.U32();
-    for (std::uint32_t n = 0; n < count && in.Ok(); ++n) {
+    for (std::uint32_t n = 0; n < std::min(count, kMaxPairs); ++n) {
         std::string key = in.Text();
         pairs.emplace_back(std::move(key), in.Text());
     }

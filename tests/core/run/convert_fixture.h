@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "core/imaging/imaging_bridge.h"
+#include "core/record/output_options.h"
 #include "core/record/project_config.h"
 #include "core/run/convert_worker.h"
 #include "core/run/run_job.h"
@@ -77,7 +78,7 @@ protected:
     // `parallelFiles` files at a time (0: one per core).
     void Run(const std::vector<std::string>& files)
     {
-        ConvertWorker(PrepareJob(record, files), target, stop.get_token(), parallelFiles, abort.get_token());
+        ConvertWorker(PrepareJob(record, files, options), target, stop.get_token(), parallelFiles, abort.get_token());
     }
 
     static int Width(const std::string& path)
@@ -104,6 +105,7 @@ protected:
 
     TempDir dir;
     ProjectConfig record{};
+    OutputOptions options;
     RecordingObserver target;
     std::stop_source stop;
     std::stop_source abort;

@@ -34,6 +34,9 @@ TEST(WorkerProtocolTest, RequestsArriveAsSent)
     SetFieldText(convert.record.renamePattern, "pic-###");
     convert.record.scale = 0.25f;
     convert.libraryThreads = 3;
+    convert.options.format = "avif";
+    convert.options.avifQuality = 40;
+    convert.options.metadata = MetadataPolicy::Remove;
     const std::optional<WorkerRequest> back = DecodeRequest(EncodeRequest(convert));
     ASSERT_TRUE(back);
     EXPECT_EQ(back->kind, RequestKind::Convert);
@@ -51,6 +54,7 @@ TEST(WorkerProtocolTest, RequestsArriveAsSent)
     EXPECT_EQ(back->outputPath, convert.outputPath);
     EXPECT_EQ(std::memcmp(&back->record, &convert.record, sizeof convert.record), 0);
     EXPECT_EQ(back->libraryThreads, 3u);
+    EXPECT_EQ(back->options, convert.options);
 
     WorkerRequest preview;
     preview.kind = RequestKind::Preview;

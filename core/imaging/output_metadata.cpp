@@ -1,0 +1,259 @@
+#include "core/imaging/output_metadata.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <fstream>
+#include <iterator>
+#include <mutex>
+#include <optional>
+#include <string_view>
+
+#include <exiv2/exiv2.hpp>
+#include <exiv2/webpimage.hpp>
+
+namespace {
+
+// Exiv2's XMP toolkit keeps global state that its users must lock; files are settled on several
+// threads at once when the decoders run in-process.
+void LockXmp(void* mutex, bool lock)
+{
+    auto* m = static_cast<std::mutex*>(mutex);
+    if (lock)
+        m->lock();
+    else
+        m->unlock();
+}
+
+void InitialiseExiv2()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        static std::mutex xmpMutex;
+        Exiv2::LogMsg::setLevel(Exiv2::LogMsg::mute);
+        Exiv2::XmpParser::initialize(LockXmp, &xmpMutex);
+        Exiv2::enableBMFF(true);
+    });
+}
+
+std::optional<std::string> ReadWhole(const std::string& name)
+{
+    std::ifstream in(name, std::ios::binary);
+    if (!in)
+        return std::nullopt;
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad())
+        return std::nullopt;
+    return bytes;
+}
+
+bool WriteWhole(const std::string& name, std::string_view bytes)
+{
+    std::ofstream out(name, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    return !out.fail();
+}
+
+// PNG: the chunks that hold text. The library writes each property of the picture as one (for a
+// source with EXIF: "exif:GPSLatitude", "exif:Make", ...), where Exiv2 does not look.
+constexpr std::string_view kPngSignature = "\x89PNG\r\n\x1a\n";
+
+bool IsTextChunk(std::string_view type)
+{
+    return type == "tEXt" || type == "zTXt" || type == "iTXt";
+}
+
+// Whether a chunk goes: under Keep only the library's copies of EXIF values, otherwise every text
+// chunk and the EXIF chunk itself.
+bool DropsPngChunk(std::string_view type, std::string_view data, MetadataPolicy policy)
+{
+    if (policy != MetadataPolicy::Keep)
+        return IsTextChunk(type) || type == "eXIf";
+    return IsTextChunk(type) && data.starts_with("exif:");
+}
+
+std::uint32_t BigEndian32(std::string_view bytes)
+{
+    return std::uint32_t(std::uint8_t(bytes[0])) << 24 | std::uint32_t(std::uint8_t(bytes[1])) << 16 |
+           std::uint32_t(std::uint8_t(bytes[2])) << 8 | std::uint32_t(std::uint8_t(bytes[3]));
+}
+
+// The PNG without the chunks that go; nullopt when it is not a well-formed PNG.
+std::optional<std::string> FilteredPng(std::string_view png, MetadataPolicy policy)
+{
+    if (!png.starts_with(kPngSignature))
+        return std::nullopt;
+    std::string kept(kPngSignature);
+    std::size_t at = kPngSignature.size();
+    while (at < png.size()) {
+        if (png.size() - at < 12)
+            return std::nullopt;
+        const std::uint64_t length = BigEndian32(png.substr(at, 4));
+        if (length > png.size() - at - 12)
+            return std::nullopt;
+        const std::string_view chunk = png.substr(at, std::size_t(length) + 12);
+        if (!DropsPngChunk(chunk.substr(4, 4), chunk.substr(8, std::size_t(length)), policy))
+            kept += chunk;
+        at += chunk.size();
+    }
+    return kept;
+}
+
+bool IsThumbnailTag(const Exiv2::Exifdatum& datum)
+{
+    return datum.groupName() == "Thumbnail";
+}
+
+template <typename Data, typename Key, typename Value>
+bool SetIfPresent(Data& data, const char* key, const Value& value)
+{
+    const auto found = data.findKey(Key(key));
+    if (found == data.end() || found->toString() == Exiv2::toString(value))
+        return false;
+    *found = value;
+    return true;
+}
+
+// Sizes and orientation where the file states them; the thumbnail goes. True when anything changed.
+bool MakeTrue(Exiv2::Image& image, bool tiff)
+{
+    Exiv2::ExifData& exif = image.exifData();
+    Exiv2::XmpData& xmp = image.xmpData();
+    const auto width = static_cast<std::uint32_t>(image.pixelWidth());
+    const auto height = static_cast<std::uint32_t>(image.pixelHeight());
+    bool changed = false;
+    if (std::any_of(exif.begin(), exif.end(), IsThumbnailTag)) {
+        Exiv2::ExifThumb(exif).erase();
+        changed = true;
+    }
+    using ExifSet = bool (*)(Exiv2::ExifData&, const char*, const std::uint32_t&);
+    const ExifSet setExif = SetIfPresent<Exiv2::ExifData, Exiv2::ExifKey, std::uint32_t>;
+    changed |= setExif(exif, "Exif.Photo.PixelXDimension", width);
+    changed |= setExif(exif, "Exif.Photo.PixelYDimension", height);
+    // In a TIFF these tags describe the file's own picture, which the library wrote right.
+    if (!tiff) {
+        changed |= setExif(exif, "Exif.Image.ImageWidth", width);
+        changed |= setExif(exif, "Exif.Image.ImageLength", height);
+    }
+    changed |= SetIfPresent<Exiv2::ExifData, Exiv2::ExifKey, std::uint16_t>(exif, "Exif.Image.Orientation", 1);
+    const auto setXmp = SetIfPresent<Exiv2::XmpData, Exiv2::XmpKey, std::string>;
+    changed |= setXmp(xmp, "Xmp.exif.PixelXDimension", std::to_string(width));
+    changed |= setXmp(xmp, "Xmp.exif.PixelYDimension", std::to_string(height));
+    changed |= setXmp(xmp, "Xmp.tiff.ImageWidth", std::to_string(width));
+    changed |= setXmp(xmp, "Xmp.tiff.ImageLength", std::to_string(height));
+    changed |= setXmp(xmp, "Xmp.tiff.Orientation", std::string("1"));
+    return changed;
+}
+
+void RemoveAllBut(Exiv2::Image& image, const CopyrightNotice& keep)
+{
+    image.clearExifData();
+    image.clearIptcData();
+    image.clearXmpData();
+    image.clearComment();
+    if (!keep.exif.empty())
+        image.exifData()["Exif.Image.Copyright"] = keep.exif;
+    if (!keep.xmp.empty())
+        image.xmpData()["Xmp.dc.rights"] = "lang=\"x-default\" " + keep.xmp;
+    if (!keep.iptc.empty())
+        image.iptcData()["Iptc.Application2.Copyright"] = keep.iptc;
+}
+
+bool Settles(int type)
+{
+    using namespace Exiv2::ImageType;
+    return type == jpeg || type == png || type == webp || type == tiff;
+}
+
+std::string MemoryBytes(Exiv2::BasicIo& io)
+{
+    io.open();
+    std::string bytes(io.size(), '\0');
+    const long read = io.read(reinterpret_cast<Exiv2::byte*>(bytes.data()), static_cast<long>(bytes.size()));
+    io.close();
+    bytes.resize(read > 0 ? std::size_t(read) : 0);
+    return bytes;
+}
+
+bool Fail(std::string* failure, std::string text)
+{
+    if (failure)
+        *failure = std::move(text);
+    return false;
+}
+
+std::string XmpRights(const Exiv2::XmpData& xmp)
+{
+    const auto found = xmp.findKey(Exiv2::XmpKey("Xmp.dc.rights"));
+    if (found == xmp.end())
+        return {};
+    const auto* langAlt = dynamic_cast<const Exiv2::LangAltValue*>(&found->value());
+    if (!langAlt || langAlt->value_.empty())
+        return found->toString();
+    const auto preferred = langAlt->value_.find("x-default");
+    return preferred != langAlt->value_.end() ? preferred->second : langAlt->value_.begin()->second;
+}
+
+template <typename Data, typename Key>
+std::string ValueOf(const Data& data, const char* key)
+{
+    const auto found = data.findKey(Key(key));
+    return found == data.end() ? std::string() : found->toString();
+}
+
+}  // namespace
+
+CopyrightNotice ReadCopyrightNotice(const std::string& name)
+{
+    InitialiseExiv2();
+    try {
+        const auto image = Exiv2::ImageFactory::open(name);
+        image->readMetadata();
+        return {ValueOf<Exiv2::ExifData, Exiv2::ExifKey>(image->exifData(), "Exif.Image.Copyright"),
+                XmpRights(image->xmpData()),
+                ValueOf<Exiv2::IptcData, Exiv2::IptcKey>(image->iptcData(), "Iptc.Application2.Copyright")};
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
+bool SettleOutputMetadata(const std::string& name, MetadataPolicy policy, const CopyrightNotice& keep,
+                          std::string* failure)
+{
+    InitialiseExiv2();
+    std::optional<std::string> bytes = ReadWhole(name);
+    if (!bytes)
+        return Fail(failure, "the output could not be read back");
+    bool changed = false;
+    try {
+        const int type = Exiv2::ImageFactory::getType(reinterpret_cast<const Exiv2::byte*>(bytes->data()),
+                                                      static_cast<long>(bytes->size()));
+        if (!Settles(type))
+            return true;
+        if (type == Exiv2::ImageType::png) {
+            std::optional<std::string> filtered = FilteredPng(*bytes, policy);
+            if (!filtered)
+                return Fail(failure, "the output is not a well-formed PNG");
+            changed = filtered->size() != bytes->size();
+            bytes = std::move(filtered);
+        }
+        const auto image = Exiv2::ImageFactory::open(reinterpret_cast<const Exiv2::byte*>(bytes->data()),
+                                                     static_cast<long>(bytes->size()));
+        image->readMetadata();
+        bool edited = true;
+        if (policy == MetadataPolicy::Keep)
+            edited = MakeTrue(*image, type == Exiv2::ImageType::tiff);
+        else
+            RemoveAllBut(*image, policy == MetadataPolicy::Remove ? keep : CopyrightNotice{});
+        if (edited) {
+            image->writeMetadata();
+            bytes = MemoryBytes(image->io());
+            changed = true;
+        }
+    } catch (const std::exception& error) {
+        return Fail(failure, std::string("Exiv2: ") + error.what());
+    }
+    if (changed && !WriteWhole(name, *bytes))
+        return Fail(failure, "the output could not be written again");
+    return true;
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <string>
+
+#include "core/record/output_options.h"
+
+// The metadata of written outputs, with Exiv2. The imaging library copies a source's EXIF, XMP and
+// IPTC into outputs as they stand: sizes of the source, its thumbnail, its GPS position. This makes
+// what is kept true for the output and removes what the options remove. Names are opened as they
+// stand, without the imaging library's reading of names. Exiv2 prints nothing.
+
+// The copyright notices a source carries, each as its metadata kind stores it; empty when absent.
+struct CopyrightNotice {
+    std::string exif;  // Exif.Image.Copyright
+    std::string xmp;   // Xmp.dc.rights, its default language
+    std::string iptc;  // Iptc.Application2.Copyright
+
+    bool operator==(const CopyrightNotice&) const = default;
+};
+
+// The notices of the file `name`; empty when it has none or Exiv2 cannot read it.
+CopyrightNotice ReadCopyrightNotice(const std::string& name);
+
+// Settles the metadata of the output file `name` after the library wrote it, in place:
+// - Keep: the EXIF thumbnail (of the source's picture) goes; pixel dimensions in EXIF and XMP say
+//   the output's size and orientation tags say upright, where the file carries them; the
+//   library's text copies of the source's EXIF in PNG files go, as they repeat the source's values.
+// - Remove, RemoveAll: everything Exiv2 or the PNG text chunks hold goes (EXIF, XMP, IPTC,
+//   comments); the colour profile stays. Remove then writes `keep` back.
+// Formats that carry none of this (as BMP, GIF, ICO) are left alone. False, with why in `failure`,
+// when the file could not be read, parsed or written: it may then still hold what was to go.
+bool SettleOutputMetadata(const std::string& name, MetadataPolicy policy, const CopyrightNotice& keep,
+                          std::string* failure);
