@@ -51,6 +51,10 @@ def kestrova_tools(build: Path, files, settings: Path):
     return {"kestrova-batch": batch, "kestrova-batch in-process": IN_PROCESS + batch}
 
 
+# The pinned-quality pair: both tools at JPEG quality 75 with the metadata removed.
+PINNED = {"kestrova-batch --quality 75 --strip": "vipsthumbnail [Q=75,strip]"}
+
+
 def tools(build: Path, files, out: Path, settings: Path):
     def outdir(name):
         return str(out / name)
@@ -66,6 +70,11 @@ def tools(build: Path, files, out: Path, settings: Path):
         "gm mogrify": ["sh", "-c", f"cd '{Path(files[0]).parent}' && exec gm mogrify -output-directory "
                        f"'{outdir('gm')}' -format jpg -resize '{BOX}>' " + " ".join(f"'{Path(f).name}'" for f in files)],
         "vipsthumbnail": ["vipsthumbnail", "-s", f"{BOX}>", "-o", outdir("vips") + "/%s.jpg", *files],
+        "kestrova-batch --quality 75 --strip": [str(build / "cli/kestrova-batch"), "--settings", str(settings),
+                                                "-o", outdir("kestrova-q75"), "--quality", "75", "--strip",
+                                                "--overwrite", "yes", "--quiet", *files],
+        "vipsthumbnail [Q=75,strip]": ["vipsthumbnail", "-s", f"{BOX}>", "-o",
+                                       outdir("vips-q75") + "/%s.jpg[Q=75,strip]", *files],
     }
     gui = build / "bench/gui/kestrova-gui-convert"
     if gui.exists():
@@ -74,7 +83,8 @@ def tools(build: Path, files, out: Path, settings: Path):
 
 
 OUT_DIRS = {"kestrova-batch": "kestrova", "kestrova-batch in-process": "kestrova", "GUI conversion path": "kestrova",
-            "convert per file": "convert", "mogrify": "mogrify", "gm mogrify": "gm", "vipsthumbnail": "vips"}
+            "convert per file": "convert", "mogrify": "mogrify", "gm mogrify": "gm", "vipsthumbnail": "vips",
+            "kestrova-batch --quality 75 --strip": "kestrova-q75", "vipsthumbnail [Q=75,strip]": "vips-q75"}
 
 
 def mode(name: str) -> str:
@@ -131,6 +141,52 @@ def small_files_rows(build: Path, out: Path, count: int, rounds: int, env):
             f"{statistics.median(w) / count * 1000:.2f} | {statistics.median(w) / vips:.2f} "
             f"({paired(walls, name, 'vipsthumbnail'):.2f}) | {written[name][0]} files |" for name, w in walls.items()]
     return rows, paired(walls, "kestrova-batch", "kestrova-batch in-process")
+
+
+def psnr_against_full_decode(files, out: Path, folder: str):
+    """Each output's PSNR (dB) against its source decoded in full and resized to the output's size."""
+    convert = shutil.which("convert-im6.q16") or "convert"
+    compare = shutil.which("compare-im6.q16") or "compare"
+    identify = shutil.which("identify-im6.q16") or "identify"
+    values = []
+    for f in files:
+        output = out / folder / (Path(f).stem + ".jpg")
+        size = subprocess.run([identify, "-ping", "-format", "%wx%h", str(output)], capture_output=True,
+                              text=True, check=True).stdout.strip()
+        reference = out / f"reference-{Path(f).stem}-{size}.png"
+        if not reference.exists():
+            subprocess.run([convert, f, "-auto-orient", "-resize", size + "!", "-depth", "16", str(reference)],
+                           check=True)
+        result = subprocess.run([compare, "-metric", "PSNR", str(reference), str(output), "null:"],
+                                capture_output=True, text=True)
+        values.append(float(result.stderr.split()[0]))
+    return values
+
+
+def pinned_quality_lines(files, out: Path, written):
+    """Bytes and PSNR of the pinned-quality pair, photo by photo."""
+    lines = []
+    for ours, theirs in PINNED.items():
+        mine = psnr_against_full_decode(files, out, OUT_DIRS[ours])
+        other = psnr_against_full_decode(files, out, OUT_DIRS[theirs])
+        ratio = written[ours][1] / written[theirs][1]
+        below = sum(1 for a, b in zip(mine, other) if a < b)
+        lines += [
+            f"Pinned quality: `{ours}` next to `{theirs}` (rows above), PSNR of each output against its source "
+            "decoded in full (no size hint) and resized to the same size:",
+            "",
+            "| tool | bytes | PSNR median dB | PSNR min dB |",
+            "|---|---|---|---|",
+            f"| {ours} | {written[ours][1]} | {statistics.median(mine):.2f} | {min(mine):.2f} |",
+            f"| {theirs} | {written[theirs][1]} | {statistics.median(other):.2f} | {min(other):.2f} |",
+            "",
+            f"- output bytes within 10% of vipsthumbnail's: {ratio:.3f}x ({'holds' if abs(ratio - 1) <= 0.10 else 'missed'})",
+            f"- PSNR not below vipsthumbnail's: median {statistics.median(mine):.2f} against "
+            f"{statistics.median(other):.2f} dB; below it on {below} of {len(files)} photos "
+            f"({'holds' if below == 0 else 'missed'})",
+            "",
+        ]
+    return lines
 
 
 def folder_bytes(folder: Path) -> int:
@@ -200,6 +256,7 @@ def main():
     names = list(table)
     load_before = os.getloadavg()[0]
     walls, peaks, written = interleaved(table, out, args.rounds, env)
+    pinned = pinned_quality_lines(files, out, written)
     small, small_workers = small_files_rows(build, out, args.small_files, args.rounds, env)
     load_after = os.getloadavg()[0]
 
@@ -268,6 +325,7 @@ def main():
         f"- peak memory at most vipsthumbnail's + 200 MB: {kestrova_peak:.0f} MB against {vips_peak:.0f} + 200 MB",
         *gui_line,
         "",
+        *pinned,
     ]
     lines += [
         f"Small files, in the same run: {args.small_files} JPEGs of 400 x 300 (16 distinct pictures, copied round "
