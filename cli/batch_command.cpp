@@ -150,10 +150,8 @@ int PrintInformation(const BatchOptions& options)
     } else if (options.version) {
         std::printf("kestrova-batch (%s) %s\n", LoadStringUtf8(IDS_APP_TITLE).toStdString().c_str(), ApplicationVersion());
     } else {
-        for (const std::vector<std::string>& row : OutputFormatNames())
-            for (const std::string& name : row)
-                std::printf("%s\n", name.c_str());
-        std::printf("same\n");
+        for (const std::string& name : FormatFlagValues())
+            std::printf("%s\n", name.c_str());
     }
     return kExitAllConverted;
 }
@@ -175,10 +173,12 @@ int RunBatchCommand(const std::vector<std::string>& args)
     ProjectConfig& record = settings.config;
     if (!LoadRecord(options, settings))
         return Refuse(FormatWithText(LoadStringUtf8(IDS_LOAD_FAILED).toStdString(), PrintablePath(*options.settingsPath)));
-    options.flags.ApplyTo(record);
+    options.flags.ApplyTo(record, settings.options);
     const std::string unprepared = PrepareRecordForRun(record);
+    if (const std::string refused = options.outputFlags.ApplyTo(record, settings.options); !refused.empty())
+        return Refuse("kestrova-batch: " + refused);
     if (options.showSettings) {
-        PrintSettings(record, std::cout);
+        PrintSettings(record, settings.options, std::cout);
         return kExitAllConverted;
     }
     if (!unprepared.empty())

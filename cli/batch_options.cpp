@@ -24,9 +24,22 @@ const char* const kBatchHelp =
     "  -o, --output DIR         write into DIR (made if missing; relative to the current folder)\n"
     "  --beside, --no-beside    write next to each source / into the output folder\n"
     "  --format NAME|same       output format: jpg (jpeg), bmp, gif, jp2 (jpeg2000), tif (tiff),\n"
-    "                           png, ico (icon); same keeps each source's format\n"
+    "                           png, ico (icon), webp, avif; same keeps each source's format\n"
+    "                           (webp and avif are kept as jpg plus the real format, so that\n"
+    "                           older readers of saved settings convert to JPEG)\n"
     "  --keep-dates, --no-keep-dates\n"
     "                           give outputs their source's access and modification times\n"
+    "  --quality N|default      quality of jpg, webp or avif outputs, 1 to 100 (for the format\n"
+    "                           the outputs get); default: a JPEG source's own, else the writer's\n"
+    "  --progressive, --no-progressive\n"
+    "                           JPEG outputs load coarse first\n"
+    "\n"
+    "Metadata and colour (the last of --keep-metadata, --strip, --strip-all counts):\n"
+    "  --keep-metadata          keep the source's metadata, made true for the output\n"
+    "  --strip                  remove GPS, camera and maker notes, thumbnails and comments;\n"
+    "                           keep the colour profile and the copyright notice\n"
+    "  --strip-all              remove all metadata; colours go to sRGB first\n"
+    "  --srgb, --no-srgb        convert colours to sRGB through the embedded profile\n"
     "\n"
     "Resize (one of --fit, --scale, --side, --no-resize):\n"
     "  --fit WxH                into a box of W x H pixels; --long-sides, --stretch and --enlarge\n"
@@ -88,7 +101,8 @@ ParsedOptions Refuse(const std::string& error)
 bool TakesValue(const std::string& name)
 {
     return name == "--settings" || name == "--overwrite" || name == "--save-settings" ||
-           RecordFlags::KindOf(name) == RecordFlags::Kind::Value;
+           RecordFlags::KindOf(name) == RecordFlags::Kind::Value ||
+           OutputFlags::KindOf(name) == RecordFlags::Kind::Value;
 }
 
 const std::pair<const char*, bool BatchOptions::*> kCommandSwitches[] = {
@@ -118,6 +132,8 @@ bool TakeOption(BatchOptions& options, const std::string& name, const std::strin
             error = "--overwrite takes ask, yes or no, not \"" + value + "\"";
     } else if (RecordFlags::KindOf(name) != RecordFlags::Kind::None) {
         error = options.flags.Take(name, value);
+    } else if (OutputFlags::KindOf(name) != RecordFlags::Kind::None) {
+        error = options.outputFlags.Take(name, value);
     } else {
         return false;
     }

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/output_flags.h"
 #include "cli/record_flags.h"
 
 enum class OverwriteMode { Ask, Yes, No };
@@ -21,6 +22,7 @@ struct BatchOptions {
     bool version = false;
     bool listFormats = false;  // for the shell completion: the names --format takes
     RecordFlags flags;
+    OutputFlags outputFlags;
     std::vector<std::string> paths;
 };
 

@@ -111,11 +111,16 @@ std::optional<int> FormatRow(const std::string& name)
 
 std::string FormatChoices()
 {
+    const std::vector<std::string> names = FormatFlagValues();
     std::string choices;
-    for (const std::vector<std::string>& row : OutputFormatNames())
-        for (const std::string& name : row)
-            choices += name + ", ";
-    return choices + "or same";
+    for (std::size_t i = 0; i + 1 < names.size(); ++i)
+        choices += names[i] + ", ";
+    return choices + "or " + names.back();
+}
+
+bool IsExtraFormat(const std::string& name)
+{
+    return std::ranges::find(ExtraOutputFormats(), name) != ExtraOutputFormats().end();
 }
 
 }  // namespace
@@ -152,7 +157,12 @@ std::string RecordFlags::TakeValue(const std::string& name, const std::string& v
         m_outputFolder = folder;
         m_switches.push_back({&ProjectConfig::changeFolder, 1});
     } else if (name == "--format") {
-        m_formatIndex = Lower(value) == "same" ? std::optional<int>(-1) : FormatRow(value);
+        const std::string format = Lower(value);
+        m_extraFormat = IsExtraFormat(format) ? format : std::string();
+        // A format beyond the table rides on JPEG's row: the outputs that row gives are the ones
+        // it replaces, and what a reader of the record alone makes instead.
+        const std::string row = m_extraFormat.empty() ? format : "jpg";
+        m_formatIndex = row == "same" ? std::optional<int>(-1) : FormatRow(row);
         if (!m_formatIndex)
             return Quoted(name, value) + ": not an output format; use " + FormatChoices();
     } else if (name == "--fit") {
@@ -201,7 +211,7 @@ std::string RecordFlags::Conflict() const
     return m_resizeFlags[0] + " and " + m_resizeFlags[1] + " choose different resizing: give one of them";
 }
 
-void RecordFlags::ApplyTo(ProjectConfig& record) const
+void RecordFlags::ApplyTo(ProjectConfig& record, OutputOptions& options) const
 {
     if (m_outputFolder)
         SetFieldText(record.outputFolder, *m_outputFolder);
@@ -209,6 +219,7 @@ void RecordFlags::ApplyTo(ProjectConfig& record) const
         record.changeFormat = *m_formatIndex >= 0;
         if (*m_formatIndex >= 0)
             record.formatIndex = *m_formatIndex;
+        options.format = m_extraFormat;
     }
     if (m_renamePattern)
         SetFieldText(record.renamePattern, *m_renamePattern);
@@ -253,4 +264,14 @@ std::vector<std::vector<std::string>> OutputFormatNames()
         names.push_back(rowNames);
     }
     return names;
+}
+
+std::vector<std::string> FormatFlagValues()
+{
+    std::vector<std::string> values;
+    for (const std::vector<std::string>& row : OutputFormatNames())
+        values.insert(values.end(), row.begin(), row.end());
+    values.insert(values.end(), ExtraOutputFormats().begin(), ExtraOutputFormats().end());
+    values.push_back("same");
+    return values;
 }

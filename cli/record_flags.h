@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/record/output_options.h"
 #include "core/record/project_config.h"
 
 // The settings record's fields as command-line flags. Each flag is checked as it is read, with
@@ -26,8 +27,10 @@ public:
     std::string Conflict() const;
 
     // Puts the flags over `record`. A --fit resets the switches of its page to their defaults
-    // unless they were given too, whatever their order on the command line.
-    void ApplyTo(ProjectConfig& record) const;
+    // unless they were given too, whatever their order on the command line. A --format also sets
+    // the options' format: webp or avif with JPEG's row, so that a reader of the record alone
+    // converts to JPEG; empty for the others.
+    void ApplyTo(ProjectConfig& record, OutputOptions& options) const;
 
 private:
     struct SwitchValue {
@@ -48,6 +51,7 @@ private:
     std::optional<std::string> m_outputFolder;
     std::optional<bool> m_changeFolder;
     std::optional<int> m_formatIndex;  // -1: the source's own format
+    std::string m_extraFormat;         // a --format the table has no row for
     std::optional<std::string> m_renamePattern;
     std::optional<std::int32_t> m_sequenceStart;
     std::optional<Box> m_fit;
@@ -60,3 +64,6 @@ private:
 // The names --format takes for each row of the format table, lower case: the extension, and the
 // label's name before " Format" without its spaces when that differs ("jpeg", "jpeg2000").
 std::vector<std::vector<std::string>> OutputFormatNames();
+
+// Every name --format takes, in order: the rows' names, the formats beyond the table, "same".
+std::vector<std::string> FormatFlagValues();

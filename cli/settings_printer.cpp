@@ -53,9 +53,25 @@ std::string ScaleText(float scale)
     return text;
 }
 
+std::string QualityText(int quality)
+{
+    return quality ? std::to_string(quality) : "default";
+}
+
+void OptionLines(const OutputOptions& options, std::ostream& out)
+{
+    Line(out, "options.format", options.format);
+    Line(out, "options.jpegQuality", QualityText(options.jpegQuality));
+    Line(out, "options.webpQuality", QualityText(options.webpQuality));
+    Line(out, "options.avifQuality", QualityText(options.avifQuality));
+    Line(out, "options.progressive", int(options.progressive));
+    Line(out, "options.metadata", MetadataPolicyName(options.metadata));
+    Line(out, "options.toSrgb", int(options.toSrgb));
+}
+
 }  // namespace
 
-void PrintSettings(const ProjectConfig& record, std::ostream& out)
+void PrintSettings(const ProjectConfig& record, const OutputOptions& options, std::ostream& out)
 {
     Line(out, "magic", Hex(record.magic));
     Line(out, "reserved", record.reserved);
@@ -85,4 +101,5 @@ void PrintSettings(const ProjectConfig& record, std::ostream& out)
     Line(out, "sequenceStart", record.sequenceStart);
     Line(out, "side", record.side);
     Line(out, "sidePixels", record.sidePixels);
+    OptionLines(options, out);
 }

@@ -43,14 +43,6 @@ constexpr MetadataName kMetadataNames[] = {
     {MetadataPolicy::RemoveAll, "remove-all"},
 };
 
-const char* MetadataText(MetadataPolicy policy)
-{
-    for (const MetadataName& entry : kMetadataNames)
-        if (entry.policy == policy)
-            return entry.name;
-    return kMetadataNames[0].name;
-}
-
 // One stored option: its key and how it reads and writes its text.
 struct OptionKey {
     const char* key;
@@ -112,7 +104,7 @@ const OptionKey kKeys[] = {
     {"Progressive", WriteSwitch<&OutputOptions::progressive>, ReadSwitch<&OutputOptions::progressive>},
     {"Metadata",
      [](const OutputOptions& o) {
-         return o.metadata == MetadataPolicy::Keep ? std::string() : std::string(MetadataText(o.metadata));
+         return o.metadata == MetadataPolicy::Keep ? std::string() : std::string(MetadataPolicyName(o.metadata));
      },
      [](OutputOptions& o, const std::string& text) {
          for (const MetadataName& entry : kMetadataNames)
@@ -126,6 +118,14 @@ const OptionKey kKeys[] = {
 };
 
 }  // namespace
+
+const char* MetadataPolicyName(MetadataPolicy policy)
+{
+    for (const MetadataName& entry : kMetadataNames)
+        if (entry.policy == policy)
+            return entry.name;
+    return kMetadataNames[0].name;
+}
 
 const std::vector<std::string>& ExtraOutputFormats()
 {

@@ -32,6 +32,9 @@ struct OutputOptions {
     bool operator==(const OutputOptions&) const = default;
 };
 
+// "keep", "remove" or "remove-all": how `policy` is stored, and shown.
+const char* MetadataPolicyName(MetadataPolicy policy);
+
 // The formats the output-format table does not hold, in the order they follow its rows.
 const std::vector<std::string>& ExtraOutputFormats();
 

@@ -26,6 +26,14 @@ expects()
 expects png --format p
 expects "jpg jpeg jp2 jpeg2000" --quiet --format jp
 expects same --format s
+expects "webp" --format w
+expects "avif" --format a
+expects "default" --quality d
+expects "" --quality 8
+expects "--strip --strip-all" --stri
+expects "--no-progressive" --no-pro
+expects "--srgb" --sr
+expects "--keep-dates --keep-metadata" --keep
 expects --format --form
 expects "--no-enlarge" --no-en
 expects "--dry-run" --dry

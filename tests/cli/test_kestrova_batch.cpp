@@ -23,12 +23,31 @@
 
 #include "core/imaging/imaging_bridge.h"
 #include "core/record/application_identity.h"
+#include "core/record/output_options.h"
 #include "core/record/project_config.h"
 #include "core/resources/string_table.h"
+#include "core/settings/settings_file.h"
 #include "support/temp_dir.h"
 #include "support/test_images.h"
 
+// Failures show options as they are stored.
+void PrintTo(const OutputOptions& options, std::ostream* out)
+{
+    *out << "{";
+    for (const auto& [key, value] : ToPairs(options))
+        *out << ' ' << key << '=' << value;
+    *out << " }";
+}
+
 namespace {
+
+std::string Joined(const std::vector<std::string>& args)
+{
+    std::string text;
+    for (const std::string& arg : args)
+        text += arg + " ";
+    return text;
+}
 
 struct Outcome {
     int exitCode = -1;
@@ -143,10 +162,29 @@ protected:
         return Finish(process);
     }
 
+    // The desktop program's store, holding the record and `options` as its current settings.
+    void Store(const OutputOptions& options = {})
+    {
+        QSettings store(QString::fromStdString(dir.Path("config/tarn-eko Kstrova 1.2/Kestrova.conf")),
+                        QSettings::IniFormat);
+        store.setValue(QStringLiteral("PROJECT_CONFIG/item_0000"),
+                       QByteArray(reinterpret_cast<const char*>(&record), sizeof record));
+        for (const auto& [key, value] : ToPairs(options))
+            store.setValue(QString::fromStdString("OUTPUT_OPTIONS/item_0000/" + key), QString::fromStdString(value));
+        store.sync();
+        ASSERT_EQ(store.status(), QSettings::NoError);
+    }
+
     static int Width(const std::string& path)
     {
         const ImagePtr image = ProbeImage(path, true);
         return image ? static_cast<int>(image->columns) : 0;
+    }
+
+    static std::string SizeOf(const std::string& path)
+    {
+        const ImagePtr image = ProbeImage(path, true);
+        return image ? std::to_string(image->columns) + "x" + std::to_string(image->rows) : "unreadable";
     }
 
     static std::string Text(int id) { return LoadStringUtf8(id).toStdString(); }
@@ -297,7 +335,7 @@ TEST_F(KestrovaBatchTest, ShowSettingsPrintsEveryFieldOfTheRecordRead)
           "outputFolder = " + Out(), "folderHistory[0] = ", "folderHistory[1] = /second", "patternHistory[7] = last#",
           "scale = 0.25", "newWidth = 10", "sidePixels = 640", "sequenceStart = 1"})
         EXPECT_NE(("\n" + outcome.out).find("\n" + line + "\n"), std::string::npos) << line;
-    EXPECT_EQ(std::count(outcome.out.begin(), outcome.out.end(), '\n'), 42);
+    EXPECT_EQ(std::count(outcome.out.begin(), outcome.out.end(), '\n'), 49);
 
     outcome = Run({"--show-settings", "--settings", dir.Path("short.opf")});
     EXPECT_NE(outcome.out.find("\nname = holiday\n"), std::string::npos);
@@ -512,11 +550,7 @@ TEST_F(KestrovaBatchTest, AFileSizeLimitFailsOnlyTheFileThatPassesIt)
 TEST_F(KestrovaBatchTest, WithoutSettingsTheStoredSettingsApply)
 {
     const std::string a = Source("a.png");
-    QSettings store(QString::fromStdString(dir.Path("config/tarn-eko Kstrova 1.2/Kestrova.conf")), QSettings::IniFormat);
-    store.setValue(QStringLiteral("PROJECT_CONFIG/item_0000"),
-                   QByteArray(reinterpret_cast<const char*>(&record), sizeof record));
-    store.sync();
-    ASSERT_EQ(store.status(), QSettings::NoError);
+    Store();
 
     const Outcome outcome = Run({a});
     EXPECT_EQ(outcome.exitCode, 0) << outcome.err;
@@ -577,6 +611,45 @@ TEST_F(KestrovaBatchTest, SaveSettingsWritesTheRecordItWouldUse)
     EXPECT_EQ(outcome.exitCode, 2);
     EXPECT_EQ(outcome.err, "Can NOT save the file \"" + pipe + "\".\n");
     EXPECT_TRUE(std::filesystem::is_fifo(pipe));
+}
+
+// WebP and AVIF outputs get their formats and extensions. A saved file holds the real format in
+// its options block after a record naming JPEG's row, so a later run converts to it, and a reader
+// of the record alone to JPEG.
+TEST_F(KestrovaBatchTest, WebpAndAvifOutputsComeFromTheFlagAndFromASavedFile)
+{
+    const std::string a = Source("a.png");
+    const std::string base = SaveRecord();
+    const struct {
+        std::string format;
+        std::size_t offset;  // of the signature in the file
+        std::string signature;
+    } cases[] = {{"webp", 8, "WEBP"}, {"avif", 4, "ftypavif"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.format);
+        const std::string output = Out("a." + c.format);
+        Outcome outcome = Run({"--settings", base, "--format", c.format, a});
+        EXPECT_EQ(outcome.exitCode, 0) << outcome.err;
+        const std::string written = ReadFileBytes(output);
+        EXPECT_EQ(written.substr(std::min(c.offset, written.size()), c.signature.size()), c.signature);
+        EXPECT_EQ(SizeOf(output), "10x5");
+        std::filesystem::remove(output);
+
+        const std::string saved = dir.Path(c.format + ".opf");
+        ASSERT_EQ(Run({"--save-settings", saved, "--settings", base, "--format", c.format}).exitCode, 0);
+        outcome = Run({"--settings", saved, a});
+        EXPECT_EQ(outcome.exitCode, 0) << outcome.err;
+        EXPECT_EQ(SizeOf(output), "10x5");
+
+        const std::string bytes = ReadFileBytes(saved);
+        ASSERT_GT(bytes.size(), sizeof(ProjectConfig));
+        const std::string recordOnly = dir.Path("record-only.opf");
+        ASSERT_TRUE(WriteFileBytes(recordOnly, bytes.substr(0, sizeof(ProjectConfig))));
+        outcome = Run({"--settings", recordOnly, a});
+        EXPECT_EQ(outcome.exitCode, 0) << outcome.err;
+        EXPECT_EQ(SizeOf(Out("a.jpg")), "10x5");
+        EXPECT_EQ(ReadFileBytes(Out("a.jpg")).substr(0, 2), "\xff\xd8");
+    }
 }
 
 // Folders are searched with their sub-folders and the files run in name order. What is not an
@@ -791,10 +864,7 @@ TEST_F(BatchFlagsTest, EachFlagGivesTheOutputsOfTheSameChangeInASettingsFile)
     const Snapshot unchanged = RunOnFreshSources({"--settings", base});
     ASSERT_EQ(unchanged.size(), 4u);
     for (const FlagCase& c : cases) {
-        std::string name;
-        for (const std::string& flag : c.flags)
-            name += flag + " ";
-        SCOPED_TRACE(name);
+        SCOPED_TRACE(Joined(c.flags));
         std::vector<std::string> args{"--settings", base};
         args.insert(args.end(), c.flags.begin(), c.flags.end());
         const Snapshot flagged = RunOnFreshSources(args);
@@ -816,10 +886,7 @@ TEST_F(BatchFlagsTest, EachFlagGivesTheOutputsOfTheSameChangeInASettingsFile)
 // flags over it.
 TEST_F(BatchFlagsTest, DefaultsIgnoreTheStoreAndFlagsAreSavedWithTheRecord)
 {
-    QSettings store(QString::fromStdString(dir.Path("config/tarn-eko Kstrova 1.2/Kestrova.conf")), QSettings::IniFormat);
-    store.setValue(QStringLiteral("PROJECT_CONFIG/item_0000"),
-                   QByteArray(reinterpret_cast<const char*>(&record), sizeof record));
-    store.sync();
+    Store();
     const auto shown = [](const Outcome& outcome, const std::string& line) {
         return ("\n" + outcome.out).find("\n" + line + "\n") != std::string::npos;
     };
@@ -846,6 +913,109 @@ struct BadValueCase {
     std::string message;  // the first line on stderr, after "kestrova-batch: "
 };
 
+struct OptionFlagCase {
+    std::vector<std::string> flags;
+    std::function<void(ProjectConfig&, OutputOptions&)> change;  // to the stored settings
+};
+
+// The output-option flags go over the stored options as the record flags go over the record,
+// whatever their order; the saved file holds what --show-settings shows.
+TEST_F(BatchFlagsTest, OutputOptionFlagsGoOverTheStoredOptionsAndAreSaved)
+{
+    record.formatIndex = 0;  // JPEG's row, which webp and avif ride on
+    OutputOptions stored;
+    stored.format = "webp";
+    stored.jpegQuality = 90;
+    stored.webpQuality = 40;
+    stored.progressive = true;
+    stored.metadata = MetadataPolicy::Remove;
+    stored.toSrgb = true;
+    Store(stored);
+    using Record = ProjectConfig;
+    using Options = OutputOptions;
+    const OptionFlagCase cases[] = {
+        {{}, [](Record&, Options&) {}},
+        {{"--quality", "75"}, [](Record&, Options& o) { o.webpQuality = 75; }},
+        {{"--format", "JPEG", "--quality=default"}, [](Record&, Options& o) { o.format.clear(); o.jpegQuality = 0; }},
+        {{"--quality", "55", "--format", "avif"}, [](Record&, Options& o) { o.format = "avif"; o.avifQuality = 55; }},
+        {{"--format", "png", "--quality", "80", "--format", "webp"}, [](Record&, Options& o) { o.webpQuality = 80; }},
+        {{"--format", "png"}, [](Record& r, Options& o) { r.formatIndex = 5; o.format.clear(); }},
+        {{"--format", "same"}, [](Record& r, Options& o) { r.changeFormat = 0; o.format.clear(); }},
+        {{"--no-progressive", "--no-srgb", "--keep-metadata"},
+         [](Record&, Options& o) {
+             o.progressive = false;
+             o.toSrgb = false;
+             o.metadata = MetadataPolicy::Keep;
+         }},
+        {{"--strip", "--strip-all"}, [](Record&, Options& o) { o.metadata = MetadataPolicy::RemoveAll; }},
+        {{"--strip-all", "--keep-metadata", "--strip"}, [](Record&, Options&) {}},
+        {{"--defaults", "--progressive", "--srgb", "--strip-all", "--quality", "30"},
+         [](Record& r, Options& o) {
+             r = DefaultProjectConfig();
+             o = {};
+             o.jpegQuality = 30;
+             o.progressive = true;
+             o.metadata = MetadataPolicy::RemoveAll;
+             o.toSrgb = true;
+         }},
+    };
+    const std::string saved = dir.Path("saved.opf");
+    for (const OptionFlagCase& c : cases) {
+        SCOPED_TRACE(Joined(c.flags));
+        std::vector<std::string> args{"--save-settings", saved};
+        args.insert(args.end(), c.flags.begin(), c.flags.end());
+        const Outcome save = Run(args);
+        ASSERT_EQ(save.exitCode, 0) << save.err;
+
+        ProjectConfig expectedRecord = record;
+        OutputOptions expected = stored;
+        c.change(expectedRecord, expected);
+        ProjectConfig read = DefaultProjectConfig();
+        OutputOptions readOptions;
+        ASSERT_TRUE(ReadSettingsFile(read, readOptions, saved));
+        EXPECT_EQ(readOptions, expected);
+        EXPECT_EQ(read.formatIndex, expectedRecord.formatIndex);
+        EXPECT_EQ(read.changeFormat, expectedRecord.changeFormat);
+
+        args.erase(args.begin(), args.begin() + 2);
+        args.insert(args.begin(), "--show-settings");
+        EXPECT_EQ(Run(args).out, Run({"--show-settings", "--settings", saved}).out);
+    }
+
+    const std::string shown = Run({"--show-settings"}).out;
+    EXPECT_NE(shown.find("\noptions.format = webp\noptions.jpegQuality = 90\noptions.webpQuality = 40\n"
+                         "options.avifQuality = default\noptions.progressive = 1\noptions.metadata = remove\n"
+                         "options.toSrgb = 1\n"),
+              std::string::npos)
+        << shown;
+}
+
+// A quality belongs to the format the outputs get, as the whole command line and the settings
+// leave it: where that format has none, the flag is refused before anything is run or saved.
+TEST_F(BatchFlagsTest, AQualityForOutputsWithoutOneIsRefused)
+{
+    Store();  // PNG outputs
+    const std::string a = Source("a.png");
+    const std::string saved = dir.Path("saved.opf");
+    const std::string keepsFormats = "--quality: the outputs keep their sources' formats; choose one with --format";
+    const BadValueCase cases[] = {
+        {{"--quality", "80", a}, "--quality: png outputs have no quality setting (jpg, webp and avif have one)"},
+        {{"--quality", "default", "--format", "bmp", "--show-settings"},
+         "--quality: bmp outputs have no quality setting (jpg, webp and avif have one)"},
+        {{"--format", "webp", "--quality", "80", "--format", "same", "--save-settings", saved}, keepsFormats},
+        {{"--defaults", "--format", "same", "--quality", "80", a}, keepsFormats},
+    };
+    for (const BadValueCase& c : cases) {
+        SCOPED_TRACE(c.message);
+        const Outcome outcome = Run(c.args);
+        EXPECT_EQ(outcome.exitCode, 2);
+        EXPECT_EQ(outcome.err, "kestrova-batch: " + c.message + "\n");
+        EXPECT_EQ(outcome.out, "");
+        EXPECT_TRUE(std::filesystem::is_empty(Out()));
+        EXPECT_FALSE(std::filesystem::exists(saved));
+    }
+}
+
 TEST_F(BatchFlagsTest, BadValuesAreRefusedNamingTheFlagBeforeAnythingRuns)
 {
     const std::string a = Source("a.png");
@@ -853,6 +1023,7 @@ TEST_F(BatchFlagsTest, BadValuesAreRefusedNamingTheFlagBeforeAnythingRuns)
     const std::string pixels = "give WIDTHxHEIGHT in pixels, each from 1 to 999999999";
     const std::string factor = "give a factor from 0.01 to 99999.00 (0.5 halves each side) or a percentage such as 50%";
     const std::string side = "give width, height, long or short, a colon and pixels from 1 to 999999999 (long:800)";
+    const std::string quality = "give a whole number from 1 to 100, or default for the library's choice";
     const BadValueCase cases[] = {
         {{"--fit", "0x10"}, "--fit \"0x10\": " + pixels},
         {{"--fit", "1000000000x10"}, "--fit \"1000000000x10\": " + pixels},
@@ -865,8 +1036,12 @@ TEST_F(BatchFlagsTest, BadValuesAreRefusedNamingTheFlagBeforeAnythingRuns)
         {{"--side", "diagonal:10"}, "--side \"diagonal:10\": " + side},
         {{"--side", "long:0"}, "--side \"long:0\": " + side},
         {{"--side", "long"}, "--side \"long\": " + side},
-        {{"--format", "webp"},
-         "--format \"webp\": not an output format; use jpg, jpeg, bmp, gif, jp2, jpeg2000, tif, tiff, png, ico, icon, or same"},
+        {{"--format", "heic"},
+         "--format \"heic\": not an output format; use jpg, jpeg, bmp, gif, jp2, jpeg2000, tif, tiff, png, ico, icon, "
+         "webp, avif, or same"},
+        {{"--quality", "0"}, "--quality \"0\": " + quality},
+        {{"--quality", "101"}, "--quality \"101\": " + quality},
+        {{"--quality=best"}, "--quality \"best\": " + quality},
         {{"--rename", "x/#"}, "--rename \"x/#\": " + Text(IDS_RENAME_HAS_SEPARATOR)},
         {{"--rename", "plain"}, "--rename \"plain\": " + Text(IDS_RENAME_NEEDS_TOKEN)},
         {{"--rename", longText + "#"}, "--rename: Rename format \"" + longText + "#\" is too long."},
@@ -953,7 +1128,7 @@ TEST_F(BatchFlagsTest, VersionHelpAndFormatNames)
         EXPECT_NE(help.out.find(topic), std::string::npos) << topic;
 
     const Outcome formats = Run({"--list-formats"});
-    EXPECT_EQ(formats.out, "jpg\njpeg\nbmp\ngif\njp2\njpeg2000\ntif\ntiff\npng\nico\nicon\nsame\n");
+    EXPECT_EQ(formats.out, "jpg\njpeg\nbmp\ngif\njp2\njpeg2000\ntif\ntiff\npng\nico\nicon\nwebp\navif\nsame\n");
 }
 
 }  // namespace
