@@ -45,6 +45,8 @@ const QHash<int, const char*>& Table()
         {IDS_OUTPUT_FORMATS,
          "JPEG Format (*.jpg)/BMP Format (*.bmp)/GIF Format (*.gif)/JPEG 2000 Format (*.jp2)/"
          "TIFF Format (*.tif)/PNG Format (*.png)/ICON Format (*.ico)//"},
+        // The rows offered after those of 107, which the record's format index counts and must not grow.
+        {IDS_EXTRA_OUTPUT_FORMATS, "WEBP Format (*.webp)/AVIF Format (*.avif)//"},
         {IDS_SELECT_OUTPUT_FOLDER, "Select Output Folder:"},
         {IDS_NO_FILES, "The image files you selected is empty."},
         {IDS_WIDTH_ZERO, "New Width must be greater than 0."},

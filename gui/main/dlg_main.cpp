@@ -169,27 +169,29 @@ void CDlgMain::AddPaths(const std::vector<std::string>& paths)
     m_fileList.AddEntries(std::move(added));
 }
 
-bool CDlgMain::ExchangeSettings(int direction, ProjectConfig& record, std::vector<std::string>& fileList)
+bool CDlgMain::ExchangeSettings(int direction, ProjectConfig& record, std::vector<std::string>& fileList,
+                                OutputOptions& options)
 {
     if (direction == kControlsToRecord)
-        return ReadControls(record, fileList).empty();
-    ShowRecord(record);
+        return ReadControls(record, fileList, options).empty();
+    ShowRecord(record, options);
     return true;
 }
 
-void CDlgMain::ShowRecord(const ProjectConfig& record)
+void CDlgMain::ShowRecord(const ProjectConfig& record, const OutputOptions& options)
 {
-    m_outputOptions.Show(record);
+    m_outputOptions.Show(record, options);
     m_resizeOptions.Show(record);
     m_fileList.Show(record);
 }
 
-std::vector<PanelRefusal> CDlgMain::ReadControls(ProjectConfig& record, std::vector<std::string>& fileList) const
+std::vector<PanelRefusal> CDlgMain::ReadControls(ProjectConfig& record, std::vector<std::string>& fileList,
+                                                OutputOptions& options) const
 {
     fileList = FileListPaths(Entries());
     m_fileList.Read(record);
     m_resizeOptions.Read(record);
-    return m_outputOptions.Read(record);
+    return m_outputOptions.Read(record, options);
 }
 
 void CDlgMain::Refuse(const PanelRefusal& refusal)
@@ -204,7 +206,8 @@ bool CDlgMain::LoadSettings()
     store.LoadFromRegistry();
     ProjectConfig* record = store.GetCurrent();
     std::vector<std::string>* fileList = store.GetCurrentFileList();
-    return record && fileList && ExchangeSettings(kRecordToControls, *record, *fileList);
+    OutputOptions* options = store.GetCurrentOptions();
+    return record && fileList && options && ExchangeSettings(kRecordToControls, *record, *fileList, *options);
 }
 
 void CDlgMain::SaveSettings()
@@ -218,9 +221,10 @@ void CDlgMain::StoreSettings()
     ProjectStore& store = ProjectStore::Instance();
     ProjectConfig* record = store.GetCurrent();
     std::vector<std::string>* fileList = store.GetCurrentFileList();
-    if (!record || !fileList || store.Refused())
+    OutputOptions* options = store.GetCurrentOptions();
+    if (!record || !fileList || !options || store.Refused())
         return;
-    ExchangeSettings(kControlsToRecord, *record, *fileList);
+    ExchangeSettings(kControlsToRecord, *record, *fileList, *options);
     store.SaveToRegistry();
 }
 
@@ -239,9 +243,10 @@ void CDlgMain::OnConvert()
     ProjectStore& store = ProjectStore::Instance();
     ProjectConfig* record = store.GetCurrent();
     std::vector<std::string>* fileList = store.GetCurrentFileList();
-    if (!record || !fileList)
+    OutputOptions* options = store.GetCurrentOptions();
+    if (!record || !fileList || !options)
         return;
-    if (const std::vector<PanelRefusal> refusals = ReadControls(*record, *fileList); !refusals.empty()) {
+    if (const std::vector<PanelRefusal> refusals = ReadControls(*record, *fileList, *options); !refusals.empty()) {
         Refuse(refusals.front());
         return;
     }
@@ -250,7 +255,7 @@ void CDlgMain::OnConvert()
     // Stored before the run, histories included, so a crash or a killed session during it loses
     // nothing the user set.
     StoreSettings();
-    CDlgConvert convert(PrepareJob(*record, *fileList, *store.GetCurrentOptions()), this);
+    CDlgConvert convert(PrepareJob(*record, *fileList, *options), this);
     convert.exec();
 }
 
@@ -297,11 +302,12 @@ void CDlgMain::OnSaveSetting()
     ProjectStore& store = ProjectStore::Instance();
     ProjectConfig* record = store.GetCurrent();
     std::vector<std::string>* fileList = store.GetCurrentFileList();
-    if (!record || !fileList)
+    OutputOptions* options = store.GetCurrentOptions();
+    if (!record || !fileList || !options)
         return;
     // A missing format does not stop the saving: the record keeps the one it names. A text the
     // record cannot take does, since the file would not hold what the box shows.
-    const std::vector<PanelRefusal> refusals = ReadControls(*record, *fileList);
+    const std::vector<PanelRefusal> refusals = ReadControls(*record, *fileList, *options);
     const auto blocking = std::ranges::find_if(refusals, &PanelRefusal::blocksSaving);
     if (blocking != refusals.end()) {
         Refuse(*blocking);
@@ -315,6 +321,7 @@ void CDlgMain::OnLoadSetting()
     ProjectStore& store = ProjectStore::Instance();
     ProjectConfig* record = store.GetCurrent();
     std::vector<std::string>* fileList = store.GetCurrentFileList();
-    if (record && fileList && LoadSettingWithDialog(this, store))
-        ExchangeSettings(kRecordToControls, *record, *fileList);
+    OutputOptions* options = store.GetCurrentOptions();
+    if (record && fileList && options && LoadSettingWithDialog(this, store))
+        ExchangeSettings(kRecordToControls, *record, *fileList, *options);
 }

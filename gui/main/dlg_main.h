@@ -7,6 +7,7 @@
 #include <QRect>
 
 #include "core/files/file_entry_array.h"
+#include "core/record/output_options.h"
 #include "core/record/project_config.h"
 #include "core/run/check_settings.h"
 #include "gui/main/file_list_panel.h"
@@ -47,10 +48,12 @@ public:
 
     // Moves the whole record between `record` and the controls: kRecordToControls fills them (and
     // applies the show/hide rules), kControlsToRecord takes them back, the rows' paths into
-    // `fileList` included. False when the controls hold something the record cannot take: no
-    // output format selected, or a folder or pattern too long for its field. Everything else is
-    // taken all the same and those fields keep what they held, so nothing the user set is lost.
-    bool ExchangeSettings(int direction, ProjectConfig& record, std::vector<std::string>& fileList);
+    // `fileList` included. The format box also stands for the options' format, which a record
+    // cannot name. False when the controls hold something the record cannot take: no output format
+    // selected, or a folder or pattern too long for its field. Everything else is taken all the
+    // same and those fields keep what they held, so nothing the user set is lost.
+    bool ExchangeSettings(int direction, ProjectConfig& record, std::vector<std::string>& fileList,
+                          OutputOptions& options);
 
     // The store's records from the stored settings into the controls; run once at the end of the
     // start-up.
@@ -80,9 +83,10 @@ protected:
 
 private:
     void PaintBackground(QWidget* surface) const;
-    void ShowRecord(const ProjectConfig& record);
+    void ShowRecord(const ProjectConfig& record, const OutputOptions& options);
     // The controls into the record; what they could not give, in the order to mend it.
-    std::vector<PanelRefusal> ReadControls(ProjectConfig& record, std::vector<std::string>& fileList) const;
+    std::vector<PanelRefusal> ReadControls(ProjectConfig& record, std::vector<std::string>& fileList,
+                                           OutputOptions& options) const;
     void Refuse(const PanelRefusal& refusal);
 
     void OnConvert();
