@@ -67,6 +67,7 @@ const QHash<int, const char*>& Table()
         {IDS_SIDE_ZERO, "The number of pixels of side must be greater than 0."},
         {IDS_RENAME_HAS_SEPARATOR, "The rename format cannot contain \"/\"."},
         {IDS_RENAME_NAME_TOO_LONG, "The rename format \"%s\" makes file names longer than 255 bytes."},
+        {IDS_QUALITY_RANGE, "The quality must be a whole number from 1 to 100."},
         {IDS_PREVIEW_UNREADABLE, "Cannot read this file"},
         {IDS_PREVIEW_TOO_LARGE, "Too large to preview"},
         {IDS_OPEN_FOLDER_FAILED, "No file manager could be started to open the folder \"%s\"."},

@@ -24,6 +24,7 @@
 #include "gui/dialogs/dlg_about.h"
 #include "gui/filelist/dlg_load_files.h"
 #include "gui/main/dlg_main_ids.h"
+#include "gui/main/dlg_output_options.h"
 #include "gui/platform/dialog_builder.h"
 #include "gui/platform/message_box.h"
 #include "gui/platform/screen_fit.h"
@@ -89,6 +90,7 @@ CDlgMain::CDlgMain(QWidget* parent)
         {IDC_ABOUT, &CDlgMain::OnAbout},
         {IDC_SAVE_SETTING, &CDlgMain::OnSaveSetting},
         {IDC_LOAD_SETTING, &CDlgMain::OnLoadSetting},
+        {IDC_OUTPUT_OPTIONS, &CDlgMain::OnOutputOptions},
     };
     for (const auto& [id, handler] : commands)
         connect(DlgItem<QPushButton>(this, id), &QPushButton::clicked, this, handler);
@@ -324,4 +326,10 @@ void CDlgMain::OnLoadSetting()
     OutputOptions* options = store.GetCurrentOptions();
     if (record && fileList && options && LoadSettingWithDialog(this, store))
         ExchangeSettings(kRecordToControls, *record, *fileList, *options);
+}
+
+void CDlgMain::OnOutputOptions()
+{
+    if (OutputOptions* options = ProjectStore::Instance().GetCurrentOptions())
+        CDlgOutputOptions(*options, this).exec();
 }

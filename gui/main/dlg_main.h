@@ -19,10 +19,11 @@
 // The program's main window (template 102) and its only top-level one. The file list with its
 // buttons and the preview sit on the first panel, the output options on the second, the resize
 // options with their three pages on the third, Convert and the settings buttons on the fourth; the
-// first three are run by panel objects, the window wires them and runs the fourth. Files come in
-// by "Add Files...", by dropping files and folders anywhere on the window, or from the command
-// line, always through the Loading dialog. On a screen too small for it, the window shrinks to the
-// screen and its controls scroll over the art.
+// first three are run by panel objects, the window wires them and runs the fourth, whose Options
+// button edits the output options kept beside the current record. Files come in by "Add Files...",
+// by dropping files and folders anywhere on the window, or from the command line, always through
+// the Loading dialog. On a screen too small for it, the window shrinks to the screen and its
+// controls scroll over the art.
 //
 // The controls are the working copy of the store's current record: they are filled from it at
 // start and after Load Setting, and taken back into it at Convert, Save Setting and closing. Enter
@@ -93,6 +94,7 @@ private:
     void OnAbout();
     void OnSaveSetting();
     void OnLoadSetting();
+    void OnOutputOptions();
 
     // The checks before a run with their messages, focus moves and history updates.
     bool CheckSettings(ProjectConfig& record, const std::vector<std::string>& fileList);

@@ -36,6 +36,7 @@
 #include "gui/dialogs/dlg_rename_fmt.h"
 #include "core/options/exchange_direction.h"
 #include "support/fresh_settings.h"
+#include "gui/main/dlg_output_options.h"
 #include "gui/main/up_down_control.h"
 
 namespace {
@@ -307,6 +308,45 @@ TEST_F(DlgMainOptionsTest, ExtraFormatsGoToTheOptionsWhileTheRecordKeepsJpegsRow
         ASSERT_TRUE(m_dlg->ExchangeSettings(kRecordToControls, record, files, m_options));
         EXPECT_EQ(Combo(1009)->currentIndex(), c.row);
     }
+}
+
+// "Options..." edits the current record's options: Cancel keeps them, OK writes them. They and the
+// format only they can name go into settings files and come back from them, and are stored at
+// closing.
+TEST_F(DlgMainOptionsTest, OptionsButtonEditsTheCurrentOptionsWhichTravelWithTheSettings)
+{
+    ProjectStore& store = ProjectStore::Instance();
+    for (const bool ok : {false, true}) {
+        WhenModalAppears<CDlgOutputOptions>([ok](CDlgOutputOptions& dialog) {
+            DlgItem<QCheckBox>(&dialog, 1104)->click();  // Progressive JPEG
+            ok ? dialog.accept() : dialog.reject();
+        });
+        QTest::mouseClick(Item<QPushButton>(1029), Qt::LeftButton);
+        EXPECT_EQ(store.GetCurrentOptions()->progressive, ok);
+    }
+
+    const std::string file = m_dir.Path("webp.opf");
+    const auto throughFile = [&](int button) {
+        WhenModalAppears<QFileDialog>([&](QFileDialog& dialog) {
+            dialog.selectFile(QString::fromStdString(file));
+            static_cast<QDialog&>(dialog).accept();
+        });
+        QTest::mouseClick(Item<QPushButton>(button), Qt::LeftButton);
+    };
+    Combo(1009)->setCurrentIndex(7);
+    throughFile(1018);
+    *store.GetCurrentOptions() = OutputOptions();
+    Combo(1009)->setCurrentIndex(5);
+    throughFile(1019);
+    EXPECT_TRUE(m_messages.shown.empty());
+    EXPECT_EQ(Combo(1009)->currentIndex(), 7);
+    EXPECT_TRUE(store.GetCurrentOptions()->progressive);
+
+    m_dlg->close();
+    const ProjectRecord stored = LoadStoredSettings();
+    EXPECT_EQ(stored.config.formatIndex, 0);
+    EXPECT_EQ(stored.options.format, "webp");
+    EXPECT_TRUE(stored.options.progressive);
 }
 
 TEST_F(DlgMainOptionsTest, HistoriesCloseUpWhenShownAndKeepLaterSlotsWhenStored)
