@@ -45,6 +45,8 @@ const QHash<int, const char*>& Table()
         {IDS_OUTPUT_FORMATS,
          "JPEG Format (*.jpg)/BMP Format (*.bmp)/GIF Format (*.gif)/JPEG 2000 Format (*.jp2)/"
          "TIFF Format (*.tif)/PNG Format (*.png)/ICON Format (*.ico)//"},
+        // The rows offered after those of 107, which the record's format index counts and must not grow.
+        {IDS_EXTRA_OUTPUT_FORMATS, "WEBP Format (*.webp)/AVIF Format (*.avif)//"},
         {IDS_SELECT_OUTPUT_FOLDER, "Select Output Folder:"},
         {IDS_NO_FILES, "The image files you selected is empty."},
         {IDS_WIDTH_ZERO, "New Width must be greater than 0."},
@@ -65,6 +67,7 @@ const QHash<int, const char*>& Table()
         {IDS_SIDE_ZERO, "The number of pixels of side must be greater than 0."},
         {IDS_RENAME_HAS_SEPARATOR, "The rename format cannot contain \"/\"."},
         {IDS_RENAME_NAME_TOO_LONG, "The rename format \"%s\" makes file names longer than 255 bytes."},
+        {IDS_QUALITY_RANGE, "The quality must be a whole number from 1 to 100."},
         {IDS_PREVIEW_UNREADABLE, "Cannot read this file"},
         {IDS_PREVIEW_TOO_LARGE, "Too large to preview"},
         {IDS_OPEN_FOLDER_FAILED, "No file manager could be started to open the folder \"%s\"."},

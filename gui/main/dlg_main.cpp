@@ -24,6 +24,7 @@
 #include "gui/dialogs/dlg_about.h"
 #include "gui/filelist/dlg_load_files.h"
 #include "gui/main/dlg_main_ids.h"
+#include "gui/main/dlg_output_options.h"
 #include "gui/platform/dialog_builder.h"
 #include "gui/platform/message_box.h"
 #include "gui/platform/screen_fit.h"
@@ -89,6 +90,7 @@ CDlgMain::CDlgMain(QWidget* parent)
         {IDC_ABOUT, &CDlgMain::OnAbout},
         {IDC_SAVE_SETTING, &CDlgMain::OnSaveSetting},
         {IDC_LOAD_SETTING, &CDlgMain::OnLoadSetting},
+        {IDC_OUTPUT_OPTIONS, &CDlgMain::OnOutputOptions},
     };
     for (const auto& [id, handler] : commands)
         connect(DlgItem<QPushButton>(this, id), &QPushButton::clicked, this, handler);
@@ -169,27 +171,29 @@ void CDlgMain::AddPaths(const std::vector<std::string>& paths)
     m_fileList.AddEntries(std::move(added));
 }
 
-bool CDlgMain::ExchangeSettings(int direction, ProjectConfig& record, std::vector<std::string>& fileList)
+bool CDlgMain::ExchangeSettings(int direction, ProjectConfig& record, std::vector<std::string>& fileList,
+                                OutputOptions& options)
 {
     if (direction == kControlsToRecord)
-        return ReadControls(record, fileList).empty();
-    ShowRecord(record);
+        return ReadControls(record, fileList, options).empty();
+    ShowRecord(record, options);
     return true;
 }
 
-void CDlgMain::ShowRecord(const ProjectConfig& record)
+void CDlgMain::ShowRecord(const ProjectConfig& record, const OutputOptions& options)
 {
-    m_outputOptions.Show(record);
+    m_outputOptions.Show(record, options);
     m_resizeOptions.Show(record);
     m_fileList.Show(record);
 }
 
-std::vector<PanelRefusal> CDlgMain::ReadControls(ProjectConfig& record, std::vector<std::string>& fileList) const
+std::vector<PanelRefusal> CDlgMain::ReadControls(ProjectConfig& record, std::vector<std::string>& fileList,
+                                                OutputOptions& options) const
 {
     fileList = FileListPaths(Entries());
     m_fileList.Read(record);
     m_resizeOptions.Read(record);
-    return m_outputOptions.Read(record);
+    return m_outputOptions.Read(record, options);
 }
 
 void CDlgMain::Refuse(const PanelRefusal& refusal)
@@ -204,7 +208,8 @@ bool CDlgMain::LoadSettings()
     store.LoadFromRegistry();
     ProjectConfig* record = store.GetCurrent();
     std::vector<std::string>* fileList = store.GetCurrentFileList();
-    return record && fileList && ExchangeSettings(kRecordToControls, *record, *fileList);
+    OutputOptions* options = store.GetCurrentOptions();
+    return record && fileList && options && ExchangeSettings(kRecordToControls, *record, *fileList, *options);
 }
 
 void CDlgMain::SaveSettings()
@@ -218,9 +223,10 @@ void CDlgMain::StoreSettings()
     ProjectStore& store = ProjectStore::Instance();
     ProjectConfig* record = store.GetCurrent();
     std::vector<std::string>* fileList = store.GetCurrentFileList();
-    if (!record || !fileList || store.Refused())
+    OutputOptions* options = store.GetCurrentOptions();
+    if (!record || !fileList || !options || store.Refused())
         return;
-    ExchangeSettings(kControlsToRecord, *record, *fileList);
+    ExchangeSettings(kControlsToRecord, *record, *fileList, *options);
     store.SaveToRegistry();
 }
 
@@ -239,9 +245,10 @@ void CDlgMain::OnConvert()
     ProjectStore& store = ProjectStore::Instance();
     ProjectConfig* record = store.GetCurrent();
     std::vector<std::string>* fileList = store.GetCurrentFileList();
-    if (!record || !fileList)
+    OutputOptions* options = store.GetCurrentOptions();
+    if (!record || !fileList || !options)
         return;
-    if (const std::vector<PanelRefusal> refusals = ReadControls(*record, *fileList); !refusals.empty()) {
+    if (const std::vector<PanelRefusal> refusals = ReadControls(*record, *fileList, *options); !refusals.empty()) {
         Refuse(refusals.front());
         return;
     }
@@ -250,7 +257,7 @@ void CDlgMain::OnConvert()
     // Stored before the run, histories included, so a crash or a killed session during it loses
     // nothing the user set.
     StoreSettings();
-    CDlgConvert convert(PrepareJob(*record, *fileList, *store.GetCurrentOptions()), this);
+    CDlgConvert convert(PrepareJob(*record, *fileList, *options), this);
     convert.exec();
 }
 
@@ -297,11 +304,12 @@ void CDlgMain::OnSaveSetting()
     ProjectStore& store = ProjectStore::Instance();
     ProjectConfig* record = store.GetCurrent();
     std::vector<std::string>* fileList = store.GetCurrentFileList();
-    if (!record || !fileList)
+    OutputOptions* options = store.GetCurrentOptions();
+    if (!record || !fileList || !options)
         return;
     // A missing format does not stop the saving: the record keeps the one it names. A text the
     // record cannot take does, since the file would not hold what the box shows.
-    const std::vector<PanelRefusal> refusals = ReadControls(*record, *fileList);
+    const std::vector<PanelRefusal> refusals = ReadControls(*record, *fileList, *options);
     const auto blocking = std::ranges::find_if(refusals, &PanelRefusal::blocksSaving);
     if (blocking != refusals.end()) {
         Refuse(*blocking);
@@ -315,6 +323,13 @@ void CDlgMain::OnLoadSetting()
     ProjectStore& store = ProjectStore::Instance();
     ProjectConfig* record = store.GetCurrent();
     std::vector<std::string>* fileList = store.GetCurrentFileList();
-    if (record && fileList && LoadSettingWithDialog(this, store))
-        ExchangeSettings(kRecordToControls, *record, *fileList);
+    OutputOptions* options = store.GetCurrentOptions();
+    if (record && fileList && options && LoadSettingWithDialog(this, store))
+        ExchangeSettings(kRecordToControls, *record, *fileList, *options);
+}
+
+void CDlgMain::OnOutputOptions()
+{
+    if (OutputOptions* options = ProjectStore::Instance().GetCurrentOptions())
+        CDlgOutputOptions(*options, this).exec();
 }

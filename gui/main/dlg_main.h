@@ -7,6 +7,7 @@
 #include <QRect>
 
 #include "core/files/file_entry_array.h"
+#include "core/record/output_options.h"
 #include "core/record/project_config.h"
 #include "core/run/check_settings.h"
 #include "gui/main/file_list_panel.h"
@@ -18,10 +19,11 @@
 // The program's main window (template 102) and its only top-level one. The file list with its
 // buttons and the preview sit on the first panel, the output options on the second, the resize
 // options with their three pages on the third, Convert and the settings buttons on the fourth; the
-// first three are run by panel objects, the window wires them and runs the fourth. Files come in
-// by "Add Files...", by dropping files and folders anywhere on the window, or from the command
-// line, always through the Loading dialog. On a screen too small for it, the window shrinks to the
-// screen and its controls scroll over the art.
+// first three are run by panel objects, the window wires them and runs the fourth, whose Options
+// button edits the output options kept beside the current record. Files come in by "Add Files...",
+// by dropping files and folders anywhere on the window, or from the command line, always through
+// the Loading dialog. On a screen too small for it, the window shrinks to the screen and its
+// controls scroll over the art.
 //
 // The controls are the working copy of the store's current record: they are filled from it at
 // start and after Load Setting, and taken back into it at Convert, Save Setting and closing. Enter
@@ -47,10 +49,12 @@ public:
 
     // Moves the whole record between `record` and the controls: kRecordToControls fills them (and
     // applies the show/hide rules), kControlsToRecord takes them back, the rows' paths into
-    // `fileList` included. False when the controls hold something the record cannot take: no
-    // output format selected, or a folder or pattern too long for its field. Everything else is
-    // taken all the same and those fields keep what they held, so nothing the user set is lost.
-    bool ExchangeSettings(int direction, ProjectConfig& record, std::vector<std::string>& fileList);
+    // `fileList` included. The format box also stands for the options' format, which a record
+    // cannot name. False when the controls hold something the record cannot take: no output format
+    // selected, or a folder or pattern too long for its field. Everything else is taken all the
+    // same and those fields keep what they held, so nothing the user set is lost.
+    bool ExchangeSettings(int direction, ProjectConfig& record, std::vector<std::string>& fileList,
+                          OutputOptions& options);
 
     // The store's records from the stored settings into the controls; run once at the end of the
     // start-up.
@@ -80,15 +84,17 @@ protected:
 
 private:
     void PaintBackground(QWidget* surface) const;
-    void ShowRecord(const ProjectConfig& record);
+    void ShowRecord(const ProjectConfig& record, const OutputOptions& options);
     // The controls into the record; what they could not give, in the order to mend it.
-    std::vector<PanelRefusal> ReadControls(ProjectConfig& record, std::vector<std::string>& fileList) const;
+    std::vector<PanelRefusal> ReadControls(ProjectConfig& record, std::vector<std::string>& fileList,
+                                           OutputOptions& options) const;
     void Refuse(const PanelRefusal& refusal);
 
     void OnConvert();
     void OnAbout();
     void OnSaveSetting();
     void OnLoadSetting();
+    void OnOutputOptions();
 
     // The checks before a run with their messages, focus moves and history updates.
     bool CheckSettings(ProjectConfig& record, const std::vector<std::string>& fileList);

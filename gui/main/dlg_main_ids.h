@@ -29,6 +29,7 @@ enum DlgMainControl : int {
     IDC_UP = 1026,
     IDC_DOWN = 1027,
     IDC_ON_ONE_SIDE = 1028,
+    IDC_OUTPUT_OPTIONS = 1029,
     IDC_ABOUT = 1049,
     IDC_RENAME_HELP = 1066,
     IDC_SEQUENCE = 1068,

@@ -83,7 +83,6 @@ std::vector<PanelRefusal> ReadText(QComboBox* combo, char (&field)[kTextFieldSiz
 
 OutputOptionsPanel::OutputOptionsPanel(PanelDialog& dialog)
     : m_dialog(dialog),
-      m_formats(BuildOutputFormatTable()),
       m_chkFormat(DlgItem<QCheckBox>(&dialog, IDC_FORMAT_CHECK)),
       m_cbFormat(DlgItem<QComboBox>(&dialog, IDC_FORMAT)),
       m_stFormatNote(DlgItem<QLabel>(&dialog, IDC_FORMAT_NOTE)),
@@ -98,7 +97,7 @@ OutputOptionsPanel::OutputOptionsPanel(PanelDialog& dialog)
       m_spinSequence(new UpDownControl(&dialog)),
       m_btnRenameHelp(DlgItem<QPushButton>(&dialog, IDC_RENAME_HELP))
 {
-    for (const std::string& label : m_formats.labels)
+    for (const std::string& label : m_formats.Labels())
         m_cbFormat->addItem(QString::fromStdString(label));
     if (m_cbFormat->count() > 0)
         m_cbFormat->setCurrentIndex(0);
@@ -130,30 +129,25 @@ OutputOptionsPanel::OutputOptionsPanel(PanelDialog& dialog)
     connect(m_cbRename->lineEdit(), &QLineEdit::textEdited, this, &OutputOptionsPanel::OnRenameEditChange);
 }
 
-void OutputOptionsPanel::Show(const ProjectConfig& record)
+void OutputOptionsPanel::Show(const ProjectConfig& record, const OutputOptions& options)
 {
     ShowHistory(m_cbOutputPath, record.folderHistory, FieldText(record.outputFolder), {DefaultOutputFolderItem()});
     ShowHistory(m_cbRename, record.patternHistory, FieldText(record.renamePattern), DefaultRenamePatterns());
     m_editSequence->setText(QString::number(record.sequenceStart));
     for (const CheckBinding& check : kChecks)
         DlgItem<QCheckBox>(&m_dialog, check.id)->setChecked(record.*check.field != 0);
-    const bool listed = record.formatIndex >= 0 && record.formatIndex < m_cbFormat->count();
-    m_cbFormat->setCurrentIndex(listed ? record.formatIndex : -1);
+    m_cbFormat->setCurrentIndex(m_formats.RowOf(record, options));
     OnOutputFormatCheck();
     OnOutputPathCheck();
     OnRenameCheck();
 }
 
-std::vector<PanelRefusal> OutputOptionsPanel::Read(ProjectConfig& record) const
+std::vector<PanelRefusal> OutputOptionsPanel::Read(ProjectConfig& record, OutputOptions& options) const
 {
     std::vector<PanelRefusal> refusals;
-    // With no format selected (a record naming none was shown) the record keeps the one it names,
-    // so closing or saving loses nothing; a run cannot start without one.
-    const int format = m_cbFormat->currentIndex();
-    if (format >= 0 && static_cast<std::size_t>(format) < m_formats.rows.size()) {
-        record.formatIndex = format;
-        record.outputFormat = m_formats.rows[static_cast<std::size_t>(format)];
-    } else {
+    // With no format selected (a record naming none was shown) the record and options keep the one
+    // they name, so closing or saving loses nothing; a run cannot start without one.
+    if (!m_formats.Take(m_cbFormat->currentIndex(), record, options)) {
         QWidget* focus = m_chkFormat->isChecked() ? static_cast<QWidget*>(m_cbFormat) : m_chkFormat;
         refusals.push_back({QString::fromUtf8(kNoFormat), MbIcon::Warning, focus, false});
     }

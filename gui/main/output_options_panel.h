@@ -6,7 +6,8 @@
 #include <QObject>
 #include <QRect>
 
-#include "core/record/output_format_table.h"
+#include "core/options/output_format_choices.h"
+#include "core/record/output_options.h"
 #include "core/record/project_config.h"
 #include "core/run/check_settings.h"
 #include "gui/main/panel_refusal.h"
@@ -28,13 +29,15 @@ class OutputOptionsPanel : public QObject {
 public:
     explicit OutputOptionsPanel(PanelDialog& dialog);
 
-    // Fills the controls from `record`, histories included, and applies the show/hide rules.
-    void Show(const ProjectConfig& record);
-    // Takes the controls into `record`. A control the record cannot take (no format selected, a
-    // folder or pattern too long for its field) leaves its field as it was and is named in the
-    // result, in the order to mend them; everything else is taken all the same, so nothing the
-    // user set is lost.
-    std::vector<PanelRefusal> Read(ProjectConfig& record) const;
+    // Fills the controls from `record`, histories included, and the format box from the record and
+    // the output options beside it; then applies the show/hide rules.
+    void Show(const ProjectConfig& record, const OutputOptions& options);
+    // Takes the controls into `record`, and the format box's choice into the options' format too
+    // (OutputFormatChoices). A control the record cannot take (no format selected, a folder or
+    // pattern too long for its field) leaves its field as it was and is named in the result, in
+    // the order to mend them; everything else is taken all the same, so nothing the user set is
+    // lost.
+    std::vector<PanelRefusal> Read(ProjectConfig& record, OutputOptions& options) const;
     // The control a failed check points at, when it is on this panel; null otherwise.
     QWidget* FocusTarget(CheckFocus focus) const;
 
@@ -59,7 +62,7 @@ private:
     void OnRenameHelp();
 
     PanelDialog& m_dialog;
-    OutputFormatTable m_formats;
+    OutputFormatChoices m_formats;
     QCheckBox* m_chkFormat;
     QComboBox* m_cbFormat;
     QLabel* m_stFormatNote;

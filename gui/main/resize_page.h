@@ -10,7 +10,8 @@
 class UpDownControl;
 
 // What the three resize pages share: each is a frameless child of the main dialog, built from its
-// template, hidden until the main dialog shows the one that matches the chosen mode.
+// template, hidden until the main dialog shows the one that matches the chosen mode. The spinners
+// and edit texts serve the Options dialog's quality fields too.
 
 // Turns a template-built dialog into such a child page; its edit fields get the panel gray too.
 void MakeChildPage(PanelDialog& page);

@@ -13,3 +13,4 @@ extern const DialogTemplate kDlgLoadFiles138;
 extern const DialogTemplate kDlgRenameFmt141;
 extern const DialogTemplate kDlgResizeSide142;
 extern const DialogTemplate kDlgRunFailures143;
+extern const DialogTemplate kDlgOutputOptions144;

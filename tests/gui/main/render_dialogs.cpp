@@ -31,6 +31,7 @@
 #include "support/test_images.h"
 #include "gui/dialogs/dlg_about.h"
 #include "gui/main/dlg_main.h"
+#include "gui/main/dlg_output_options.h"
 #include "gui/dialogs/dlg_rename_fmt.h"
 #include "gui/main/dlg_resize_percent.h"
 #include "gui/main/dlg_resize_pixels.h"
@@ -183,6 +184,25 @@ bool RenderPages(const QDir& out)
     return ok;
 }
 
+// The Options dialog with the library's choices, then with every field in use and the longest
+// metadata choice taken.
+bool RenderOutputOptions(const QDir& out)
+{
+    OutputOptions defaults;
+    CDlgOutputOptions first(defaults);
+    bool ok = Save(first, out, QStringLiteral("output_options_144.png"));
+    OutputOptions set;
+    set.jpegQuality = 92;
+    set.webpQuality = 80;
+    set.avifQuality = 100;
+    set.progressive = true;
+    set.metadata = MetadataPolicy::Remove;
+    set.toSrgb = true;
+    CDlgOutputOptions second(set);
+    ok &= Save(second, out, QStringLiteral("output_options_144_set.png"));
+    return ok;
+}
+
 // What a desktop with a dark theme hands every application: light text on dark surfaces.
 QPalette DarkDesktopPalette()
 {
@@ -231,6 +251,7 @@ int main(int argc, char** argv)
     ok &= Save(about, out, QStringLiteral("about_100.png"));
     CDlgRenameFmt help;
     ok &= Save(help, out, QStringLiteral("rename_help_141.png"));
+    ok &= RenderOutputOptions(out);
     ok &= RenderRun(paths, folder, out);
     ok &= RenderPages(out);
     ok &= RenderLongMessage(out);

@@ -36,6 +36,7 @@
 #include "gui/dialogs/dlg_rename_fmt.h"
 #include "core/options/exchange_direction.h"
 #include "support/fresh_settings.h"
+#include "gui/main/dlg_output_options.h"
 #include "gui/main/up_down_control.h"
 
 namespace {
@@ -109,9 +110,9 @@ protected:
     {
         ProjectConfig record = shown;
         std::vector<std::string> files;
-        EXPECT_TRUE(m_dlg->ExchangeSettings(kRecordToControls, record, files));
+        EXPECT_TRUE(m_dlg->ExchangeSettings(kRecordToControls, record, files, m_options));
         ProjectConfig back = DefaultProjectConfig();
-        EXPECT_TRUE(m_dlg->ExchangeSettings(kControlsToRecord, back, files));
+        EXPECT_TRUE(m_dlg->ExchangeSettings(kControlsToRecord, back, files, m_options));
         return back;
     }
 
@@ -134,13 +135,16 @@ protected:
     FreshSettings m_settings;
     TempDir m_dir;
     std::unique_ptr<CDlgMain> m_dlg = std::make_unique<CDlgMain>();
+    OutputOptions m_options;  // beside the records the tests exchange
     MessageLog m_messages;
 };
 
 TEST_F(DlgMainOptionsTest, StartsWithTheDefaultsAndItsFixedParts)
 {
-    ASSERT_EQ(Combo(1009)->count(), 7);
+    ASSERT_EQ(Combo(1009)->count(), 9);
     EXPECT_EQ(Combo(1009)->itemText(6), "ICON Format (*.ico)");
+    EXPECT_EQ(Combo(1009)->itemText(7), "WEBP Format (*.webp)");
+    EXPECT_EQ(Combo(1009)->itemText(8), "AVIF Format (*.avif)");
     EXPECT_EQ(Combo(1009)->currentIndex(), 0);
     EXPECT_EQ(Items(Combo(1011)), Texts{DefaultOutputFolderItem()});
     EXPECT_EQ(Combo(1011)->currentText().toStdString(), DefaultOutputFolderItem());
@@ -278,6 +282,73 @@ TEST_F(DlgMainOptionsTest, EveryFieldRoundTripsThroughTheControls)
     EXPECT_TRUE(Item<QRadioButton>(1028)->isChecked());
 }
 
+// WebP and AVIF are rows of the format box but not of the record: the record gets JPEG's row, what
+// a reader without the options converts to, and the options name the format. Any other row clears
+// it.
+TEST_F(DlgMainOptionsTest, ExtraFormatsGoToTheOptionsWhileTheRecordKeepsJpegsRow)
+{
+    const struct {
+        int row;
+        int formatIndex;
+        const char* extension;
+        const char* format;
+    } cases[] = {{7, 0, "jpg", "webp"}, {8, 0, "jpg", "avif"}, {5, 5, "png", ""}, {0, 0, "jpg", ""}};
+    for (const auto& c : cases) {
+        Combo(1009)->setCurrentIndex(c.row);
+        ProjectConfig record = DefaultProjectConfig();
+        record.formatIndex = 3;
+        m_options.format = "avif";
+        std::vector<std::string> files;
+        ASSERT_TRUE(m_dlg->ExchangeSettings(kControlsToRecord, record, files, m_options));
+        EXPECT_EQ(record.formatIndex, c.formatIndex) << c.row;
+        EXPECT_EQ(FieldText(record.outputFormat.extension), c.extension) << c.row;
+        EXPECT_EQ(m_options.format, c.format) << c.row;
+
+        Combo(1009)->setCurrentIndex(3);
+        ASSERT_TRUE(m_dlg->ExchangeSettings(kRecordToControls, record, files, m_options));
+        EXPECT_EQ(Combo(1009)->currentIndex(), c.row);
+    }
+}
+
+// "Options..." edits the current record's options: Cancel keeps them, OK writes them. They and the
+// format only they can name go into settings files and come back from them, and are stored at
+// closing.
+TEST_F(DlgMainOptionsTest, OptionsButtonEditsTheCurrentOptionsWhichTravelWithTheSettings)
+{
+    ProjectStore& store = ProjectStore::Instance();
+    for (const bool ok : {false, true}) {
+        WhenModalAppears<CDlgOutputOptions>([ok](CDlgOutputOptions& dialog) {
+            DlgItem<QCheckBox>(&dialog, 1104)->click();  // Progressive JPEG
+            ok ? dialog.accept() : dialog.reject();
+        });
+        QTest::mouseClick(Item<QPushButton>(1029), Qt::LeftButton);
+        EXPECT_EQ(store.GetCurrentOptions()->progressive, ok);
+    }
+
+    const std::string file = m_dir.Path("webp.opf");
+    const auto throughFile = [&](int button) {
+        WhenModalAppears<QFileDialog>([&](QFileDialog& dialog) {
+            dialog.selectFile(QString::fromStdString(file));
+            static_cast<QDialog&>(dialog).accept();
+        });
+        QTest::mouseClick(Item<QPushButton>(button), Qt::LeftButton);
+    };
+    Combo(1009)->setCurrentIndex(7);
+    throughFile(1018);
+    *store.GetCurrentOptions() = OutputOptions();
+    Combo(1009)->setCurrentIndex(5);
+    throughFile(1019);
+    EXPECT_TRUE(m_messages.shown.empty());
+    EXPECT_EQ(Combo(1009)->currentIndex(), 7);
+    EXPECT_TRUE(store.GetCurrentOptions()->progressive);
+
+    m_dlg->close();
+    const ProjectRecord stored = LoadStoredSettings();
+    EXPECT_EQ(stored.config.formatIndex, 0);
+    EXPECT_EQ(stored.options.format, "webp");
+    EXPECT_TRUE(stored.options.progressive);
+}
+
 TEST_F(DlgMainOptionsTest, HistoriesCloseUpWhenShownAndKeepLaterSlotsWhenStored)
 {
     ProjectConfig record = DefaultProjectConfig();
@@ -285,13 +356,13 @@ TEST_F(DlgMainOptionsTest, HistoriesCloseUpWhenShownAndKeepLaterSlotsWhenStored)
     SetFieldText(record.folderHistory[2], "/B");
     SetFieldText(record.patternHistory[1], "x#");
     std::vector<std::string> files;
-    ASSERT_TRUE(m_dlg->ExchangeSettings(kRecordToControls, record, files));
+    ASSERT_TRUE(m_dlg->ExchangeSettings(kRecordToControls, record, files, m_options));
     EXPECT_EQ(Items(Combo(1011)), (Texts{"/A", "/B"}));
     // With history items but no folder, no default comes in and the text stays empty.
     EXPECT_EQ(Combo(1011)->currentText(), "");
     EXPECT_EQ(Items(Combo(1024)), Texts{"x#"});
 
-    ASSERT_TRUE(m_dlg->ExchangeSettings(kControlsToRecord, record, files));
+    ASSERT_TRUE(m_dlg->ExchangeSettings(kControlsToRecord, record, files, m_options));
     EXPECT_EQ(FieldText(record.folderHistory[0]), "/A");
     EXPECT_EQ(FieldText(record.folderHistory[1]), "/B");
     EXPECT_EQ(FieldText(record.folderHistory[2]), "/B");
@@ -304,7 +375,7 @@ TEST_F(DlgMainOptionsTest, HistoriesCloseUpWhenShownAndKeepLaterSlotsWhenStored)
         m_dlg->AddOutputPathHistory(folder);
     EXPECT_EQ(Items(Combo(1011)), (Texts{"/a", "/i", "/h", "/g", "/f", "/e", "/d", "/c", "/B"}));
     EXPECT_EQ(Combo(1011)->currentText(), "/a");
-    ASSERT_TRUE(m_dlg->ExchangeSettings(kControlsToRecord, record, files));
+    ASSERT_TRUE(m_dlg->ExchangeSettings(kControlsToRecord, record, files, m_options));
     EXPECT_EQ(FieldText(record.folderHistory[7]), "/c");
     EXPECT_EQ(FieldText(record.outputFolder), "/a");
 }
@@ -326,7 +397,7 @@ TEST_F(DlgMainOptionsTest, TypedTextsAreReadByTheNumberRules)
         TypeInto(c.edit, QString::fromUtf8(c.text));
         ProjectConfig record = DefaultProjectConfig();
         std::vector<std::string> files;
-        ASSERT_TRUE(m_dlg->ExchangeSettings(kControlsToRecord, record, files));
+        ASSERT_TRUE(m_dlg->ExchangeSettings(kControlsToRecord, record, files, m_options));
         EXPECT_EQ(c.field(record), c.stored) << c.text;
     }
 }
@@ -356,7 +427,7 @@ TEST_F(DlgMainOptionsTest, SequenceControlsFollowTheHashInThePattern)
     ProjectConfig record = DefaultProjectConfig();
     record.rename = 1;
     std::vector<std::string> files;
-    ASSERT_TRUE(m_dlg->ExchangeSettings(kRecordToControls, record, files));
+    ASSERT_TRUE(m_dlg->ExchangeSettings(kRecordToControls, record, files, m_options));
     EXPECT_TRUE(Shown(edit));
     EXPECT_EQ(Item(1066)->pos(), helpPlace);
 }
@@ -462,7 +533,7 @@ TEST_F(DlgMainOptionsTest, MissingFormatStopsConvertButClosingKeepsTheSettings)
     ProjectStore& store = ProjectStore::Instance();
     store.GetCurrent()->formatIndex = 9;
     std::vector<std::string> files;
-    ASSERT_TRUE(m_dlg->ExchangeSettings(kRecordToControls, *store.GetCurrent(), files));
+    ASSERT_TRUE(m_dlg->ExchangeSettings(kRecordToControls, *store.GetCurrent(), files, *store.GetCurrentOptions()));
     EXPECT_EQ(Combo(1009)->currentIndex(), -1);
     m_dlg->AddPaths({Image("a.bmp")});
     Check(1015)->click();
@@ -489,7 +560,7 @@ TEST_F(DlgMainOptionsTest, AFolderTooLongForTheRecordIsRefusedNotCut)
     m_dlg->AddPaths({Image("a.bmp")});
     ProjectStore& store = ProjectStore::Instance();
     TypeInto(Combo(1011), "/kept");
-    ASSERT_TRUE(m_dlg->ExchangeSettings(kControlsToRecord, *store.GetCurrent(), *store.GetCurrentFileList()));
+    ASSERT_TRUE(m_dlg->ExchangeSettings(kControlsToRecord, *store.GetCurrent(), *store.GetCurrentFileList(), *store.GetCurrentOptions()));
     const std::string longFolder = "/" + std::string(kTextFieldSize, 'f');
     TypeInto(Combo(1011), QString::fromStdString(longFolder));
     Convert();
@@ -514,7 +585,7 @@ TEST_F(DlgMainOptionsTest, SaveSettingRefusesOnlyATextTooLongForTheRecord)
         ProjectConfig& record = *store.GetCurrent();
         record.formatIndex = 9;
         record.rename = 1;
-        ASSERT_TRUE(m_dlg->ExchangeSettings(kRecordToControls, record, *store.GetCurrentFileList()));
+        ASSERT_TRUE(m_dlg->ExchangeSettings(kRecordToControls, record, *store.GetCurrentFileList(), *store.GetCurrentOptions()));
         TypeInto(Combo(1024), QString::fromStdString(c.pattern));
         const std::string file = m_dir.Path("set");
         // A refusal opens no file dialog; one left waiting would catch a later test's.

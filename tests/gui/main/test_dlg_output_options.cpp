@@ -1,0 +1,204 @@
+#include "gui/main/dlg_output_options.h"
+
+#include <functional>
+#include <memory>
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include "core/options/quality_values.h"
+#include "core/resources/string_table.h"
+#include "gui/main/up_down_control.h"
+#include "gui/platform/dialog_builder.h"
+#include "support/dialog_driver.h"
+
+namespace {
+
+// The dialog's controls by template id.
+enum : int {
+    kCancel = 2,
+    kJpegDefault = 1101,
+    kJpegQuality = 1102,
+    kProgressive = 1104,
+    kWebpDefault = 1105,
+    kWebpQuality = 1106,
+    kAvifDefault = 1108,
+    kAvifQuality = 1109,
+    kAvifSpin = 1110,
+    kKeepAll = 1111,
+    kRemove = 1112,
+    kRemoveAll = 1113,
+    kToSrgb = 1114,
+};
+
+OutputOptions AllSet()
+{
+    OutputOptions options;
+    options.format = "webp";
+    options.jpegQuality = 90;
+    options.webpQuality = 75;
+    options.avifQuality = 50;
+    options.progressive = true;
+    options.metadata = MetadataPolicy::Remove;
+    options.toSrgb = true;
+    return options;
+}
+
+OutputOptions WithFormat(const char* format)
+{
+    OutputOptions options;
+    options.format = format;
+    return options;
+}
+
+class DlgOutputOptionsTest : public ::testing::Test {
+protected:
+    void Open(const OutputOptions& options)
+    {
+        m_options = options;
+        m_dlg = std::make_unique<CDlgOutputOptions>(m_options);
+        m_dlg->show();
+    }
+
+    template <typename T = QWidget>
+    T* Item(int id) const { return DlgItem<T>(m_dlg.get(), id); }
+    void Click(int id) { Item<QAbstractButton>(id)->click(); }
+    void Type(int id, const QString& text)
+    {
+        Item<QLineEdit>(id)->clear();
+        QTest::keyClicks(Item(id), text);
+    }
+
+    OutputOptions m_options;
+    std::unique_ptr<CDlgOutputOptions> m_dlg;
+    MessageLog m_messages;
+};
+
+TEST_F(DlgOutputOptionsTest, ShowsTheOptionsWithTheLibrarysChoiceAsAnEmptyLockedField)
+{
+    Open(AllSet());
+    EXPECT_FALSE(Item<QCheckBox>(kJpegDefault)->isChecked());
+    EXPECT_EQ(Item<QLineEdit>(kJpegQuality)->text(), "90");
+    EXPECT_EQ(Item<QLineEdit>(kAvifQuality)->text(), "50");
+    EXPECT_TRUE(Item<QRadioButton>(kRemove)->isChecked());
+
+    Open(OutputOptions());
+    for (const int id : {kJpegDefault, kWebpDefault, kAvifDefault})
+        EXPECT_TRUE(Item<QCheckBox>(id)->isChecked()) << id;
+    for (const int id : {kJpegQuality, kWebpQuality, kAvifQuality}) {
+        EXPECT_EQ(Item<QLineEdit>(id)->text(), "") << id;
+        EXPECT_FALSE(Item(id)->isEnabled()) << id;
+    }
+    EXPECT_FALSE(Item(kAvifSpin)->isEnabled());
+    EXPECT_TRUE(Item<QRadioButton>(kKeepAll)->isChecked());
+}
+
+// What OK writes after the user has done something, or nothing, to the options shown. The format
+// belongs to the main window's box and is never changed here.
+TEST_F(DlgOutputOptionsTest, OkWritesTheControlsAndKeepsTheFormat)
+{
+    const auto changeEverything = [this] {
+        Click(kJpegDefault);  // off: the empty field offers a number to start from
+        Type(kJpegQuality, "70");
+        Click(kWebpDefault);
+        Click(kAvifDefault);
+        Type(kAvifQuality, "100");
+        Item<UpDownControl>(kAvifSpin)->UpButton()->click();  // stays in range
+        Click(kProgressive);
+        Click(kRemoveAll);
+        Click(kToSrgb);
+    };
+    const auto backToTheLibrary = [this] {
+        for (const int id : {kJpegDefault, kWebpDefault, kAvifDefault, kProgressive, kToSrgb, kKeepAll})
+            Click(id);
+    };
+    OutputOptions changed = WithFormat("avif");
+    changed.jpegQuality = 70;
+    changed.webpQuality = 85;
+    changed.avifQuality = 100;
+    changed.progressive = true;
+    changed.metadata = MetadataPolicy::RemoveAll;
+    changed.toSrgb = true;
+    const struct {
+        const char* what;
+        OutputOptions shown;
+        std::function<void()> act;
+        OutputOptions written;
+    } cases[] = {
+        {"untouched, all set", AllSet(), [] {}, AllSet()},
+        {"untouched, defaults", WithFormat("avif"), [] {}, WithFormat("avif")},
+        {"everything changed", WithFormat("avif"), changeEverything, changed},
+        {"back to the library's choices", AllSet(), backToTheLibrary, WithFormat("webp")},
+        // A field the library's choice has locked is not read, whatever it holds.
+        {"locked field ignored", OutputOptions(),
+         [this] {
+             Click(kWebpDefault);
+             Type(kWebpQuality, "abc");
+             Click(kWebpDefault);
+         },
+         OutputOptions()},
+    };
+    for (const auto& c : cases) {
+        Open(c.shown);
+        c.act();
+        Click(kOkButtonId);
+        EXPECT_EQ(m_dlg->result(), QDialog::Accepted) << c.what;
+        EXPECT_FALSE(m_dlg->isVisible()) << c.what;
+        EXPECT_EQ(m_options, c.written) << c.what;
+        EXPECT_TRUE(m_messages.shown.empty()) << c.what;
+    }
+}
+
+TEST_F(DlgOutputOptionsTest, CancelEscapeAndTheCloseBoxLeaveTheOptions)
+{
+    const std::function<void()> endings[] = {
+        [this] { Click(kCancel); },
+        [this] { QTest::keyClick(Item(kWebpQuality), Qt::Key_Escape); },
+        [this] { m_dlg->close(); },
+    };
+    for (std::size_t i = 0; i < std::size(endings); ++i) {
+        Open(AllSet());
+        Click(kJpegDefault);
+        Type(kWebpQuality, "12");
+        Click(kKeepAll);
+        Click(kToSrgb);
+        endings[i]();
+        EXPECT_EQ(m_dlg->result(), QDialog::Rejected) << i;
+        EXPECT_FALSE(m_dlg->isVisible()) << i;
+        EXPECT_EQ(m_options, AllSet()) << i;
+    }
+}
+
+// OK with a quality that is not a whole number from 1 to 100 says so, puts the focus on the field
+// with its text selected and stays open with nothing written; once mended, OK goes through.
+TEST_F(DlgOutputOptionsTest, AQualityOutOfRangeIsRefusedUntilMended)
+{
+    for (const char* bad : {"0", "101", "9O", ""}) {
+        Open(OutputOptions());
+        m_messages.shown.clear();
+        Click(kJpegDefault);  // a good field read before the bad one is not written either
+        Click(kAvifDefault);
+        Type(kAvifQuality, QString::fromUtf8(bad));
+        Click(kOkButtonId);
+        ASSERT_EQ(m_messages.shown.size(), 1u) << bad;
+        EXPECT_EQ(m_messages.shown[0].text, LoadString(IDS_QUALITY_RANGE));
+        EXPECT_TRUE(m_dlg->isVisible()) << bad;
+        EXPECT_EQ(m_dlg->focusWidget(), Item(kAvifQuality)) << bad;
+        EXPECT_EQ(Item<QLineEdit>(kAvifQuality)->selectedText(), QString::fromUtf8(bad));
+        EXPECT_EQ(m_options, OutputOptions()) << bad;
+
+        Type(kAvifQuality, "64");
+        Click(kOkButtonId);
+        EXPECT_FALSE(m_dlg->isVisible()) << bad;
+        EXPECT_EQ(m_options.avifQuality, 64) << bad;
+        EXPECT_EQ(m_options.jpegQuality, kQualityStart) << bad;
+    }
+}
+
+}  // namespace
