@@ -241,8 +241,9 @@ TEST_F(OutputChoicesTest, RemovingMetadataKeepsOnlyTheProfileAndTheCopyright)
         EXPECT_EQ(data.profile, sourceProfile);
         EXPECT_EQ(data.Exif("Exif.Image.Copyright"), kCopyright);
         EXPECT_TRUE(Contains(data.Xmp("Xmp.dc.rights"), kCopyright));
-        if (std::string(format) != "webp")  // WebP has no place for IPTC
+        if (std::string(format) != "webp") {  // WebP has no place for IPTC
             EXPECT_EQ(data.Iptc("Iptc.Application2.Copyright"), kCopyright);
+        }
     }
 }
 

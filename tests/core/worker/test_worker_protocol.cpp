@@ -69,7 +69,7 @@ TEST(WorkerProtocolTest, RepliesArriveAsSent)
 {
     WorkerReply header;
     header.kind = ReplyKind::Header;
-    header.header = {ImageHeader{640, 480, "PNG", 1}, {}};
+    header.header = {ImageHeader{640, 480, "PNG", 1, 1, false, false, {}}, {}};
     const std::optional<WorkerReply> headerBack = DecodeReply(EncodeReply(header));
     ASSERT_TRUE(headerBack && headerBack->header.header);
     EXPECT_EQ(headerBack->header.header->width, 640);
@@ -106,7 +106,7 @@ TEST(WorkerProtocolTest, BrokenRepliesAreRefused)
 {
     WorkerReply header;
     header.kind = ReplyKind::Header;
-    header.header = {ImageHeader{640, 480, "PNG", 1}, "x"};
+    header.header = {ImageHeader{640, 480, "PNG", 1, 1, false, false, {}}, "x"};
     for (const WorkerReply& reply : {header, PictureReply(3, 2, 6)}) {
         const std::string bytes = EncodeReply(reply);
         for (std::size_t cut = 0; cut < bytes.size(); ++cut)
