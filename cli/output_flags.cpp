@@ -1,7 +1,8 @@
 #include "cli/output_flags.h"
 
 #include <algorithm>
-#include <charconv>
+
+#include "core/options/quality_values.h"
 
 namespace {
 
@@ -29,13 +30,7 @@ const SwitchFlag* SwitchNamed(const std::string& name)
 // A whole number from 1 to 100, or "default" (0) for the library's choice.
 std::optional<int> QualityValue(const std::string& text)
 {
-    if (text == "default")
-        return 0;
-    int value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || error != std::errc() || end != text.data() + text.size() || value < 1 || value > 100)
-        return std::nullopt;
-    return value;
+    return text == "default" ? std::optional<int>(0) : ReadQuality(text);
 }
 
 }  // namespace

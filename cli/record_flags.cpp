@@ -118,11 +118,6 @@ std::string FormatChoices()
     return choices + "or " + names.back();
 }
 
-bool IsExtraFormat(const std::string& name)
-{
-    return std::ranges::find(ExtraOutputFormats(), name) != ExtraOutputFormats().end();
-}
-
 }  // namespace
 
 RecordFlags::Kind RecordFlags::KindOf(const std::string& name)
@@ -158,7 +153,7 @@ std::string RecordFlags::TakeValue(const std::string& name, const std::string& v
         m_switches.push_back({&ProjectConfig::changeFolder, 1});
     } else if (name == "--format") {
         const std::string format = Lower(value);
-        m_extraFormat = IsExtraFormat(format) ? format : std::string();
+        m_extraFormat = IsExtraOutputFormat(format) ? format : std::string();
         // A format beyond the table rides on JPEG's row: the outputs that row gives are the ones
         // it replaces, and what a reader of the record alone makes instead.
         const std::string row = m_extraFormat.empty() ? format : "jpg";

@@ -25,6 +25,7 @@ struct ImageHeader {
     int orientation = 1;
     bool cmyk = false;           // samples in CMYK
     bool colourProfile = false;  // an ICC profile is embedded
+    bool metadata = false;       // EXIF or XMP is embedded, which outputs get a copy of
     // Each page's stored size, for a source of up to kMaxSizedPages pages (not an animation) whose
     // pages differ in size, such as a TIFF of mixed paper sizes or an icon; empty otherwise.
     std::vector<SizeI> pageSizes;

@@ -109,6 +109,7 @@ HeaderResult ReadRawFileHeader(const SourceFile& source)
     header.format = raw->format;
     header.frames = 1;
     header.orientation = raw->orientation;
+    header.metadata = true;  // cameras write EXIF; LibRaw does not say
     return {std::move(header), {}};
 }
 
@@ -129,6 +130,9 @@ std::vector<std::string> WrittenFiles(const std::string& stagedName)
 ConvertOutcome SettleMetadata(const ConvertOrder& order, const CopyrightNotice& keep)
 {
     const MetadataPolicy policy = order.options.metadata;
+    // Without EXIF or XMP in the source, a kept copy has nothing to make true.
+    if (policy == MetadataPolicy::Keep && !order.header.metadata)
+        return {true, {}, false};
     for (const std::string& file : WrittenFiles(order.stagedName)) {
         std::string failure;
         if (!SettleOutputMetadata(file, policy, keep, &failure) && policy != MetadataPolicy::Keep)
@@ -203,6 +207,7 @@ HeaderResult InProcessDecoder::ReadHeader(const SourceFile& source)
         header.orientation = static_cast<int>(image->orientation);
     header.cmyk = image->colorspace == CMYKColorspace;
     header.colourProfile = GetImageProfile(image.get(), "icc") != nullptr;
+    header.metadata = GetImageProfile(image.get(), "exif") != nullptr || GetImageProfile(image.get(), "xmp") != nullptr;
     header.pageSizes = UnequalPageSizes(*image, header);
     return {std::move(header), {}};
 }

@@ -22,12 +22,6 @@ QualityMember QualityField(std::string_view extension)
     return nullptr;
 }
 
-bool IsExtraFormat(const std::string& format)
-{
-    const auto& extra = ExtraOutputFormats();
-    return std::find(extra.begin(), extra.end(), format) != extra.end();
-}
-
 bool ValidQuality(int quality)
 {
     return quality >= 0 && quality <= 100;
@@ -93,7 +87,7 @@ bool ReadSwitch(OutputOptions& options, const std::string& text)
 const OptionKey kKeys[] = {
     {"Format", [](const OutputOptions& o) { return o.format; },
      [](OutputOptions& o, const std::string& text) {
-         if (!IsExtraFormat(text))
+         if (!IsExtraOutputFormat(text))
              return false;
          o.format = text;
          return true;
@@ -131,6 +125,12 @@ const std::vector<std::string>& ExtraOutputFormats()
 {
     static const std::vector<std::string> formats{"webp", "avif"};
     return formats;
+}
+
+bool IsExtraOutputFormat(const std::string& format)
+{
+    const auto& extra = ExtraOutputFormats();
+    return std::find(extra.begin(), extra.end(), format) != extra.end();
 }
 
 std::string OutputExtension(const ProjectConfig& record, const OutputOptions& options)

@@ -37,6 +37,7 @@ const char* MetadataPolicyName(MetadataPolicy policy);
 
 // The formats the output-format table does not hold, in the order they follow its rows.
 const std::vector<std::string>& ExtraOutputFormats();
+bool IsExtraOutputFormat(const std::string& format);
 
 // The extension outputs of `record` get: the options' format where the record names JPEG's row,
 // else the record's own.

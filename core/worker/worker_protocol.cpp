@@ -12,6 +12,7 @@ void PutHeader(FrameWriter& out, const ImageHeader& header)
 {
     out.I32(header.width).I32(header.height).Text(header.format).U64(header.frames);
     out.U8(static_cast<std::uint8_t>(header.orientation)).U8(header.cmyk ? 1 : 0).U8(header.colourProfile ? 1 : 0);
+    out.U8(header.metadata ? 1 : 0);
     out.U32(static_cast<std::uint32_t>(header.pageSizes.size()));
     for (const SizeI& page : header.pageSizes)
         out.I32(page.cx).I32(page.cy);
@@ -37,6 +38,7 @@ ImageHeader GetHeader(FrameReader& in)
     header.orientation = in.U8();
     header.cmyk = in.U8() != 0;
     header.colourProfile = in.U8() != 0;
+    header.metadata = in.U8() != 0;
     const std::uint32_t pages = in.U32();
     for (std::uint32_t page = 0; page < pages && page < kMaxSizedPages; ++page) {
         const int width = in.I32();

@@ -137,7 +137,7 @@ TEST_F(WorkerDecoderTest, AbandonedConversionEndsItsWorker)
     limits.wallSeconds = 3600;
     WorkerDecoder decoder(limits);
     const SourceFile source(Image("block.png"));
-    const ImageHeader header{40, 20, "PNG", 1, 1, false, false, {}};
+    const ImageHeader header{40, 20, "PNG", 1, 1, false, false, false, {}};
     const ProjectConfig record = DefaultProjectConfig();
     ASSERT_TRUE(Header(decoder, Image("a.png")).header);
     const std::atomic<bool> abandon{true};

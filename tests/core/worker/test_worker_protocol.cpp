@@ -27,7 +27,7 @@ TEST(WorkerProtocolTest, RequestsArriveAsSent)
     convert.kind = RequestKind::Convert;
     convert.path = "/photos/\xff name.jpg";
     convert.cpuSeconds = 7;
-    convert.header = {4000, 3000, "TIFF", 2, 6, true, true, {{4000, 3000}, {30, 20}}};
+    convert.header = {4000, 3000, "TIFF", 2, 6, true, true, true, {{4000, 3000}, {30, 20}}};
     convert.stagedName = "/out/.kestrova-part-x/a.png";
     convert.outputPath = "/out/a.png";
     convert.record = DefaultProjectConfig();
@@ -49,6 +49,7 @@ TEST(WorkerProtocolTest, RequestsArriveAsSent)
     EXPECT_EQ(back->header.orientation, 6);
     EXPECT_TRUE(back->header.cmyk);
     EXPECT_TRUE(back->header.colourProfile);
+    EXPECT_TRUE(back->header.metadata);
     EXPECT_EQ(back->header.pageSizes, convert.header.pageSizes);
     EXPECT_EQ(back->stagedName, convert.stagedName);
     EXPECT_EQ(back->outputPath, convert.outputPath);
@@ -69,7 +70,7 @@ TEST(WorkerProtocolTest, RepliesArriveAsSent)
 {
     WorkerReply header;
     header.kind = ReplyKind::Header;
-    header.header = {ImageHeader{640, 480, "PNG", 1, 1, false, false, {}}, {}};
+    header.header = {ImageHeader{640, 480, "PNG", 1, 1, false, false, false, {}}, {}};
     const std::optional<WorkerReply> headerBack = DecodeReply(EncodeReply(header));
     ASSERT_TRUE(headerBack && headerBack->header.header);
     EXPECT_EQ(headerBack->header.header->width, 640);
@@ -106,7 +107,7 @@ TEST(WorkerProtocolTest, BrokenRepliesAreRefused)
 {
     WorkerReply header;
     header.kind = ReplyKind::Header;
-    header.header = {ImageHeader{640, 480, "PNG", 1, 1, false, false, {}}, "x"};
+    header.header = {ImageHeader{640, 480, "PNG", 1, 1, false, false, false, {}}, "x"};
     for (const WorkerReply& reply : {header, PictureReply(3, 2, 6)}) {
         const std::string bytes = EncodeReply(reply);
         for (std::size_t cut = 0; cut < bytes.size(); ++cut)
