@@ -153,8 +153,16 @@ void RemoveAllBut(Exiv2::Image& image, const CopyrightNotice& keep)
     image.clearComment();
     if (!keep.exif.empty())
         image.exifData()["Exif.Image.Copyright"] = keep.exif;
-    if (!keep.xmp.empty())
+    if (!keep.xmp.empty()) {
         image.xmpData()["Xmp.dc.rights"] = "lang=\"x-default\" " + keep.xmp;
+        // Without the packet wrapper the toolkit adds none of its 2 KB of padding for later
+        // edits in place, which would outweigh the notice many times in a small output.
+        std::string packet;
+        Exiv2::XmpParser::encode(packet, image.xmpData(),
+                                 Exiv2::XmpParser::omitPacketWrapper | Exiv2::XmpParser::useCompactFormat);
+        image.setXmpPacket(packet);
+        image.writeXmpFromPacket(true);
+    }
     if (!keep.iptc.empty())
         image.iptcData()["Iptc.Application2.Copyright"] = keep.iptc;
 }
