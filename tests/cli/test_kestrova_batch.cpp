@@ -21,7 +21,9 @@
 
 #include <gtest/gtest.h>
 
+#include "core/decoding/decoder_pool.h"
 #include "core/imaging/imaging_bridge.h"
+#include "core/imaging/source_file.h"
 #include "core/record/application_identity.h"
 #include "core/record/output_options.h"
 #include "core/record/project_config.h"
@@ -181,10 +183,14 @@ protected:
         return image ? static_cast<int>(image->columns) : 0;
     }
 
+    // Read by a decoding worker, as the program reads: AVIF decoders keep memory for the life of
+    // the process that loaded them, which a sanitized test process would report.
     static std::string SizeOf(const std::string& path)
     {
-        const ImagePtr image = ProbeImage(path, true);
-        return image ? std::to_string(image->columns) + "x" + std::to_string(image->rows) : "unreadable";
+        const SourceFile source(path);
+        const HeaderResult read = DecoderPool::Shared().Acquire()->ReadHeader(source);
+        return read.header ? std::to_string(read.header->width) + "x" + std::to_string(read.header->height)
+                           : "unreadable";
     }
 
     static std::string Text(int id) { return LoadStringUtf8(id).toStdString(); }

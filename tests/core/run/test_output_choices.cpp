@@ -8,6 +8,9 @@
 #include <exiv2/exiv2.hpp>
 
 #include "convert_fixture.h"
+#include "core/decoding/decoder_pool.h"
+#include "core/imaging/source_file.h"
+#include "core/platform/text_case.h"
 
 namespace {
 
@@ -186,11 +189,14 @@ TEST_F(OutputChoicesTest, WebpAndAvifChosenBesideJpegsRowAreWrittenAndReadBack)
         options.format = format;
         const std::string out = ConvertOne(photo);
         EXPECT_EQ(out, Out(std::string("photo.") + format));
-        const ImagePtr image = ProbeImage(out, false);
-        ASSERT_TRUE(image) << format;
-        EXPECT_EQ(std::string(image->magick), std::string(format) == "webp" ? "WEBP" : "HEIC");
-        EXPECT_EQ(image->columns, 200u);
-        EXPECT_EQ(image->rows, 150u);
+        // Read by a decoding worker: AVIF decoders keep memory for the life of the process that
+        // loaded them, which a sanitized test process would report.
+        const SourceFile written(out);
+        const HeaderResult read = DecoderPool::Shared().Acquire()->ReadHeader(written);
+        ASSERT_TRUE(read.header) << format << ": " << read.failure;
+        EXPECT_EQ(read.header->format, text_case::UpperAscii(format));
+        EXPECT_EQ(read.header->width, 200);
+        EXPECT_EQ(read.header->height, 150);
     }
 }
 
