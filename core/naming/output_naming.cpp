@@ -134,6 +134,15 @@ std::string ExpandRenamePattern(const std::string& path, const std::string& patt
     return prefix + result + '.' + parts.extension;
 }
 
+bool PatternReadsClock(const std::string& pattern)
+{
+    const std::string upper = text_case::Upper(pattern);
+    for (std::size_t i = 0; i + 1 < upper.size(); ++i)
+        if (upper[i] == '$' && TimeFormat(upper[i + 1]))
+            return true;
+    return false;
+}
+
 std::string BuildOutputPath(const std::string& inputPath, const ProjectConfig& config, int index, std::time_t now)
 {
     std::string path = inputPath;

@@ -20,6 +20,10 @@ std::string ReplaceFolder(const std::string& path, const std::string& folder);
 std::string ExpandRenamePattern(const std::string& path, const std::string& pattern, int number,
                                 std::time_t now);
 
+// True when `pattern` has a date or time token ($Y $M $D $H $N $S, any letter case), so that the
+// names it gives depend on the clock and the time zone of the machine that builds them.
+bool PatternReadsClock(const std::string& pattern);
+
 // The output path of the file at list position `index`. `now` is read at each call by default, so
 // every name sees the clock of the moment it is built.
 std::string BuildOutputPath(const std::string& inputPath, const ProjectConfig& config, int index,

@@ -7,6 +7,7 @@
 
 #include "core/run/file_conversion.h"
 #include "core/platform/path_text.h"
+#include "core/platform/usable_cpus.h"
 
 namespace {
 
@@ -80,8 +81,7 @@ ConcurrentFiles::~ConcurrentFiles()
 
 int ConcurrentFiles::SlotsFor(std::size_t fileCount)
 {
-    const std::size_t cores = std::max(std::thread::hardware_concurrency(), 1u);
-    return static_cast<int>(std::clamp<std::size_t>(fileCount, 1, cores));
+    return static_cast<int>(std::clamp<std::size_t>(fileCount, 1, static_cast<std::size_t>(UsableCpus())));
 }
 
 void ConcurrentFiles::WaitForSlot()

@@ -54,7 +54,7 @@ public:
     ConcurrentFiles(const ConcurrentFiles&) = delete;
     ConcurrentFiles& operator=(const ConcurrentFiles&) = delete;
 
-    // One file per core, and never more than there are files.
+    // One file per CPU this process may use (UsableCpus), and never more than there are files.
     static int SlotsFor(std::size_t fileCount);
 
     // Waits until a slot is free and few enough converted files wait for their turn, settling the

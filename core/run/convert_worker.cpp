@@ -49,6 +49,8 @@ public:
                 });
             const std::stop_callback abandon(m_abort, [&running] { running.AbandonAll(); });
             for (const PlannedFile& file : m_job.files) {
+                if (!m_job.share.Takes(file.index))
+                    continue;
                 running.WaitForSlot();
                 running.WaitForOverlap(file);
                 if (running.Stopped() || MustStop()) {
@@ -74,7 +76,8 @@ private:
     {
         std::set<std::string> folders;
         for (const PlannedFile& file : m_job.files)
-            folders.insert(path_text::Folder(file.output));
+            if (m_job.share.Takes(file.index))
+                folders.insert(path_text::Folder(file.output));
         for (const std::string& folder : folders)
             StagedOutput::RemoveStale(folder);
     }

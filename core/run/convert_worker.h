@@ -6,8 +6,9 @@
 #include "core/run/run_job.h"
 #include "core/run/run_observer.h"
 
-// The conversion run over the job's files. Files are converted up to `parallelFiles` at a time
-// (0: one per core), yet the observer sees what a run of one file at a time shows: every call
+// The conversion run over the files of the job's share; a file outside it is neither converted nor
+// reported, and holds its place in the plan. Files are converted up to `parallelFiles` at a time
+// (0: one per CPU this process may use), yet the observer sees what a run of one file at a time shows: every call
 // comes from the calling thread; a file is reported started once the file before it has finished,
 // and settles its outputs (the overwrite question included) after its conversion, in list order;
 // a file whose output or input an earlier file writes waits until that file is settled; every file

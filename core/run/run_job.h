@@ -5,6 +5,7 @@
 
 #include "core/record/output_options.h"
 #include "core/record/project_config.h"
+#include "core/run/job_share.h"
 
 // One file of a run as the plan decides it: where it stands in the whole list and the output name
 // that position gives.
@@ -14,16 +15,19 @@ struct PlannedFile {
     int index = 0;
 };
 
-// A run as it will go: the record it converts with and its files in list order.
+// A run as it will go: the record it converts with and its files in list order. Only the files of
+// `share` are converted; the others stay in the plan, so that names, numbers and the clashes between
+// files are those of the whole list.
 struct RunJob {
     ProjectConfig record{};
     OutputOptions options;
     std::vector<PlannedFile> files;
+    JobShare share;
 };
 
 // The job for `files` (in list order) once the record has passed the checks. Every output name is
 // decided here, before anything is probed or converted, so later steps never name an output
 // again; date and time tokens of a rename pattern read the clock once, for the whole plan. The
-// job's record names the format the options choose (WithOutputFormat).
+// job's record names the format the options choose (WithOutputFormat); its share is the whole list.
 RunJob PrepareJob(const ProjectConfig& record, const std::vector<std::string>& files,
                   const OutputOptions& options = {});

@@ -115,6 +115,20 @@ TEST(OutputNamingTest, EachNameReadsItsOwnClock)
     EXPECT_EQ(ExpandRenamePattern("/p/a.jpg", "$N", 1, now + 60), "/p/06.jpg");
 }
 
+// What PatternReadsClock says of a pattern is whether its names change with the clock.
+TEST(OutputNamingTest, APatternReadsTheClockExactlyWhenItsNamesFollowIt)
+{
+    const std::time_t now = FixedClock();
+    const std::time_t later = now + 400 * 24 * 3600 + 3661;
+    for (const char* pattern : {"#", "*_$P", "$y#", "a$n#", "$$D#", "$x$#", "#$", "$S", "$P$h", "$$P#"}) {
+        SCOPED_TRACE(pattern);
+        EXPECT_EQ(PatternReadsClock(pattern),
+                  ExpandRenamePattern("/p/a.jpg", pattern, 1, now) != ExpandRenamePattern("/p/a.jpg", pattern, 1, later));
+    }
+    EXPECT_TRUE(PatternReadsClock("x$m#"));
+    EXPECT_FALSE(PatternReadsClock("x$p#"));
+}
+
 TEST(OutputNamingTest, EveryHashIsADigitHoweverLongTheRun)
 {
     const std::time_t now = FixedClock();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <condition_variable>
+#include <map>
 #include <mutex>
 #include <numeric>
 #include <thread>
@@ -172,6 +173,54 @@ TEST_F(ConvertWorkerTest, FilesOfOneRunNeverReplaceEachOthersFiles)
             const std::string output = c.besideSources ? In(c.output.first) : Out(c.output.first);
             EXPECT_EQ(Height(output), c.output.second);
         }
+    }
+}
+
+// Each share of a job converts and reports its own files only, judged by the whole list: put
+// together, the shares give every file the result of the whole run, a clash between files of two
+// shares included (the later file fails, the earlier one's picture stays).
+TEST_F(ConvertWorkerTest, TheSharesOfAJobTogetherGiveTheWholeRun)
+{
+    record.askBeforeOverwrite = 0;
+    SetFieldText(record.outputFormat.extension, "jpg");
+    record.newWidth = 100;
+    record.newHeight = 100;
+    const std::vector<std::string> files{MakeSource("a/x.png", "800x400"), MakeSource("y.png", "800x300"),
+                                         MakeSource("z.png", "800x100"), MakeSource("w.png", "800x600"),
+                                         MakeSource("b/x.tif", "800x200")};
+    const auto reasons = [this] {
+        std::map<int, std::string> byPosition;
+        for (std::size_t i = 0; i < target.results.size(); ++i)
+            byPosition[target.results[i].first] = target.finished[i].reason;
+        return byPosition;
+    };
+    for (const int parallel : kParallelSettings) {
+        SCOPED_TRACE(testing::Message() << "parallel " << parallel);
+        parallelFiles = parallel;
+        Restart();
+        Run(files);
+        const std::map<int, std::string> whole = reasons();
+        ASSERT_EQ(whole.size(), files.size());
+        EXPECT_NE(whole.at(4).find("x.jpg is also the output of " + In("a/x.png")), std::string::npos) << whole.at(4);
+
+        Restart();
+        std::map<int, std::string> shared;
+        for (int share = 0; share < 3; ++share) {
+            target = RecordingObserver();
+            RunJob job = PrepareJob(record, files, options);
+            job.share = {share, 3};
+            ConvertWorker(job, target, {}, parallelFiles);
+            for (const auto& [position, converted] : target.results) {
+                EXPECT_EQ(position % 3, share);
+                EXPECT_EQ(target.reportedOutputs.at(static_cast<std::size_t>(position / 3)),
+                          job.files[static_cast<std::size_t>(position)].output);
+            }
+            const std::map<int, std::string> own = reasons();
+            shared.insert(own.begin(), own.end());
+        }
+        EXPECT_EQ(shared, whole);
+        EXPECT_EQ(Height(Out("x.jpg")), 50);
+        EXPECT_EQ(Height(Out("w.jpg")), 75);
     }
 }
 
