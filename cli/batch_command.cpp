@@ -7,10 +7,12 @@
 
 #include "cli/batch_options.h"
 #include "cli/dry_run.h"
+#include "cli/file_list.h"
 #include "cli/interrupt_watch.h"
 #include "cli/settings_printer.h"
 #include "cli/terminal_observer.h"
 #include "core/files/batch_loader.h"
+#include "core/naming/output_naming.h"
 #include "core/options/binding_values.h"
 #include "core/platform/path_text.h"
 #include "core/record/application_identity.h"
@@ -49,16 +51,25 @@ bool LoadRecord(const BatchOptions& options, ProjectRecord& settings)
 
 struct LoadedFiles {
     std::vector<std::string> files;
-    int failed = 0;  // paths given on the command line that cannot be converted
+    int failed = 0;     // paths given on the command line that cannot be converted
+    std::string error;  // why the file list could not be read
 };
 
 // The files of the PATHs as the desktop list would hold them after adding them: folders expanded,
 // unsupported and unreadable files left out, in the list's first order. A path given as it stands
 // that is left out is named on stderr and counts as failed; a file found inside a folder is only
-// named, under --verbose, as the window leaves such files out silently.
-LoadedFiles LoadFiles(const BatchOptions& options, std::stop_token stop)
+// named, under --verbose, as the window leaves such files out silently. The files of a
+// --files-from list are taken as they stand, unprobed, so that each keeps its position on every
+// machine: one that cannot be converted fails in the run.
+LoadedFiles LoadFiles(const BatchOptions& options, std::stop_token stop, int stoppedFd)
 {
     LoadedFiles loaded;
+    if (options.filesFrom) {
+        FileList list = ReadFileList(*options.filesFrom, options.nulSeparated, stoppedFd);
+        loaded.files = std::move(list.paths);
+        loaded.error = PrintablePath(list.error);
+        return loaded;
+    }
     const auto report = [&](const std::string& path, std::string_view reason, bool given) {
         if (given)
             ++loaded.failed;
@@ -96,15 +107,45 @@ int EndStoppedLoad(const TerminalObserver::Setup& setup, const std::stop_source&
     return ExitCode(summary, setup.failedBeforeRun, watch, observer);
 }
 
+// The plan of the whole list, with the share of it this process converts.
+RunJob PlanRun(const ProjectConfig& record, const std::vector<std::string>& files, const OutputOptions& outputOptions,
+               const BatchOptions& options)
+{
+    RunJob job = PrepareJob(record, files, outputOptions);
+    job.share = options.shard.value_or(JobShare{});
+    return job;
+}
+
 // The checks and the plan of a run, shown and not carried out: nothing is created or written.
-int DryRun(ProjectConfig& record, const OutputOptions& outputOptions, const LoadedFiles& loaded)
+int DryRun(ProjectConfig& record, const OutputOptions& outputOptions, const LoadedFiles& loaded,
+           const BatchOptions& options)
 {
     bool folderMissing = false;
     const SettingsCheck check = CheckSettingsWithoutChanges(record, loaded.files, folderMissing);
     if (!check.ok)
         return Refuse(check.message);
-    const bool allNew = PrintDryRun(PrepareJob(record, loaded.files, outputOptions), folderMissing ? FieldText(record.outputFolder) : "");
+    const bool allNew = PrintDryRun(PlanRun(record, loaded.files, outputOptions, options),
+                                    folderMissing ? FieldText(record.outputFolder) : "");
     return allNew && loaded.failed == 0 ? kExitAllConverted : kExitSomeFailed;
+}
+
+// Shares made on several machines must name their files alike: a rename pattern that reads the
+// clock would name them after each machine's clock and time zone.
+std::string ShardRefusal(const BatchOptions& options, const ProjectConfig& record)
+{
+    if (!options.shard || !record.rename || !PatternReadsClock(FieldText(record.renamePattern)))
+        return {};
+    return "kestrova-batch: --shard: the rename pattern \"" + PrintablePath(FieldText(record.renamePattern)) +
+           "\" has date or time tokens, which would follow each machine's clock; write the date into the "
+           "pattern instead";
+}
+
+// Without --overwrite, questions are asked where someone can answer them: on a terminal that is
+// not also the file list.
+OverwriteMode OverwriteModeFor(const BatchOptions& options)
+{
+    const bool answerable = isatty(STDIN_FILENO) == 1 && options.filesFrom != "-";
+    return options.overwrite.value_or(answerable ? OverwriteMode::Ask : OverwriteMode::No);
 }
 
 // The watch covers loading as well: a signal then ends the load between files, so that everything
@@ -116,16 +157,19 @@ int RunConversion(const BatchOptions& options, ProjectRecord& settings)
     // A second signal requests this one: the run abandons the files under way.
     std::stop_source abandon;
     const InterruptWatch watch(stop, abandon);
-    const LoadedFiles loaded = LoadFiles(options, stop.get_token());
+    const LoadedFiles loaded = LoadFiles(options, stop.get_token(), watch.StoppedFd());
     TerminalObserver::Setup setup;
     setup.quiet = options.quiet;
     setup.stoppedFd = watch.StoppedFd();
     setup.failedBeforeRun = loaded.failed;
+    setup.progress = options.progress;
     if (stop.stop_requested())
         return EndStoppedLoad(setup, stop, watch);
+    if (!loaded.error.empty())
+        return Refuse("kestrova-batch: " + loaded.error);
 
     if (options.dryRun)
-        return DryRun(record, settings.options, loaded);
+        return DryRun(record, settings.options, loaded, options);
 
     const SettingsCheck check = CheckSettings(record, loaded.files, [](const std::string&, const std::string& folder) {
         std::fprintf(stderr, "kestrova-batch: creating output folder \"%s\"\n", PrintablePath(folder).c_str());
@@ -134,11 +178,12 @@ int RunConversion(const BatchOptions& options, ProjectRecord& settings)
     if (!check.ok)
         return Refuse(check.message);
 
-    const RunJob job = PrepareJob(record, loaded.files, settings.options);
+    const RunJob job = PlanRun(record, loaded.files, settings.options, options);
     setup.fileCount = job.files.size();
-    setup.mode = options.overwrite.value_or(isatty(STDIN_FILENO) == 1 ? OverwriteMode::Ask : OverwriteMode::No);
+    setup.mode = OverwriteModeFor(options);
     TerminalObserver observer(setup, stop);
-    const RunSummary summary = ConvertWorker(job, observer, stop.get_token(), 0, abandon.get_token());
+    const RunSummary summary =
+        ConvertWorker(job, observer, stop.get_token(), options.jobs.value_or(0), abandon.get_token());
     return ExitCode(summary, loaded.failed, watch, observer);
 }
 
@@ -183,6 +228,8 @@ int RunBatchCommand(const std::vector<std::string>& args)
     }
     if (!unprepared.empty())
         return Refuse("kestrova-batch: " + unprepared);
+    if (const std::string refused = ShardRefusal(options, record); !refused.empty())
+        return Refuse(refused);
     if (options.saveSettingsPath)
         return SaveRecord(settings, *options.saveSettingsPath);
     return RunConversion(options, settings);

@@ -6,8 +6,10 @@
 
 #include "cli/output_flags.h"
 #include "cli/record_flags.h"
+#include "core/run/job_share.h"
 
 enum class OverwriteMode { Ask, Yes, No };
+enum class ProgressFormat { Text, JsonLines };
 
 struct BatchOptions {
     std::optional<std::string> settingsPath;
@@ -21,6 +23,11 @@ struct BatchOptions {
     bool help = false;
     bool version = false;
     bool listFormats = false;  // for the shell completion: the names --format takes
+    std::optional<std::string> filesFrom;  // the list of files, "-" for standard input
+    bool nulSeparated = false;             // the list's names end with NUL, not a line end
+    std::optional<JobShare> shard;
+    std::optional<int> jobs;  // files converted side by side; unset: the CPUs this process may use
+    ProgressFormat progress = ProgressFormat::Text;
     RecordFlags flags;
     OutputFlags outputFlags;
     std::vector<std::string> paths;
@@ -31,8 +38,9 @@ struct ParsedOptions {
     std::string error;  // why the command line was refused
 };
 
-// kestrova-batch [--settings FILE | --defaults] [FLAG...] [--dry-run] [--overwrite ask|yes|no]
-//                [--quiet] [--verbose] PATH...
+// kestrova-batch [--settings FILE | --defaults] [FLAG...] [RUN OPTION...] PATH...
+// kestrova-batch [--settings FILE | --defaults] [FLAG...] [RUN OPTION...] --files-from FILE|-
+//                [--null] [--shard K/N]
 // kestrova-batch --show-settings [--settings FILE | --defaults] [FLAG...]
 // kestrova-batch --save-settings FILE [--settings FILE | --defaults] [FLAG...]
 // "--name=value" works as well as "--name value"; "--" ends the options so that a path may begin

@@ -36,17 +36,24 @@ public:
         }
     }
 
+    // The files of the job's share only; the others still claim their names in list order, as
+    // they do in the run.
     Totals Print()
     {
         RunClaims claims(m_job);
         Totals totals;
         for (const PlannedFile& file : m_job.files) {
             const std::vector<std::string>& names = m_outputs[static_cast<std::size_t>(file.index)];
+            const std::string conflict = Judge(claims, file, names);
+            if (!m_job.share.Takes(file.index))
+                continue;
             std::string line = PrintablePath(file.input) + " ->";
             for (std::size_t i = 0; i < names.size(); ++i)
                 line += (i ? ", " : " ") + PrintablePath(names[i]) + " (" + State(names[i], file.index, totals) + ")";
             std::printf("%s\n", line.c_str());
-            ShowRefusal(claims, file, names);
+            if (!conflict.empty())
+                std::fprintf(stderr, "kestrova-batch: would not convert: %s: %s\n", PrintablePath(file.input).c_str(),
+                             PrintablePath(conflict).c_str());
         }
         return totals;
     }
@@ -72,18 +79,16 @@ private:
         return "new";
     }
 
-    // The run's own judgement of the file's names, in list order: the file it would fail, with
-    // the reason it would give.
-    static void ShowRefusal(RunClaims& claims, const PlannedFile& file, const std::vector<std::string>& names)
+    // The run's own judgement of the file's names, in list order: why it would fail the file, or
+    // empty when it would take them.
+    static std::string Judge(RunClaims& claims, const PlannedFile& file, const std::vector<std::string>& names)
     {
         std::string conflict = claims.PlanConflict(file);
         for (std::size_t i = 0; conflict.empty() && i < names.size(); ++i)
             conflict = claims.Conflict(names[i], file.index);
         if (conflict.empty())
             claims.Record(names, file.input);
-        else
-            std::fprintf(stderr, "kestrova-batch: would not convert: %s: %s\n", PrintablePath(file.input).c_str(),
-                         PrintablePath(conflict).c_str());
+        return conflict;
     }
 
     const RunJob& m_job;

@@ -4,7 +4,8 @@
 
 #include "core/run/run_job.h"
 
-// What a run of `job` would write, on stdout, without writing anything: one line a file,
+// What a run of `job` would write, on stdout, without writing anything: one line a file of the
+// job's share (the other files' names still count, as in the run),
 //   SOURCE -> NAME (STATE)[, NAME (STATE)...]
 // with the names a conversion of the source would write (numbered frames as the run names them)
 // and each name's STATE: "new", "exists", "also written by OTHER" (another file of the run writes

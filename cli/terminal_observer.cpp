@@ -7,6 +7,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include "cli/json_events.h"
 #include "core/platform/text_case.h"
 #include "core/run/convert_worker.h"
 
@@ -102,6 +103,10 @@ void TerminalObserver::FileStarted(const PlannedFile& file)
 {
     if (m_setup.quiet || m_outputLost)
         return;
+    if (JsonLines()) {
+        PrintLine(StartedEvent(file));
+        return;
+    }
     std::printf(m_terminal ? "\r\033[K%d/%zu %s" : "%d/%zu %s\n", file.index + 1, m_setup.fileCount,
                 PrintablePath(file.output).c_str());
     m_lineOpen = FlushOutput() && m_terminal;
@@ -130,6 +135,8 @@ OverwriteAnswer TerminalObserver::AskOverwrite(const PlannedFile& file)
 
 void TerminalObserver::FileFinished(const PlannedFile& file, const FileResult& result)
 {
+    if (JsonLines())
+        PrintLine(FinishedEvent(file, result));
     if (result.outcome == FileOutcome::Converted)
         return;
     EndProgressLine();
@@ -144,12 +151,16 @@ void TerminalObserver::RunFinished(const RunSummary& summary)
         std::fprintf(stderr, "kestrova-batch: %s\n", PrintablePath(summary.stopReason).c_str());
     const std::string totals =
         TotalsText(summary.converted, summary.skipped + summary.failed + m_setup.failedBeforeRun);
-    if (!m_outputLost) {
-        std::printf("%s\n", totals.c_str());
-        FlushOutput();
-    }
-    if (m_outputLost)
+    if (!PrintLine(JsonLines() ? TotalsEvent(summary, m_setup.failedBeforeRun) : totals))
         std::fprintf(stderr, "%s\n", totals.c_str());
+}
+
+bool TerminalObserver::PrintLine(const std::string& line)
+{
+    if (m_outputLost)
+        return false;
+    std::printf("%s\n", line.c_str());
+    return FlushOutput();
 }
 
 void TerminalObserver::EndProgressLine()

@@ -8,7 +8,8 @@
 #include "core/run/run_observer.h"
 
 // The progress dialog's part for the command line: shows the file under way (one updating line
-// on a terminal, one line per file otherwise, nothing with --quiet), answers overwrite questions
+// on a terminal, one line per file otherwise, nothing with --quiet; with --progress jsonl the
+// events of json_events.h instead, the totals too), answers overwrite questions
 // from --overwrite or by asking on the terminal, names every file not converted on stderr (also
 // with --quiet), and prints the totals at the end. A question gives up (Cancel) once `stoppedFd`
 // becomes readable. When a write to stdout fails (a closed pipe, a full disk), the observer asks
@@ -21,6 +22,7 @@ public:
         bool quiet = false;
         int stoppedFd = -1;
         int failedBeforeRun = 0;  // files that failed at loading: counted in the totals' Fails
+        ProgressFormat progress = ProgressFormat::Text;
     };
 
     TerminalObserver(const Setup& setup, std::stop_source stop);
@@ -35,6 +37,9 @@ public:
     bool OutputLost() const { return m_outputLost; }
 
 private:
+    bool JsonLines() const { return m_setup.progress == ProgressFormat::JsonLines; }
+    // Writes one line to stdout unless it was lost; false once it is.
+    bool PrintLine(const std::string& line);
     void EndProgressLine();
     // Pushes out what stdout holds; false once anything written there was lost.
     bool FlushOutput();

@@ -40,4 +40,10 @@ expects "--dry-run" --dry
 expects "ask" --overwrite a
 expects "long:" --side l
 expects "" --fit 8
+expects "jsonl" --progress j
+expects "--files-from" --files
+expects "--null" --nu
+expects "--shard" --sha
+expects "" --jobs 4
+expects "" --shard 1
 exit $failed
