@@ -22,6 +22,9 @@ import sys
 import tempfile
 from pathlib import Path
 
+sys.path.insert(0, str(Path(__file__).resolve().parent))
+from measure import measured  # noqa: E402
+
 ROOT = Path(__file__).resolve().parent.parent
 BOX = "640x480"
 
@@ -98,6 +101,7 @@ def interleaved(table, out: Path, rounds: int, env):
     """Wall seconds and peak memory of each tool over `rounds` rounds after a warm-up, and what it wrote."""
     walls = {name: [] for name in table}
     peaks = {name: [] for name in table}
+    cpus = {name: [] for name in table}
     written = {}
     names = list(table)
     for rnd in range(rounds + 1):  # round 0 warms the caches and is not counted
@@ -106,13 +110,18 @@ def interleaved(table, out: Path, rounds: int, env):
             target = out / OUT_DIRS[name]
             shutil.rmtree(target, ignore_errors=True)
             target.mkdir()
-            wall, peak = run_once(table[name], env)
+            wall, cpu, _ = measured(table[name], env, sample_memory=False)
             written[name] = (len(list(target.iterdir())), folder_bytes(target))
             if rnd:
                 walls[name].append(wall)
-                peaks[name].append(peak)
+                cpus[name].append(cpu)
         print(f"round {rnd} done", file=sys.stderr)
-    return walls, peaks, written
+    for name in names:  # memory in runs of its own: sampling it would slow the timed ones
+        target = out / OUT_DIRS[name]
+        shutil.rmtree(target, ignore_errors=True)
+        target.mkdir()
+        peaks[name].append(measured(table[name], env)[2])
+    return walls, peaks, cpus, written
 
 
 def paired(walls, name, other):
@@ -136,7 +145,7 @@ def small_files_rows(build: Path, out: Path, count: int, rounds: int, env):
     settings.write_bytes(default_record(str(out / "kestrova"), (200, 150)))
     table = kestrova_tools(build, files, settings)
     table["vipsthumbnail"] = ["vipsthumbnail", "-s", "200x150>", "-o", str(out / "vips") + "/%s.jpg", *files]
-    walls, _, written = interleaved(table, out, rounds, env)
+    walls, _, _, written = interleaved(table, out, rounds, env)
     vips = statistics.median(walls["vipsthumbnail"])
     rows = [f"| {name} | {mode(name)} | {statistics.median(w):.2f} | {min(w):.2f}-{max(w):.2f} | "
             f"{statistics.median(w) / count * 1000:.2f} | {statistics.median(w) / vips:.2f} "
@@ -207,23 +216,12 @@ def loader_rows(build: Path, corpus: Path, files, rounds: int, env):
     walls = {name: [] for name in cmds}
     for rnd in range(rounds + 1):
         for name, cmd in cmds.items():
-            wall, _ = run_once(cmd, env)
+            wall, _, _ = measured(cmd, env, sample_memory=False)
             if rnd:
                 walls[name].append(wall)
     ident = statistics.median(walls["identify -ping"])
     return [f"| {name} | {statistics.median(w):.3f} | {min(w):.3f}-{max(w):.3f} | "
             f"{statistics.median(w) / ident:.2f} |" for name, w in walls.items()]
-
-
-def run_once(cmd, env):
-    """Wall seconds and peak resident memory (KiB) of one whole run, from GNU time."""
-    with tempfile.NamedTemporaryFile("r") as report:
-        result = subprocess.run(["/usr/bin/time", "-f", "%e %M", "-o", report.name, *cmd],
-                                stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, env=env)
-        if result.returncode != 0:
-            sys.exit(f"{cmd[0]} failed ({result.returncode}): {result.stderr.decode(errors='replace')[-500:]}")
-        wall, peak = report.read().split()[-2:]
-        return float(wall), int(peak)
 
 
 def version(cmd):
@@ -258,7 +256,7 @@ def main():
 
     names = list(table)
     load_before = os.getloadavg()[0]
-    walls, peaks, written = interleaved(table, out, args.rounds, env)
+    walls, peaks, cpus, written = interleaved(table, out, args.rounds, env)
     pinned = pinned_quality_lines(files, out, written)
     small, small_workers = small_files_rows(build, out, args.small_files, args.rounds, env)
     load_after = os.getloadavg()[0]
@@ -274,15 +272,16 @@ def main():
         med = statistics.median(walls[name])
         rows.append(f"| {name} | {mode(name)} | {med:.2f} | {min(walls[name]):.2f}-{max(walls[name]):.2f} | {med / vips:.2f} "
                     f"({paired_here(name, 'vipsthumbnail'):.2f}) | {med / mogrify:.2f} ({paired_here(name, 'mogrify'):.2f}) | "
-                    f"{max(peaks[name]) / 1024:.0f} | {written[name][0]} files, {written[name][1] / 1e6:.1f} MB |")
+                    f"{statistics.median(cpus[name]):.2f} | {max(peaks[name]):.0f} | {written[name][0]} files, {written[name][1] / 1e6:.1f} MB |")
     total_mp = 0.0
     identify = shutil.which("identify-im6.q16") or "identify"
     for f in files:
         w, h = subprocess.run([identify, "-ping", "-format", "%w %h", f], capture_output=True, text=True).stdout.split()
         total_mp += int(w) * int(h) / 1e6
     loader = loader_rows(build, corpus, files, args.rounds, env)
-    vips_peak = max(peaks["vipsthumbnail"]) / 1024
-    kestrova_peak = max(peaks["kestrova-batch"]) / 1024
+    vips_peak = max(peaks["vipsthumbnail"])
+    kestrova_peak = max(peaks["kestrova-batch"])
+    cpu_ratio = statistics.median(cpus["kestrova-batch"]) / statistics.median(cpus["vipsthumbnail"])
     gui_line = []
     if "GUI conversion path" in walls:
         gui = paired_here("GUI conversion path", "kestrova-batch")
@@ -310,11 +309,13 @@ def main():
             version(["vipsthumbnail", "--vips-version"]),
         ]),
         "",
-        "| tool | decoding | median s | min-max s | vs vipsthumbnail | vs mogrify | peak MB | written |",
-        "|---|---|---|---|---|---|---|---|",
+        "| tool | decoding | median s | min-max s | vs vipsthumbnail | vs mogrify | CPU s | peak MB | written |",
+        "|---|---|---|---|---|---|---|---|---|",
         *rows,
         "",
-        "Peak memory is the program's own process; in the workers decoding mode the workers' own is not counted.",
+        "CPU s: user and system seconds (median), the decoding workers included. Peak memory: the largest sum of "
+        "the resident memory of the process and every process below it (kestrova's decoding workers), sampled "
+        "every 20 ms in one more run of each tool after the timed rounds.",
         "",
         "The GUI conversion path is `bench/gui/kestrova-gui-convert`: `CDlgConvert` shown on the offscreen platform "
         "with the same record, its worker's observer calls carried by the dialog's `UiThreadCaller` to the UI thread, which "
@@ -326,6 +327,7 @@ def main():
         f"- worker processes within 5% of decoding in-process: {workers:.2f}x round by round "
         f"({'holds' if workers <= 1.05 else 'missed'})",
         f"- peak memory at most vipsthumbnail's + 200 MB: {kestrova_peak:.0f} MB against {vips_peak:.0f} + 200 MB",
+        f"- CPU seconds: kestrova-batch {cpu_ratio:.2f}x vipsthumbnail's",
         *gui_line,
         "",
         *pinned,
