@@ -23,11 +23,14 @@ struct WriterTraits {
     int largestSide = 0;  // 0 for no limit
     bool animates = false;
     bool progressive = false;  // can store a picture that loads coarse first
+    // A writer setting the library leaves at a faster, coarser choice: JPEG's forward DCT defaults
+    // to the fast integer one, which costs more of the picture at a given quality than it saves.
+    const char* accuracy = nullptr;
 };
 
 WriterTraits TraitsOf(const std::string& outputName)
 {
-    constexpr WriterTraits kJpeg{true, true, true, 0, false, true};
+    constexpr WriterTraits kJpeg{true, true, true, 0, false, true, "jpeg:dct-method=islow"};
     constexpr WriterTraits kTiff{true, true, false, 0};
     constexpr WriterTraits kProfileOnly{false, true, false, 0};
     constexpr WriterTraits kIcon{false, false, false, 256};
@@ -109,6 +112,8 @@ void AddOutputOptions(std::vector<std::string>& args, const std::string& outputN
         args.insert(args.end(), {"-quality", std::to_string(quality)});
     if (options.progressive && writer.progressive)
         args.insert(args.end(), {"-interlace", "Plane"});
+    if (writer.accuracy)
+        args.insert(args.end(), {"-define", writer.accuracy});
     if (options.metadata == MetadataPolicy::Keep)
         return;
     // What the library writes of a picture's profiles and comment, in whatever format; the

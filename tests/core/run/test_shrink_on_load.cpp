@@ -97,6 +97,23 @@ TEST_F(ShrinkOnLoadTest, OutputMatchesAFullDecodeWithinOnePercent)
     EXPECT_GT(error, 0.0);
 }
 
+// At one quality, a JPEG output must be closer to its picture than the library's own writer makes
+// it by default (the fast integer DCT). Both are measured against the same lossless source.
+TEST_F(ShrinkOnLoadTest, JpegOutputsTakeTheAccurateDct)
+{
+    const std::string source = In("photo.png");
+    ASSERT_TRUE(RunConvertCommand({"convert", "-size", "300x200", "gradient:orange-navy", "-seed", "3", "-attenuate",
+                                   "0.5", "+noise", "Gaussian", source}));
+    const std::string ours = Out("ours.jpg");
+    const std::string usual = Out("usual.jpg");
+    OutputOptions options;
+    options.jpegQuality = 75;
+    ASSERT_TRUE(RunConvertCommand(ConvertArguments(source, ours, HeaderOf({300, 200}, false), {{300, 200}, false}, {},
+                                                   options)));
+    ASSERT_TRUE(RunConvertCommand({"convert", source, "-quality", "75", usual}));
+    EXPECT_LT(MeanAbsoluteError(source, ours), MeanAbsoluteError(source, usual));
+}
+
 // Rows of a w x h colour JPEG written one at a time, so that a picture the library would refuse
 // to hold whole costs the test little memory.
 bool WriteLargeJpeg(const std::string& path, int width, int height)
