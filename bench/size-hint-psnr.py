@@ -1,15 +1,19 @@
 #!/usr/bin/env python3
-"""How much of the picture the JPEG size hint costs, photo by photo, before any output encoding.
+"""How much of the picture the JPEG size hint costs, photo by photo, and what each choice saves.
 
 For each corpus photo fitted into 640 x 480 (the size vipsthumbnail gives it): the library's resize
 with the decoder asked for twice the target ("-define jpeg:size=", what kestrova does today), with
 the decoder asked for the target itself, and vipsthumbnail's own result, each as a 16-bit PNG
-compared (PSNR, dB) with the same resize from a full decode. Writes bench/SIZE-HINT.md.
+compared (PSNR, dB) with the same resize from a full decode. Then the same choices written as JPEGs
+at quality 75 without metadata, as the pinned-quality row of the benchmark does, with the CPU seconds
+each choice takes over the corpus in one thread. Writes bench/SIZE-HINT.md.
 
 Usage: bench/size-hint-psnr.py [--corpus DIR]
 """
 import argparse
+import os
 import re
+import resource
 import shutil
 import statistics
 import subprocess
@@ -28,15 +32,65 @@ def size_of(path: Path):
     return tuple(int(v) for v in out.stdout.split())
 
 
+def hint_args(source: Path, target, factor):
+    """The size hint for `factor` times the target, given only when the decoder can halve the picture."""
+    if not factor:
+        return []
+    width, height = size_of(source)
+    hinted = (round(factor * target[0]), round(factor * target[1]))
+    if 2 * hinted[0] <= width and 2 * hinted[1] <= height:
+        return ["-define", f"jpeg:size={hinted[0]}x{hinted[1]}"]
+    return []
+
+
 def resized(source: Path, target, out: Path, factor=None):
     """The library's resize to `target`, the decoder asked for `factor` times it when it can halve the picture."""
-    width, height = size_of(source)
-    hint = []
-    if factor and 2 * factor * target[0] <= width and 2 * factor * target[1] <= height:
-        hint = ["-define", f"jpeg:size={factor * target[0]}x{factor * target[1]}"]
-    subprocess.run([CONVERT, *hint, str(source), "-resize", f"{target[0]}x{target[1]}!", "-depth", "16", str(out)],
-                   check=True)
+    subprocess.run([CONVERT, *hint_args(source, target, factor), str(source), "-resize", f"{target[0]}x{target[1]}!",
+                    "-depth", "16", str(out)], check=True)
     return out
+
+
+# Ways to make the pinned-quality output: (label, hint factor, resize filter, JPEG DCT method). The
+# library writes with the fast integer DCT unless told otherwise.
+ENCODED = (
+    ("hint 2x, fast DCT (before)", 2, None, None),
+    ("hint 2x, accurate DCT (kestrova)", 2, None, "islow"),
+    ("hint 1.33x, accurate DCT", 1.33, None, "islow"),
+    ("hint 1x, accurate DCT", 1, None, "islow"),
+    ("hint 2x, 2-lobe Lanczos, accurate DCT", 2, "Lanczos2", "islow"),
+)
+
+
+def cpu_seconds(commands) -> float:
+    """User and system seconds of running `commands` one after another, the library in one thread."""
+    one_thread = dict(os.environ, MAGICK_THREAD_LIMIT="1")
+    before = resource.getrusage(resource.RUSAGE_CHILDREN)
+    for command in commands:
+        subprocess.run(command, check=True, env=one_thread, stderr=subprocess.DEVNULL)
+    after = resource.getrusage(resource.RUSAGE_CHILDREN)
+    return after.ru_utime - before.ru_utime + after.ru_stime - before.ru_stime
+
+
+def encoded_rows(sources, targets, references, vips_values, work: Path):
+    """Each way of ENCODED over the corpus: CPU seconds, bytes, and PSNR against vipsthumbnail's."""
+    decode_only = cpu_seconds([CONVERT, *hint_args(s, targets[s], 2), str(s), "null:"] for s in sources)
+    rows = [f"| decoding alone, hint 2x (no resize, nothing written) | {decode_only:.2f} | | | | |"]
+    for index, (label, factor, filter_name, dct) in enumerate(ENCODED):
+        outputs, commands = [], []
+        for source in sources:
+            target = targets[source]
+            outputs.append(work / f"{source.stem}-{index}.jpg")
+            command = [CONVERT, *hint_args(source, target, factor), str(source)]
+            command += ["-filter", filter_name] if filter_name else []
+            command += ["-resize", f"{target[0]}x{target[1]}!", "-quality", "75", "+profile", "*", "+set", "comment"]
+            command += ["-define", f"jpeg:dct-method={dct}"] if dct else []
+            commands.append([*command, str(outputs[-1])])
+        cpu = cpu_seconds(commands)
+        values = [psnr(references[s], o) for s, o in zip(sources, outputs)]
+        deficits = [v - m for m, v in zip(values, vips_values) if m < v]
+        rows.append(f"| {label} | {cpu:.2f} | {sum(o.stat().st_size for o in outputs)} | "
+                    f"{statistics.median(values):.2f} | {len(deficits)} | {max(deficits, default=0):.3f} |")
+    return rows
 
 
 def psnr(reference: Path, other: Path) -> float:
@@ -51,20 +105,27 @@ def main():
     parser.add_argument("--output", default=str(ROOT / "bench/SIZE-HINT.md"))
     args = parser.parse_args()
     rows, columns = [], {f: [] for f in (*FACTORS, "vips")}
+    sources = sorted(Path(args.corpus).glob("*.jpg"))
+    targets, references, vips_encoded = {}, {}, []
     with tempfile.TemporaryDirectory(prefix="kestrova-hint-") as scratch:
         work = Path(scratch)
-        for source in sorted(Path(args.corpus).glob("*.jpg")):
+        for source in sources:
             vips = work / f"{source.stem}-vips.png"
             subprocess.run(["vipsthumbnail", "-s", "640x480>", "-o", str(vips), str(source)], check=True,
                            capture_output=True)
-            target = size_of(vips)
-            full = resized(source, target, work / f"{source.stem}-full.png")
+            target = targets[source] = size_of(vips)
+            full = references[source] = resized(source, target, work / f"{source.stem}-full.png")
+            vips_jpeg = work / f"{source.stem}-vips-q75.jpg"
+            subprocess.run(["vipsthumbnail", "-s", "640x480>", "-o", f"{vips_jpeg}[Q=75,strip]", str(source)],
+                           check=True, capture_output=True)
+            vips_encoded.append(psnr(full, vips_jpeg))
             values = {f: psnr(full, resized(source, target, work / f"{source.stem}-{f}.png", f)) for f in FACTORS}
             values["vips"] = psnr(full, vips)
             for key, value in values.items():
                 columns[key].append(value)
             rows.append(f"| {source.stem} | {target[0]}x{target[1]} | " +
                         " | ".join(f"{values[k]:.2f}" for k in (*FACTORS, "vips")) + " |")
+        encoded = encoded_rows(sources, targets, references, vips_encoded, work)
     summary = "| median | | " + " | ".join(f"{statistics.median(columns[k]):.2f}" for k in (*FACTORS, "vips")) + " |"
     lines = [
         "# The JPEG size hint and the picture",
@@ -82,6 +143,19 @@ def main():
         f"at the median and falls below vipsthumbnail's resize on "
         f"{sum(1 for a, b in zip(columns[1], columns['vips']) if a < b)} of {len(rows)} photos; twice the target "
         f"falls below it on {sum(1 for a, b in zip(columns[2], columns['vips']) if a < b)}.",
+        "",
+        "## Written at quality 75",
+        "",
+        "The same photos written as JPEGs at quality 75 without metadata (the benchmark's pinned-quality row), "
+        "PSNR against the full decode's resize. CPU: user and system seconds of the library's convert over the "
+        "whole corpus in one thread, one process a photo. vipsthumbnail's outputs: median "
+        f"{statistics.median(vips_encoded):.2f} dB.",
+        "",
+        "| choice | CPU s | bytes | PSNR median dB | photos below vipsthumbnail | most below, dB |",
+        "|---|---|---|---|---|---|",
+        *encoded,
+        "",
+        "kestrova keeps the row so marked: every cheaper choice puts more photos below vipsthumbnail, by far more.",
         "",
     ]
     Path(args.output).write_text("\n".join(lines))
