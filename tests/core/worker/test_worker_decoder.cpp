@@ -323,6 +323,8 @@ TEST_F(WorkerDecoderTest, WorkerEndsWithItsProgram)
         while (SystemCallOf(worker) != SYS_read)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         std::ofstream(pidFile) << worker;
+        // Ending without a word skips the folder's own cleanup.
+        std::filesystem::remove_all(dir.Path());
         _exit(0);
     }
     const std::string pidFile = dir.Path("worker.pid");
