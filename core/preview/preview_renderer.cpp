@@ -114,7 +114,9 @@ bool ApplyProfile(Image& image, const char* path)
 
 // The pane shows sRGB samples as they stand, so pictures in other colour spaces go to sRGB as the
 // writers take them: CMYK as the conversion does, through its own profile or a generic press
-// profile; others (HEIC's YCbCr, linear RGB, gray) by the library's formulas.
+// profile; RGB with a profile (Adobe RGB, Display P3...) through it, as "convert to sRGB" writes
+// it, or shown as stored when the profile cannot be used; others (HEIC's YCbCr, linear RGB, gray)
+// by the library's formulas.
 bool ToDisplayColours(Image& image)
 {
     if (image.colorspace == CMYKColorspace) {
@@ -122,6 +124,8 @@ bool ToDisplayColours(Image& image)
             return false;
         if (!ApplyProfile(image, kSrgbProfile))
             return false;
+    } else if (image.colorspace == sRGBColorspace && GetImageProfile(&image, "icc")) {
+        ApplyProfile(image, kSrgbProfile);
     }
     return image.colorspace == sRGBColorspace || TransformImageColorspace(&image, sRGBColorspace) == MagickTrue;
 }

@@ -1,6 +1,7 @@
 #include "core/preview/preview_renderer.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 
@@ -162,6 +163,34 @@ TEST_F(PreviewRendererTest, CmykShowsItsColours)
         ExpectNear(picture->bitmap.pixels[8 * static_cast<std::size_t>(picture->bitmap.width) + 8], c.red, c.green,
                    c.blue, 8);
     }
+}
+
+// A wide-gamut picture's samples mean other colours than sRGB's: the pane shows what the library's
+// conversion to sRGB makes of them. A profile that is not one shows the samples as stored.
+TEST_F(PreviewRendererTest, ProfiledRgbShowsItsColours)
+{
+    const std::string wide = dir.Path("wide.png");
+    ASSERT_TRUE(RunConvertCommand({"convert", "-size", "300x300", "xc:rgb(60,120,60)", "-profile",
+                                   "/usr/share/color/icc/ghostscript/a98.icc", wide}));
+    const std::string converted = dir.Path("converted.png");
+    ASSERT_TRUE(RunConvertCommand({"convert", wide, "-profile", "/usr/share/color/icc/ghostscript/srgb.icc", converted}));
+    const PreviewPicture* reference = Rendered(converted);
+    ASSERT_TRUE(reference);
+    const std::uint32_t expected = reference->bitmap.pixels[8 * static_cast<std::size_t>(reference->bitmap.width) + 8];
+    ASSERT_GT(std::abs(Channel(expected, 8) - 120) + std::abs(Channel(expected, 16) - 60), 10);  // the case shows the fault
+
+    const PreviewPicture* picture = Rendered(wide);
+    ASSERT_TRUE(picture);
+    ExpectNear(picture->bitmap.pixels[8 * static_cast<std::size_t>(picture->bitmap.width) + 8], Channel(expected, 16),
+               Channel(expected, 8), Channel(expected, 0), 1);
+
+    const std::string broken = dir.Path("broken.png");
+    ASSERT_TRUE(RunConvertCommand({"convert", "-size", "20x20", "xc:rgb(60,120,60)", broken}));
+    ASSERT_TRUE(WriteFileBytes(dir.Path("junk.icc"), std::string(200, 'x')));
+    ASSERT_TRUE(RunConvertCommand({"convert", broken, "-set", "profile:icc", dir.Path("junk.icc"), broken}));
+    picture = Rendered(broken);
+    ASSERT_TRUE(picture);
+    ExpectNear(picture->bitmap.pixels[8 * static_cast<std::size_t>(picture->bitmap.width) + 8], 60, 120, 60, 1);
 }
 
 // Headers that claim more pixels than a preview will decode are refused before the full read,
