@@ -76,6 +76,8 @@ bool Mosaic(const std::string& photoName, const std::string& rawName)
 bool WritePng16(Image& image, const std::string& name)
 {
     const ImageInfoPtr info(CloneImageInfo(nullptr), DestroyImageInfo);
+    // Lossless all the same; the default level spends seconds on every large picture.
+    SetImageOption(info.get(), "png:compression-level", "1");
     CopyMagickString(image.filename, ("PNG48:" + name).c_str(), MaxTextExtent);
     CopyMagickString(info->filename, image.filename, MaxTextExtent);
     return WriteImage(info.get(), &image) == MagickTrue;
