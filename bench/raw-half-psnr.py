@@ -101,8 +101,10 @@ def jpeg_comparison(median: float) -> str:
     hint = ROOT / "bench/SIZE-HINT.md"
     if not hint.exists():
         return ""
-    row = next(line for line in hint.read_text().splitlines() if line.startswith("| median |"))
-    jpeg = float(row.split("|")[3])
+    lines = hint.read_text().splitlines()
+    header = next(line.split("|") for line in lines if "| hint 2x |" in line)
+    row = next(line.split("|") for line in lines if line.startswith("| median |"))
+    jpeg = float(row[[cell.strip() for cell in header].index("hint 2x")])
     side = "below" if median < jpeg else "above"
     return (f" The JPEG decoder asked for twice the target gives {jpeg:.2f} dB at the median (SIZE-HINT.md): "
             f"the half-size decode's median lies {abs(jpeg - median):.1f} dB {side} it.")
