@@ -91,7 +91,8 @@ def measured_photo(program: Path, photo: Path, work: Path):
     subprocess.run([CONVERT, str(photo), "-crop", f"{sensor[0]}x{sensor[1]}+0+0", "+repage", "-resize",
                     f"{target[0]}x{target[1]}!", "-depth", "16", str(original)], check=True)
     return {"photo": photo.stem, "sensor": sensor, "target": target, "half": psnr(fits["full"], fits["half"]),
-            "photo-full": psnr(original, fits["full"]), "gain": mean_light(fits["full"]) / mean_light(original),
+            "photo-full": psnr(original, fits["full"]), "photo-half": psnr(original, fits["half"]),
+            "gain": mean_light(fits["full"]) / mean_light(original),
             "half-gain": mean_light(fits["half"]) / mean_light(fits["full"]),
             "cpu": cpu}
 
@@ -110,11 +111,23 @@ def jpeg_comparison(median: float) -> str:
             f"the half-size decode's median lies {abs(jpeg - median):.1f} dB {side} it.")
 
 
+def truth_comparison(rows):
+    """Both decodes against the photo itself, over the photos the brightening left alone."""
+    alone = [r for r in rows if abs(r["gain"] - 1) <= 0.02]
+    if not alone:
+        return []
+    full = statistics.median(r["photo-full"] for r in alone)
+    half = statistics.median(r["photo-half"] for r in alone)
+    return [f"Against the photo itself, on the {len(alone)} photos whose light the brightening left within 2%: "
+            f"the full decode {full:.2f} dB at the median, the half-size decode {half:.2f} dB "
+            f"({full - half:.1f} dB further from the picture the sensor was made from).", ""]
+
+
 def report(rows):
     half = [row["half"] for row in rows]
     cpu = {decode: sum(row["cpu"][decode] for row in rows) for decode in DECODES}
     table = [f"| {r['photo']} | {r['sensor'][0]}x{r['sensor'][1]} | {r['target'][0]}x{r['target'][1]} | "
-             f"{r['half']:.2f} | {r['photo-full']:.2f} | {r['gain']:.2f} | {r['half-gain']:.3f} | {r['cpu']['full']:.2f} | {r['cpu']['half']:.2f} |"
+             f"{r['half']:.2f} | {r['photo-full']:.2f} | {r['photo-half']:.2f} | {r['gain']:.2f} | {r['half-gain']:.3f} | {r['cpu']['full']:.2f} | {r['cpu']['half']:.2f} |"
              for r in rows]
     return [
         "# Camera raw's half-size decode and the picture",
@@ -126,26 +139,30 @@ def report(rows):
         "fitted into 640 x 480 with the library's default resize, as 16-bit PNGs before any output encoding.",
         "`bench/raw-half-psnr.py`, with `kestrova-bench-raw` from bench/raw.",
         "",
-        "PSNR (dB): the half-size decode's resize against the full decode's, and, to show that the full",
-        "decode is a sound reference, the full decode's resize against the photo's own. Light: the ratio of",
-        "the mean values in linear light of two of the resizes. LibRaw's automatic brightening, which the",
-        "converter leaves on, lifts photos with much pure white, and lowers PSNR against the photo where",
-        "it does; it is worked out from each decode's own histogram, so the half-size decode can come out a",
-        "little brighter or darker than the full one, which counts in its PSNR as it would in an output.",
+        "PSNR (dB): the half-size decode's resize against the full decode's, and both against the photo's own",
+        "resize (the picture the sensor was made from). Light: the ratio of the mean values in linear light",
+        "of two of the resizes. LibRaw's automatic brightening, which the converter leaves on, scales a",
+        "picture so that its brightest hundredth reaches white: it lifts photos with little near-white, and",
+        "lowers PSNR against the photo where it does; it is worked out from each decode's own histogram, so",
+        "the half-size decode can come out a little brighter or darker than the full one, which counts in",
+        "its PSNR as it would in an output.",
         "CPU seconds (user + sys) of a process that only decodes, start-up included.",
         "",
-        "| photo | sensor | target | half vs full | full vs photo | light, full / photo | light, half / full | CPU s full | CPU s half |",
-        "|---|---|---|---|---|---|---|---|---|",
+        "| photo | sensor | target | half vs full | full vs photo | half vs photo | light, full / photo | light, half / full | CPU s full | CPU s half |",
+        "|---|---|---|---|---|---|---|---|---|---|",
         *table,
         f"| median | | | {statistics.median(half):.2f} | "
-        f"{statistics.median(r['photo-full'] for r in rows):.2f} | | | | |",
-        f"| minimum | | | {min(half):.2f} | {min(r['photo-full'] for r in rows):.2f} | | | | |",
-        f"| total | | | | | | | {cpu['full']:.1f} | {cpu['half']:.1f} |",
+        f"{statistics.median(r['photo-full'] for r in rows):.2f} | "
+        f"{statistics.median(r['photo-half'] for r in rows):.2f} | | | | |",
+        f"| minimum | | | {min(half):.2f} | {min(r['photo-full'] for r in rows):.2f} | "
+        f"{min(r['photo-half'] for r in rows):.2f} | | | | |",
+        f"| total | | | | | | | | {cpu['full']:.1f} | {cpu['half']:.1f} |",
         "",
         f"Over {len(rows)} photos the half-size decode takes {cpu['half']:.1f} CPU seconds against "
         f"{cpu['full']:.1f} ({cpu['full'] / cpu['half']:.1f} times less), at {statistics.median(half):.2f} dB "
         f"at the median and {min(half):.2f} dB at the worst.{jpeg_comparison(statistics.median(half))}",
         "",
+        *truth_comparison(rows),
     ]
 
 
