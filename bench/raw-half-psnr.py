@@ -14,37 +14,24 @@ Writes bench/RAW-HALF.md.
 Usage: bench/raw-half-psnr.py [--corpus DIR] [--build DIR]
 """
 import argparse
-import re
-import resource
-import shutil
 import statistics
 import subprocess
+import sys
 import tempfile
 from pathlib import Path
 
+sys.path.insert(0, str(Path(__file__).resolve().parent))
+from picture_tools import CONVERT, cpu_seconds, psnr, resized, size_of  # noqa: E402
+
 ROOT = Path(__file__).resolve().parent.parent
-CONVERT = shutil.which("convert-im6.q16") or "convert"
-COMPARE = shutil.which("compare-im6.q16") or "compare"
-IDENTIFY = shutil.which("identify-im6.q16") or "identify"
 BOX = (640, 480)
 DECODES = ("full", "half")
-
-
-def size_of(path: Path):
-    out = subprocess.run([IDENTIFY, "-ping", "-format", "%w %h", str(path)], capture_output=True, text=True, check=True)
-    return tuple(int(v) for v in out.stdout.split())
 
 
 def fitted(size):
     """The size that fits into BOX with the aspect kept."""
     scale = min(BOX[0] / size[0], BOX[1] / size[1])
     return tuple(max(1, round(side * scale)) for side in size)
-
-
-def resized(source: Path, target, out: Path):
-    subprocess.run([CONVERT, str(source), "-resize", f"{target[0]}x{target[1]}!", "-depth", "16", str(out)],
-                   check=True)
-    return out
 
 
 def mean_light(picture: Path) -> float:
@@ -54,29 +41,11 @@ def mean_light(picture: Path) -> float:
     return float(out.stdout)
 
 
-def psnr(reference: Path, other: Path) -> float:
-    result = subprocess.run([COMPARE, "-quiet", "-metric", "PSNR", str(reference), str(other), "null:"],
-                            capture_output=True, text=True)
-    return float(re.match(r"\s*([0-9.]+)", result.stderr).group(1))
-
-
-def children_cpu() -> float:
-    usage = resource.getrusage(resource.RUSAGE_CHILDREN)
-    return usage.ru_utime + usage.ru_stime
-
-
-def cpu_seconds(cmd) -> float:
-    """User + sys seconds of one run of `cmd`: every earlier child has been waited for."""
-    before = children_cpu()
-    subprocess.run(cmd, check=True)
-    return children_cpu() - before
-
-
 def measured_photo(program: Path, photo: Path, work: Path):
     """The photo's row: sensor size, target, PSNRs and the CPU seconds of each decode."""
     dng = work / f"{photo.stem}.dng"
     subprocess.run([str(program), "mosaic", str(photo), str(dng)], check=True)
-    cpu = {decode: cpu_seconds([str(program), "decode", decode, str(dng)]) for decode in DECODES}
+    cpu = {decode: cpu_seconds([[str(program), "decode", decode, str(dng)]]) for decode in DECODES}
     # The photo's odd last row or column is not on the sensor.
     sensor = tuple(side & ~1 for side in size_of(photo))
     target = fitted(sensor)

@@ -13,7 +13,6 @@ Usage: bench/run-bench.py [--rounds N] [--corpus DIR] [--build DIR] [--small-fil
 import argparse
 import os
 import platform
-import re
 import shutil
 import statistics
 import struct
@@ -24,6 +23,7 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 from measure import measured  # noqa: E402
+from picture_tools import CONVERT, IDENTIFY, psnr, size_of  # noqa: E402
 
 ROOT = Path(__file__).resolve().parent.parent
 BOX = "640x480"
@@ -62,9 +62,8 @@ PINNED = {"kestrova-batch --quality 75 --strip": "vipsthumbnail [Q=75,strip]"}
 def tools(build: Path, files, out: Path, settings: Path):
     def outdir(name):
         return str(out / name)
-    convert = shutil.which("convert-im6.q16") or "/usr/bin/convert-im6.q16"
     per_file = " ; ".join(
-        f"{convert} '{f}' -resize '{BOX}>' '{outdir('convert')}/{Path(f).stem}.jpg'" for f in files)
+        f"{CONVERT} '{f}' -resize '{BOX}>' '{outdir('convert')}/{Path(f).stem}.jpg'" for f in files)
     table = {
         **kestrova_tools(build, files, settings),
         "convert per file": ["sh", "-c", per_file],
@@ -133,10 +132,9 @@ def small_files_rows(build: Path, out: Path, count: int, rounds: int, env):
     """kestrova-batch in both modes and vipsthumbnail over `count` 400 x 300 JPEGs fitted into 200 x 150."""
     corpus = out / "small"
     corpus.mkdir()
-    convert = shutil.which("convert-im6.q16") or "convert"
     distinct = 16
     for i in range(distinct):
-        subprocess.run([convert, "-seed", str(i), "-size", "400x300", "plasma:", "-quality", "85",
+        subprocess.run([CONVERT, "-seed", str(i), "-size", "400x300", "plasma:", "-quality", "85",
                         str(corpus / f"s{i:04d}.jpg")], check=True)
     for i in range(distinct, count):
         shutil.copyfile(corpus / f"s{i % distinct:04d}.jpg", corpus / f"s{i:04d}.jpg")
@@ -155,22 +153,15 @@ def small_files_rows(build: Path, out: Path, count: int, rounds: int, env):
 
 def psnr_against_full_decode(files, out: Path, folder: str):
     """Each output's PSNR (dB) against its source decoded in full and resized to the output's size."""
-    convert = shutil.which("convert-im6.q16") or "convert"
-    compare = shutil.which("compare-im6.q16") or "compare"
-    identify = shutil.which("identify-im6.q16") or "identify"
     values = []
     for f in files:
         output = out / folder / (Path(f).stem + ".jpg")
-        size = subprocess.run([identify, "-ping", "-format", "%wx%h", str(output)], capture_output=True,
-                              text=True, check=True).stdout.strip()
-        reference = out / f"reference-{Path(f).stem}-{size}.png"
+        width, height = size_of(output)
+        reference = out / f"reference-{Path(f).stem}-{width}x{height}.png"
         if not reference.exists():
-            subprocess.run([convert, f, "-auto-orient", "-resize", size + "!", "-depth", "16", str(reference)],
-                           check=True)
-        result = subprocess.run([compare, "-quiet", "-metric", "PSNR", str(reference), str(output), "null:"],
-                                capture_output=True, text=True)
-        # The value leads; the library may run a warning on right after it.
-        values.append(float(re.match(r"\s*([0-9.]+)", result.stderr).group(1)))
+            subprocess.run([CONVERT, f, "-auto-orient", "-resize", f"{width}x{height}!", "-depth", "16",
+                            str(reference)], check=True)
+        values.append(psnr(reference, output))
     return values
 
 
@@ -210,9 +201,8 @@ def loader_rows(build: Path, corpus: Path, files, rounds: int, env):
     loader = build / "bench/loader/kestrova-bench-loader"
     if not loader.exists():
         return []
-    identify = shutil.which("identify-im6.q16") or "identify"
     cmds = {"loader (kestrova-bench-loader)": [str(loader), str(corpus)],
-            "identify -ping": [identify, "-ping", *files]}
+            "identify -ping": [IDENTIFY, "-ping", *files]}
     walls = {name: [] for name in cmds}
     for rnd in range(rounds + 1):
         for name, cmd in cmds.items():
@@ -274,10 +264,9 @@ def main():
                     f"({paired_here(name, 'vipsthumbnail'):.2f}) | {med / mogrify:.2f} ({paired_here(name, 'mogrify'):.2f}) | "
                     f"{statistics.median(cpus[name]):.2f} | {max(peaks[name]):.0f} | {written[name][0]} files, {written[name][1] / 1e6:.1f} MB |")
     total_mp = 0.0
-    identify = shutil.which("identify-im6.q16") or "identify"
     for f in files:
-        w, h = subprocess.run([identify, "-ping", "-format", "%w %h", f], capture_output=True, text=True).stdout.split()
-        total_mp += int(w) * int(h) / 1e6
+        w, h = size_of(f)
+        total_mp += w * h / 1e6
     loader = loader_rows(build, corpus, files, args.rounds, env)
     vips_peak = max(peaks["vipsthumbnail"])
     kestrova_peak = max(peaks["kestrova-batch"])
@@ -304,7 +293,7 @@ def main():
         "",
         "Versions: " + "; ".join([
             "kestrova " + version(["git", "-C", str(ROOT), "describe", "--always", "--dirty"]),
-            version([shutil.which("convert-im6.q16") or "convert", "-version"]),
+            version([CONVERT, "-version"]),
             version(["gm", "-version"]),
             version(["vipsthumbnail", "--vips-version"]),
         ]),

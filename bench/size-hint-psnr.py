@@ -12,24 +12,17 @@ Usage: bench/size-hint-psnr.py [--corpus DIR]
 """
 import argparse
 import os
-import re
-import resource
-import shutil
 import statistics
 import subprocess
+import sys
 import tempfile
 from pathlib import Path
 
+sys.path.insert(0, str(Path(__file__).resolve().parent))
+from picture_tools import CONVERT, cpu_seconds, psnr, resized, size_of  # noqa: E402
+
 ROOT = Path(__file__).resolve().parent.parent
-CONVERT = shutil.which("convert-im6.q16") or "convert"
-COMPARE = shutil.which("compare-im6.q16") or "compare"
-IDENTIFY = shutil.which("identify-im6.q16") or "identify"
 FACTORS = (2, 1)
-
-
-def size_of(path: Path):
-    out = subprocess.run([IDENTIFY, "-ping", "-format", "%w %h", str(path)], capture_output=True, text=True, check=True)
-    return tuple(int(v) for v in out.stdout.split())
 
 
 def hint_args(source: Path, target, factor):
@@ -43,13 +36,6 @@ def hint_args(source: Path, target, factor):
     return []
 
 
-def resized(source: Path, target, out: Path, factor=None):
-    """The library's resize to `target`, the decoder asked for `factor` times it when it can halve the picture."""
-    subprocess.run([CONVERT, *hint_args(source, target, factor), str(source), "-resize", f"{target[0]}x{target[1]}!",
-                    "-depth", "16", str(out)], check=True)
-    return out
-
-
 # Ways to make the pinned-quality output: (label, hint factor, resize filter, JPEG DCT method). The
 # library writes with the fast integer DCT unless told otherwise.
 ENCODED = (
@@ -61,19 +47,15 @@ ENCODED = (
 )
 
 
-def cpu_seconds(commands) -> float:
-    """User and system seconds of running `commands` one after another, the library in one thread."""
+def one_thread_cpu_seconds(commands) -> float:
+    """CPU seconds of `commands`, the library in one thread."""
     one_thread = dict(os.environ, MAGICK_THREAD_LIMIT="1")
-    before = resource.getrusage(resource.RUSAGE_CHILDREN)
-    for command in commands:
-        subprocess.run(command, check=True, env=one_thread, stderr=subprocess.DEVNULL)
-    after = resource.getrusage(resource.RUSAGE_CHILDREN)
-    return after.ru_utime - before.ru_utime + after.ru_stime - before.ru_stime
+    return cpu_seconds(commands, env=one_thread, stderr=subprocess.DEVNULL)
 
 
 def encoded_rows(sources, targets, references, vips_values, work: Path):
     """Each way of ENCODED over the corpus: CPU seconds, bytes, and PSNR against vipsthumbnail's."""
-    decode_only = cpu_seconds([CONVERT, *hint_args(s, targets[s], 2), str(s), "null:"] for s in sources)
+    decode_only = one_thread_cpu_seconds([CONVERT, *hint_args(s, targets[s], 2), str(s), "null:"] for s in sources)
     rows = [f"| decoding alone, hint 2x (no resize, nothing written) | {decode_only:.2f} | | | | |"]
     for index, (label, factor, filter_name, dct) in enumerate(ENCODED):
         outputs, commands = [], []
@@ -85,18 +67,12 @@ def encoded_rows(sources, targets, references, vips_values, work: Path):
             command += ["-resize", f"{target[0]}x{target[1]}!", "-quality", "75", "+profile", "*", "+set", "comment"]
             command += ["-define", f"jpeg:dct-method={dct}"] if dct else []
             commands.append([*command, str(outputs[-1])])
-        cpu = cpu_seconds(commands)
+        cpu = one_thread_cpu_seconds(commands)
         values = [psnr(references[s], o) for s, o in zip(sources, outputs)]
         deficits = [v - m for m, v in zip(values, vips_values) if m < v]
         rows.append(f"| {label} | {cpu:.2f} | {sum(o.stat().st_size for o in outputs)} | "
                     f"{statistics.median(values):.2f} | {len(deficits)} | {max(deficits, default=0):.3f} |")
     return rows
-
-
-def psnr(reference: Path, other: Path) -> float:
-    result = subprocess.run([COMPARE, "-quiet", "-metric", "PSNR", str(reference), str(other), "null:"],
-                            capture_output=True, text=True)
-    return float(re.match(r"\s*([0-9.]+)", result.stderr).group(1))
 
 
 def main():
@@ -119,7 +95,8 @@ def main():
             subprocess.run(["vipsthumbnail", "-s", "640x480>", "-o", f"{vips_jpeg}[Q=75,strip]", str(source)],
                            check=True, capture_output=True)
             vips_encoded.append(psnr(full, vips_jpeg))
-            values = {f: psnr(full, resized(source, target, work / f"{source.stem}-{f}.png", f)) for f in FACTORS}
+            values = {f: psnr(full, resized(source, target, work / f"{source.stem}-{f}.png", hint_args(source, target, f)))
+                      for f in FACTORS}
             values["vips"] = psnr(full, vips)
             for key, value in values.items():
                 columns[key].append(value)
