@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include "cli/batch_help.h"
 #include "cli/batch_options.h"
 #include "cli/dry_run.h"
 #include "cli/file_list.h"
@@ -187,11 +188,18 @@ int RunConversion(const BatchOptions& options, ProjectRecord& settings)
     return ExitCode(summary, loaded.failed, watch, observer);
 }
 
-// --help, --version, or the names --format takes (one a line, for the shell completion).
+// --help, --version, or for the shell completion the names --format takes or the words that may
+// follow a flag (one a line; a flag that takes no value fails).
 int PrintInformation(const BatchOptions& options)
 {
+    if (options.listValuesOf) {
+        const auto words = CompletionWords(*options.listValuesOf);
+        for (const std::string& word : words.value_or(std::vector<std::string>{}))
+            std::printf("%s\n", word.c_str());
+        return words ? kExitAllConverted : kExitSomeFailed;
+    }
     if (options.help) {
-        std::printf("%s\n%s", kBatchUsage, kBatchHelp);
+        std::printf("%s\n%s", kBatchUsage, BatchHelp().c_str());
     } else if (options.version) {
         std::printf("kestrova-batch (%s) %s\n", LoadStringUtf8(IDS_APP_TITLE).toStdString().c_str(), ApplicationVersion());
     } else {
@@ -212,7 +220,7 @@ int RunBatchCommand(const std::vector<std::string>& args)
         return kExitRefused;
     }
     const BatchOptions& options = *parsed.options;
-    if (options.help || options.version || options.listFormats)
+    if (options.help || options.version || options.listFormats || options.listValuesOf)
         return PrintInformation(options);
     ProjectRecord settings;
     ProjectConfig& record = settings.config;

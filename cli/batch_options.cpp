@@ -6,99 +6,6 @@
 #include <string_view>
 #include <utility>
 
-const char* const kBatchUsage =
-    "usage: kestrova-batch [--settings FILE | --defaults] [FLAG...] [--dry-run] [--overwrite ask|yes|no]\n"
-    "                      [--quiet | --progress text|jsonl] [--verbose] [--jobs N] PATH...\n"
-    "       kestrova-batch [the same options] --files-from FILE|- [--null] [--shard K/N]\n"
-    "       kestrova-batch --show-settings [--settings FILE | --defaults] [FLAG...]\n"
-    "       kestrova-batch --save-settings FILE [--settings FILE | --defaults] [FLAG...]\n"
-    "       kestrova-batch --help | --version\n";
-
-const char* const kBatchHelp =
-    "Converts and resizes image files. PATHs are image files or folders (searched with their\n"
-    "sub-folders).\n"
-    "\n"
-    "Settings (the record a run starts from; FLAGs below change it for this run only):\n"
-    "  --settings FILE          read a settings file (.opf)\n"
-    "  --defaults               start from the default settings\n"
-    "                           (neither: the desktop program's stored settings)\n"
-    "  --show-settings          print every field of the settings as they would run\n"
-    "  --save-settings FILE     write the settings, flags included, to FILE\n"
-    "\n"
-    "Output:\n"
-    "  -o, --output DIR         write into DIR (made if missing; relative to the current folder)\n"
-    "  --beside, --no-beside    write next to each source / into the output folder\n"
-    "  --format NAME|same       output format: jpg (jpeg), bmp, gif, jp2 (jpeg2000), tif (tiff),\n"
-    "                           png, ico (icon), webp, avif; same keeps each source's format\n"
-    "                           (webp and avif are kept as jpg plus the real format, so that\n"
-    "                           older readers of saved settings convert to JPEG)\n"
-    "  --keep-dates, --no-keep-dates\n"
-    "                           give outputs their source's access and modification times\n"
-    "  --quality N|default      quality of jpg, webp or avif outputs, 1 to 100 (for the format\n"
-    "                           the outputs get); default: a JPEG source's own, else the writer's\n"
-    "  --progressive, --no-progressive\n"
-    "                           JPEG outputs load coarse first\n"
-    "\n"
-    "Metadata and colour (the last of --keep-metadata, --strip, --strip-all counts):\n"
-    "  --keep-metadata          keep the source's metadata, made true for the output\n"
-    "  --strip                  remove GPS, camera and maker notes, thumbnails and comments;\n"
-    "                           keep the colour profile and the copyright notice\n"
-    "  --strip-all              remove all metadata; colours go to sRGB first\n"
-    "  --srgb, --no-srgb        convert colours to sRGB through the embedded profile\n"
-    "\n"
-    "Resize (one of --fit, --scale, --side, --no-resize):\n"
-    "  --fit WxH                into a box of W x H pixels; --long-sides, --stretch and --enlarge\n"
-    "                           are off unless given\n"
-    "  --long-sides, --no-long-sides\n"
-    "                           swap W and H to match the picture's long side\n"
-    "  --stretch, --no-stretch  fill W x H exactly, not keeping the aspect ratio\n"
-    "  --enlarge, --no-enlarge  also enlarge pictures smaller than the new size\n"
-    "  --scale F                multiply each side by F (0.01 to 99999.00), or give a percentage: 50%\n"
-    "  --side SIDE:N            make width, height, long or short side N pixels (long:800)\n"
-    "  --resize, --no-resize    resize as the settings say / keep the size\n"
-    "  Pixel values and --start run from 1 to 999999999.\n"
-    "\n"
-    "Names:\n"
-    "  --rename PATTERN         name outputs by PATTERN: # the number (## two digits), * the\n"
-    "                           source's name, $P the folder, $Y $M $D $H $N $S date and time\n"
-    "  --no-rename              keep the source's name\n"
-    "  --start N                the number of the first file\n"
-    "\n"
-    "Run:\n"
-    "  --dry-run                show what a run would write, write nothing\n"
-    "  --ask-overwrite, --no-ask-overwrite\n"
-    "                           ask before replacing an existing file / replace it\n"
-    "  --overwrite ask|yes|no   the answer to that question (default: ask on a terminal, else no)\n"
-    "  --jobs N                 convert N files side by side, 1 to 1024 (default: the CPUs this\n"
-    "                           process may use, by its affinity mask and cgroup CPU quota)\n"
-    "  --quiet                  no progress lines\n"
-    "  --progress text|jsonl    progress for people (default), or one JSON object a line on stdout:\n"
-    "                           a started and a finished event per file, then the totals\n"
-    "  --verbose                also name the files inside folders that are left out\n"
-    "\n"
-    "A list of files, for runs split across machines:\n"
-    "  --files-from FILE        convert the files FILE names (- reads standard input), one a line,\n"
-    "                           in the list's order: no folder searched, nothing sorted or left\n"
-    "                           out, empty lines skipped, relative names taken from the current\n"
-    "                           folder; no PATH goes with it\n"
-    "  --null                   the list's names end with a NUL byte (find -print0), not a line end\n"
-    "  --shard K/N              convert only share K of N: the list's files K, K+N, K+2N..., each\n"
-    "                           named, numbered and judged as in one run over the whole list\n"
-    "\n"
-    "  -h, --help               this help\n"
-    "  --version                the program's name and version\n"
-    "\n"
-    "A dry run prints one line a file, then the totals of the names:\n"
-    "  SOURCE -> NAME (STATE)[, NAME (STATE)...]\n"
-    "  New:N, Existing:N, Colliding:N\n"
-    "STATE is new, exists, \"also written by SOURCE\" or \"a source of this run\". A missing output\n"
-    "folder is shown first as \"would create FOLDER\".\n"
-    "\n"
-    "Exit status: 0 all converted (a share with no file too; a dry run: every name new); 1 a file not\n"
-    "converted, a question answered Cancel or the run stopped (a dry run: a name exists or collides);\n"
-    "2 refused before the run (bad options or values, unreadable settings or file list, a failed\n"
-    "check, no file); 128+N signal N.\n";
-
 namespace {
 
 std::optional<OverwriteMode> OverwriteModeNamed(const std::string& name)
@@ -160,12 +67,16 @@ bool IsRunValueOption(const std::string& name)
            std::end(kRunValueOptions);
 }
 
+}  // namespace
+
 bool TakesValue(const std::string& name)
 {
-    return name == "--settings" || name == "--overwrite" || name == "--save-settings" || IsRunValueOption(name) ||
+    return name == "--settings" || name == "--list-values" || name == "--overwrite" || name == "--save-settings" || IsRunValueOption(name) ||
            RecordFlags::KindOf(name) == RecordFlags::Kind::Value ||
            OutputFlags::KindOf(name) == RecordFlags::Kind::Value;
 }
+
+namespace {
 
 const std::pair<const char*, bool BatchOptions::*> kCommandSwitches[] = {
     {"--defaults", &BatchOptions::defaults},     {"--dry-run", &BatchOptions::dryRun},
@@ -213,6 +124,8 @@ bool TakeOption(BatchOptions& options, const std::string& name, const std::strin
         options.settingsPath = value;
     } else if (name == "--save-settings") {
         options.saveSettingsPath = value;
+    } else if (name == "--list-values") {
+        options.listValuesOf = value;
     } else if (name == "--overwrite") {
         options.overwrite = OverwriteModeNamed(value);
         if (!options.overwrite)

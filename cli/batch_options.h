@@ -23,6 +23,7 @@ struct BatchOptions {
     bool help = false;
     bool version = false;
     bool listFormats = false;  // for the shell completion: the names --format takes
+    std::optional<std::string> listValuesOf;  // for the shell completion: what follows that flag
     std::optional<std::string> filesFrom;  // the list of files, "-" for standard input
     bool nulSeparated = false;             // the list's names end with NUL, not a line end
     std::optional<JobShare> shard;
@@ -47,6 +48,5 @@ struct ParsedOptions {
 // with '-'.
 ParsedOptions ParseBatchOptions(const std::vector<std::string>& args);
 
-// The usage lines, shown after a refused command line; and the whole help, grouped by topic.
-extern const char* const kBatchUsage;
-extern const char* const kBatchHelp;
+// Whether the option `name` takes a value ("--fit 800x600", "--fit=800x600").
+bool TakesValue(const std::string& name);

@@ -1,30 +1,16 @@
 #include "cli/output_flags.h"
 
-#include <algorithm>
-
 #include "core/options/quality_values.h"
+#include "core/record/option_table.h"
 
 namespace {
 
-struct SwitchFlag {
-    const char* name;
-    void (*change)(OutputOptions&);
-};
-
-const SwitchFlag kSwitches[] = {
-    {"--progressive", [](OutputOptions& o) { o.progressive = true; }},
-    {"--no-progressive", [](OutputOptions& o) { o.progressive = false; }},
-    {"--keep-metadata", [](OutputOptions& o) { o.metadata = MetadataPolicy::Keep; }},
-    {"--strip", [](OutputOptions& o) { o.metadata = MetadataPolicy::Remove; }},
-    {"--strip-all", [](OutputOptions& o) { o.metadata = MetadataPolicy::RemoveAll; }},
-    {"--srgb", [](OutputOptions& o) { o.toSrgb = true; }},
-    {"--no-srgb", [](OutputOptions& o) { o.toSrgb = false; }},
-};
-
-const SwitchFlag* SwitchNamed(const std::string& name)
+// The option `name` is a flag of, when the options' own flag code takes it (not --format, which the
+// record flags read); the form given through `form`.
+const OptionSpec* OwnOption(const std::string& name, const OptionFlag** form)
 {
-    const auto found = std::ranges::find_if(kSwitches, [&](const SwitchFlag& flag) { return name == flag.name; });
-    return found == std::end(kSwitches) ? nullptr : found;
+    const OptionSpec* spec = OptionWithFlag(name, form);
+    return spec && !(*form)->byRecordFlag ? spec : nullptr;
 }
 
 // A whole number from 1 to 100, or "default" (0) for the library's choice.
@@ -37,27 +23,35 @@ std::optional<int> QualityValue(const std::string& text)
 
 RecordFlags::Kind OutputFlags::KindOf(const std::string& name)
 {
-    if (SwitchNamed(name))
-        return RecordFlags::Kind::Switch;
-    return name == "--quality" ? RecordFlags::Kind::Value : RecordFlags::Kind::None;
+    if (name == "--quality")
+        return RecordFlags::Kind::Value;
+    const OptionFlag* form = nullptr;
+    if (!OwnOption(name, &form))
+        return RecordFlags::Kind::None;
+    return form->sets.empty() ? RecordFlags::Kind::Value : RecordFlags::Kind::Switch;
 }
 
 std::string OutputFlags::Take(const std::string& name, const std::string& value)
 {
-    if (const SwitchFlag* flag = SwitchNamed(name)) {
-        m_changes.push_back(flag->change);
+    if (name == "--quality") {
+        m_quality = QualityValue(value);
+        if (!m_quality)
+            return name + " \"" + value + "\": give a whole number from 1 to 100, or default for the library's choice";
         return {};
     }
-    m_quality = QualityValue(value);
-    if (!m_quality)
-        return name + " \"" + value + "\": give a whole number from 1 to 100, or default for the library's choice";
+    const OptionFlag* form = nullptr;
+    const OptionSpec* spec = OwnOption(name, &form);
+    const std::string text = form->sets.empty() ? value : form->sets;
+    if (std::string refusal = spec->Refusal(name, text); !refusal.empty())
+        return refusal;
+    m_changes.push_back({spec, text});
     return {};
 }
 
 std::string OutputFlags::ApplyTo(const ProjectConfig& record, OutputOptions& options) const
 {
-    for (const Change change : m_changes)
-        change(options);
+    for (const auto& [spec, text] : m_changes)
+        spec->read(options, text);
     if (!m_quality)
         return {};
     if (!record.changeFormat)

@@ -5,12 +5,15 @@
 #include <vector>
 
 #include "cli/record_flags.h"
+#include "core/record/option_table.h"
 #include "core/record/output_options.h"
 #include "core/record/project_config.h"
 
 // The output options as command-line flags, put over the loaded options as the record flags are
 // put over the record: each value is checked as it is read, and the flags change the options only
-// once the whole command line has been read. Of two flags that set one option the later wins.
+// once the whole command line has been read. Of two flags that set one option the later wins. The
+// flags are those of the option table (record/option_table.h), plus --quality, which sets the
+// quality of whichever format the outputs get.
 class OutputFlags {
 public:
     // Whether `name` ("--quality", "--strip", ...) is an output-option flag, and whether it takes
@@ -28,8 +31,11 @@ public:
     std::string ApplyTo(const ProjectConfig& record, OutputOptions& options) const;
 
 private:
-    using Change = void (*)(OutputOptions&);
+    struct Change {
+        const OptionSpec* spec;
+        std::string text;  // a value the option takes
+    };
 
-    std::vector<Change> m_changes;  // the switches, in command-line order
+    std::vector<Change> m_changes;  // in command-line order
     std::optional<int> m_quality;   // 0: the library's choice
 };

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <string>
 
+#include "core/record/option_table.h"
+
 namespace {
 
 std::string Escaped(const std::string& text)
@@ -21,24 +23,6 @@ std::string Escaped(const std::string& text)
     return shown;
 }
 
-template <typename T>
-void Line(std::ostream& out, const char* name, const T& value)
-{
-    out << name << " = " << value << '\n';
-}
-
-template <std::size_t N>
-void TextLine(std::ostream& out, const char* name, const char (&field)[N])
-{
-    Line(out, name, Escaped(FieldText(field)));
-}
-
-void HistoryLines(std::ostream& out, const char* name, const char (&history)[kHistorySlots][kTextFieldSize])
-{
-    for (std::size_t slot = 0; slot < kHistorySlots; ++slot)
-        out << name << '[' << slot << "] = " << Escaped(FieldText(history[slot])) << '\n';
-}
-
 std::string Hex(std::uint32_t value)
 {
     char text[16];
@@ -53,53 +37,74 @@ std::string ScaleText(float scale)
     return text;
 }
 
-std::string QualityText(int quality)
+template <std::size_t N>
+std::string Text(const char (&field)[N])
 {
-    return quality ? std::to_string(quality) : "default";
+    return Escaped(FieldText(field));
 }
 
-void OptionLines(const OutputOptions& options, std::ostream& out)
+template <auto Field>
+std::string Number(const ProjectConfig& record)
 {
-    Line(out, "options.format", options.format);
-    Line(out, "options.jpegQuality", QualityText(options.jpegQuality));
-    Line(out, "options.webpQuality", QualityText(options.webpQuality));
-    Line(out, "options.avifQuality", QualityText(options.avifQuality));
-    Line(out, "options.progressive", int(options.progressive));
-    Line(out, "options.metadata", MetadataPolicyName(options.metadata));
-    Line(out, "options.toSrgb", int(options.toSrgb));
+    return std::to_string(record.*Field);
 }
+
+template <auto Field>
+std::string FieldLine(const ProjectConfig& record)
+{
+    return Text(record.*Field);
+}
+
+// One line a field of the record, in the record's order; a history is one line a slot.
+struct RecordLine {
+    const char* name;
+    std::string (*value)(const ProjectConfig&);
+    const char (ProjectConfig::*history)[kHistorySlots][kTextFieldSize] = nullptr;
+};
+
+const RecordLine kRecordLines[] = {
+    {"magic", [](const ProjectConfig& r) { return Hex(r.magic); }},
+    {"reserved", Number<&ProjectConfig::reserved>},
+    {"name", FieldLine<&ProjectConfig::name>},
+    {"fileList", [](const ProjectConfig& r) { return Hex(r.fileList); }},
+    {"preview", Number<&ProjectConfig::preview>},
+    {"keepDateTime", Number<&ProjectConfig::keepDateTime>},
+    {"askBeforeOverwrite", Number<&ProjectConfig::askBeforeOverwrite>},
+    {"changeFormat", Number<&ProjectConfig::changeFormat>},
+    {"formatIndex", Number<&ProjectConfig::formatIndex>},
+    {"outputFormat.code", [](const ProjectConfig& r) { return std::to_string(r.outputFormat.code); }},
+    {"outputFormat.extension", [](const ProjectConfig& r) { return Text(r.outputFormat.extension); }},
+    {"changeFolder", Number<&ProjectConfig::changeFolder>},
+    {"outputFolder", FieldLine<&ProjectConfig::outputFolder>},
+    {"folderHistory", nullptr, &ProjectConfig::folderHistory},
+    {"resize", Number<&ProjectConfig::resize>},
+    {"resizeMode", Number<&ProjectConfig::resizeMode>},
+    {"newWidth", Number<&ProjectConfig::newWidth>},
+    {"newHeight", Number<&ProjectConfig::newHeight>},
+    {"matchLongSides", Number<&ProjectConfig::matchLongSides>},
+    {"keepAspect", Number<&ProjectConfig::keepAspect>},
+    {"noEnlarge", Number<&ProjectConfig::noEnlarge>},
+    {"scale", [](const ProjectConfig& r) { return ScaleText(r.scale); }},
+    {"rename", Number<&ProjectConfig::rename>},
+    {"renamePattern", FieldLine<&ProjectConfig::renamePattern>},
+    {"patternHistory", nullptr, &ProjectConfig::patternHistory},
+    {"sequenceStart", Number<&ProjectConfig::sequenceStart>},
+    {"side", Number<&ProjectConfig::side>},
+    {"sidePixels", Number<&ProjectConfig::sidePixels>},
+};
 
 }  // namespace
 
 void PrintSettings(const ProjectConfig& record, const OutputOptions& options, std::ostream& out)
 {
-    Line(out, "magic", Hex(record.magic));
-    Line(out, "reserved", record.reserved);
-    TextLine(out, "name", record.name);
-    Line(out, "fileList", Hex(record.fileList));
-    Line(out, "preview", record.preview);
-    Line(out, "keepDateTime", record.keepDateTime);
-    Line(out, "askBeforeOverwrite", record.askBeforeOverwrite);
-    Line(out, "changeFormat", record.changeFormat);
-    Line(out, "formatIndex", record.formatIndex);
-    Line(out, "outputFormat.code", record.outputFormat.code);
-    TextLine(out, "outputFormat.extension", record.outputFormat.extension);
-    Line(out, "changeFolder", record.changeFolder);
-    TextLine(out, "outputFolder", record.outputFolder);
-    HistoryLines(out, "folderHistory", record.folderHistory);
-    Line(out, "resize", record.resize);
-    Line(out, "resizeMode", record.resizeMode);
-    Line(out, "newWidth", record.newWidth);
-    Line(out, "newHeight", record.newHeight);
-    Line(out, "matchLongSides", record.matchLongSides);
-    Line(out, "keepAspect", record.keepAspect);
-    Line(out, "noEnlarge", record.noEnlarge);
-    Line(out, "scale", ScaleText(record.scale));
-    Line(out, "rename", record.rename);
-    TextLine(out, "renamePattern", record.renamePattern);
-    HistoryLines(out, "patternHistory", record.patternHistory);
-    Line(out, "sequenceStart", record.sequenceStart);
-    Line(out, "side", record.side);
-    Line(out, "sidePixels", record.sidePixels);
-    OptionLines(options, out);
+    for (const RecordLine& line : kRecordLines) {
+        if (!line.history) {
+            out << line.name << " = " << line.value(record) << '\n';
+            continue;
+        }
+        for (std::size_t slot = 0; slot < kHistorySlots; ++slot)
+            out << line.name << '[' << slot << "] = " << Text((record.*line.history)[slot]) << '\n';
+    }
+    for (const OptionSpec& spec : OptionTable())
+        out << "options." << spec.field << " = " << Escaped(spec.text(options)) << '\n';
 }

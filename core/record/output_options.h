@@ -32,9 +32,6 @@ struct OutputOptions {
     bool operator==(const OutputOptions&) const = default;
 };
 
-// "keep", "remove" or "remove-all": how `policy` is stored, and shown.
-const char* MetadataPolicyName(MetadataPolicy policy);
-
 // The formats the output-format table does not hold, in the order they follow its rows.
 const std::vector<std::string>& ExtraOutputFormats();
 bool IsExtraOutputFormat(const std::string& format);
@@ -52,8 +49,8 @@ bool SetQualityFor(OutputOptions& options, std::string_view extension, int quali
 
 using OptionPairs = std::vector<std::pair<std::string, std::string>>;
 
-// The options that differ from the defaults as key/value texts, in a fixed order: how they are
-// stored. Empty for the defaults.
+// The options that differ from the defaults as key/value texts, in the order of the option table
+// (record/option_table.h): how they are stored. Empty for the defaults.
 OptionPairs ToPairs(const OutputOptions& options);
 // The defaults with every known key of `pairs` that holds a valid value applied. Unknown keys are
 // skipped (a newer writer's), as are values out of range: options are read from outside.
