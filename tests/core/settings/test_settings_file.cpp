@@ -20,6 +20,7 @@
 #include "core/settings/file_dialog_text.h"
 #include "core/settings/options_block.h"
 #include "core/settings/project_store.h"
+#include "support/sample_store_test.h"
 #include "support/store_test_support.h"
 #include "support/temp_dir.h"
 
@@ -36,23 +37,7 @@ std::vector<std::string> FolderContents(const std::string& folder)
     return names;
 }
 
-// A store as the program has it after start-up: one current record, here a sample that differs
-// from the defaults everywhere a test looks.
-class SettingsFileTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        ClearStoredSettings();
-        m_store.LoadFromRegistry();
-        *m_store.GetCurrent() = SampleRecord("current", 321);
-    }
-    void TearDown() override { ClearStoredSettings(); }
-
-    ProjectConfig& Current() { return *m_store.GetCurrent(); }
-
-    ProjectStore m_store;
-    TempDir m_dir;
-};
+using SettingsFileTest = SampleStoreTest;
 
 TEST_F(SettingsFileTest, SavedFileHoldsExactlyTheRecordAndLoadsBackByteForByte)
 {

@@ -30,6 +30,7 @@
 #include "support/test_images.h"
 #include "support/dialog_driver.h"
 #include "support/fresh_settings.h"
+#include "support/main_dialog_test.h"
 #include "support/store_test_support.h"
 
 namespace {
@@ -84,33 +85,13 @@ private:
     QTimer m_timer;
 };
 
-class DlgMainConvertTest : public ::testing::Test {
+class DlgMainConvertTest : public MainDialogTest {
 protected:
-    DlgMainConvertTest() { m_dlg->show(); }
-
-    template <typename T = QWidget>
-    T* Item(int id) const { return DlgItem<T>(m_dlg.get(), id); }
-
-    QWidget* Page(const char* className) const
-    {
-        for (QWidget* child : m_dlg->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-            if (child->inherits(className))
-                return child;
-        return nullptr;
-    }
-
     static void TypeInto(QLineEdit* edit, const QString& text)
     {
         edit->selectAll();
         QTest::keyClicks(edit, text);
     }
-
-    void Convert() const { QTest::mouseClick(Item<QPushButton>(1017), Qt::LeftButton); }
-
-    FreshSettings m_settings;
-    TempDir m_dir;
-    std::unique_ptr<CDlgMain> m_dlg = std::make_unique<CDlgMain>();
-    MessageLog m_messages;
 };
 
 TEST_F(DlgMainConvertTest, FromTheWindowToTheFilesAndTheStoredSettings)

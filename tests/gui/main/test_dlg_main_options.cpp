@@ -35,7 +35,7 @@
 #include "gui/dialogs/dlg_about.h"
 #include "gui/dialogs/dlg_rename_fmt.h"
 #include "core/options/exchange_direction.h"
-#include "support/fresh_settings.h"
+#include "support/main_dialog_test.h"
 #include "gui/main/dlg_output_options.h"
 #include "gui/main/up_down_control.h"
 
@@ -69,21 +69,10 @@ OutputFormat FormatRow(const char* extension)
     return row;
 }
 
-class DlgMainOptionsTest : public ::testing::Test {
+class DlgMainOptionsTest : public MainDialogTest {
 protected:
-    DlgMainOptionsTest() { m_dlg->show(); }
-
-    template <typename T = QWidget>
-    T* Item(int id) const { return DlgItem<T>(m_dlg.get(), id); }
     QCheckBox* Check(int id) const { return Item<QCheckBox>(id); }
     QComboBox* Combo(int id) const { return Item<QComboBox>(id); }
-    QWidget* Page(const char* className) const
-    {
-        for (QWidget* child : m_dlg->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-            if (child->inherits(className))
-                return child;
-        return nullptr;
-    }
     bool Shown(int id) const { return !Item(id)->isHidden(); }
     bool Shown(QWidget* w) const { return !w->isHidden(); }
 
@@ -130,13 +119,7 @@ protected:
         return path;
     }
 
-    void Convert() { QTest::mouseClick(Item<QPushButton>(1017), Qt::LeftButton); }
-
-    FreshSettings m_settings;
-    TempDir m_dir;
-    std::unique_ptr<CDlgMain> m_dlg = std::make_unique<CDlgMain>();
     OutputOptions m_options;  // beside the records the tests exchange
-    MessageLog m_messages;
 };
 
 TEST_F(DlgMainOptionsTest, StartsWithTheDefaultsAndItsFixedParts)

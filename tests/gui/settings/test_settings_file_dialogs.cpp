@@ -14,6 +14,7 @@
 
 #include "gui/platform/message_box.h"
 #include "core/resources/string_table.h"
+#include "support/sample_store_test.h"
 #include "support/store_test_support.h"
 #include "support/temp_dir.h"
 
@@ -51,13 +52,11 @@ void ChooseFile(QFileDialog& dialog, const std::string& path)
     Confirm(dialog);
 }
 
-class SettingsFileDialogsTest : public ::testing::Test {
+class SettingsFileDialogsTest : public SampleStoreTest {
 protected:
     void SetUp() override
     {
-        ClearStoredSettings();
-        m_store.LoadFromRegistry();
-        *m_store.GetCurrent() = SampleRecord("current", 321);
+        SampleStoreTest::SetUp();
         SetMessageBoxHook([this](const QString& text, MbIcon icon, MbButtons) {
             m_messages.push_back({text, icon});
             return MbResult::Ok;
@@ -66,13 +65,9 @@ protected:
     void TearDown() override
     {
         SetMessageBoxHook({});
-        ClearStoredSettings();
+        SampleStoreTest::TearDown();
     }
 
-    ProjectConfig& Current() { return *m_store.GetCurrent(); }
-
-    ProjectStore m_store;
-    TempDir m_dir;
     std::vector<ShownMessage> m_messages;
 };
 
