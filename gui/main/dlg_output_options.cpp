@@ -6,6 +6,7 @@
 #include <QRadioButton>
 
 #include "core/options/quality_values.h"
+#include "core/record/option_table.h"
 #include "core/resources/string_table.h"
 #include "gui/main/resize_page.h"
 #include "gui/platform/dialog_builder.h"
@@ -55,37 +56,47 @@ const DialogItem kItems[] = {
     {kIdCancel, ControlKind::PushButton, "Cancel", 213, 138, 50, 14, kTabStop},
 };
 
+// The controls are bound to the options by their keys in the option table, which reads and writes
+// each value as the store and the command do.
+
 // A quality: its "library's choice" box, its field with the spinner, and the option it sets.
 struct QualityRow {
     int libraryChoice;
     int edit;
     int spin;
-    int OutputOptions::*field;
+    const char* key;
 };
 constexpr QualityRow kQualityRows[] = {
-    {kIdJpegDefault, kIdJpegQuality, kIdJpegSpin, &OutputOptions::jpegQuality},
-    {kIdWebpDefault, kIdWebpQuality, kIdWebpSpin, &OutputOptions::webpQuality},
-    {kIdAvifDefault, kIdAvifQuality, kIdAvifSpin, &OutputOptions::avifQuality},
+    {kIdJpegDefault, kIdJpegQuality, kIdJpegSpin, "JpegQuality"},
+    {kIdWebpDefault, kIdWebpQuality, kIdWebpSpin, "WebpQuality"},
+    {kIdAvifDefault, kIdAvifQuality, kIdAvifSpin, "AvifQuality"},
 };
 
-struct SwitchRow {
-    int check;
-    bool OutputOptions::*field;
+// A check box of a switch, or a radio button that stands for one value of a choice.
+struct ValueRow {
+    int button;
+    const char* key;
+    const char* value;  // what the option holds while the button is checked
 };
-constexpr SwitchRow kSwitches[] = {
-    {kIdProgressive, &OutputOptions::progressive},
-    {kIdToSrgb, &OutputOptions::toSrgb},
+constexpr ValueRow kSwitches[] = {
+    {kIdProgressive, "Progressive", "1"},
+    {kIdToSrgb, "ConvertToSrgb", "1"},
+};
+constexpr ValueRow kMetadataRows[] = {
+    {kIdKeepAll, "Metadata", "keep"},
+    {kIdRemove, "Metadata", "remove"},
+    {kIdRemoveAll, "Metadata", "remove-all"},
 };
 
-struct MetadataRow {
-    int radio;
-    MetadataPolicy policy;
-};
-constexpr MetadataRow kMetadataRows[] = {
-    {kIdKeepAll, MetadataPolicy::Keep},
-    {kIdRemove, MetadataPolicy::Remove},
-    {kIdRemoveAll, MetadataPolicy::RemoveAll},
-};
+const OptionSpec& Option(const char* key)
+{
+    return *OptionKeyed(key);
+}
+
+bool Holds(const OutputOptions& options, const ValueRow& row)
+{
+    return Option(row.key).text(options) == row.value;
+}
 
 // The field and its spinner take a number only while the library does not choose.
 void EnableQuality(const QWidget& dialog, const QualityRow& row, bool enabled)
@@ -120,23 +131,25 @@ CDlgOutputOptions::CDlgOutputOptions(OutputOptions& options, QWidget* parent)
 void CDlgOutputOptions::Show()
 {
     for (const QualityRow& row : kQualityRows) {
-        const int quality = m_options.*row.field;
-        DlgItem<QLineEdit>(this, row.edit)->setText(quality ? QString::number(quality) : QString());
-        DlgItem<QCheckBox>(this, row.libraryChoice)->setChecked(quality == 0);
-        EnableQuality(*this, row, quality != 0);
+        const OptionSpec& option = Option(row.key);
+        const bool libraryChoice = option.text(m_options) == option.choices.front();
+        DlgItem<QLineEdit>(this, row.edit)->setText(libraryChoice ? QString() : QString::fromStdString(option.text(m_options)));
+        DlgItem<QCheckBox>(this, row.libraryChoice)->setChecked(libraryChoice);
+        EnableQuality(*this, row, !libraryChoice);
     }
-    for (const SwitchRow& row : kSwitches)
-        DlgItem<QCheckBox>(this, row.check)->setChecked(m_options.*row.field);
-    for (const MetadataRow& row : kMetadataRows)
-        if (row.policy == m_options.metadata)
-            DlgItem<QRadioButton>(this, row.radio)->setChecked(true);
+    for (const ValueRow& row : kSwitches)
+        DlgItem<QCheckBox>(this, row.button)->setChecked(Holds(m_options, row));
+    for (const ValueRow& row : kMetadataRows)
+        if (Holds(m_options, row))
+            DlgItem<QRadioButton>(this, row.button)->setChecked(true);
 }
 
 bool CDlgOutputOptions::Read(OutputOptions& options)
 {
     for (const QualityRow& row : kQualityRows) {
+        const OptionSpec& option = Option(row.key);
         if (DlgItem<QCheckBox>(this, row.libraryChoice)->isChecked()) {
-            options.*row.field = 0;
+            option.read(options, option.choices.front());
             continue;
         }
         auto* edit = DlgItem<QLineEdit>(this, row.edit);
@@ -147,13 +160,13 @@ bool CDlgOutputOptions::Read(OutputOptions& options)
             edit->selectAll();
             return false;
         }
-        options.*row.field = *quality;
+        option.read(options, std::to_string(*quality));
     }
-    for (const SwitchRow& row : kSwitches)
-        options.*row.field = DlgItem<QCheckBox>(this, row.check)->isChecked();
-    for (const MetadataRow& row : kMetadataRows)
-        if (DlgItem<QRadioButton>(this, row.radio)->isChecked())
-            options.metadata = row.policy;
+    for (const ValueRow& row : kSwitches)
+        Option(row.key).read(options, DlgItem<QCheckBox>(this, row.button)->isChecked() ? row.value : "0");
+    for (const ValueRow& row : kMetadataRows)
+        if (DlgItem<QRadioButton>(this, row.button)->isChecked())
+            Option(row.key).read(options, row.value);
     return true;
 }
 
