@@ -25,7 +25,9 @@ std::string WorkerExecutable()
             if (const auto installed = prefix / folder / kWorkerExecutableName; Runnable(installed))
                 return installed.string();
     }
+#ifdef KESTROVA_WORKER_BUILD_PATH
     if (Runnable(KESTROVA_WORKER_BUILD_PATH))
         return KESTROVA_WORKER_BUILD_PATH;
+#endif
     return {};
 }

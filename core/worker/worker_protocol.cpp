@@ -3,10 +3,15 @@
 #include <algorithm>
 #include <limits>
 
-#include "core/worker/frame_reader.h"
-#include "core/worker/frame_writer.h"
+#include "core/platform/byte_reader.h"
+#include "core/platform/byte_writer.h"
 
 namespace {
+
+// Texts in a frame carry a 64-bit length. Raw bytes (the record, the pixels) go in the machine's
+// own layout: both ends are the same build on the same machine.
+using FrameWriter = ByteWriter<std::uint64_t>;
+using FrameReader = ByteReader<std::uint64_t>;
 
 void PutHeader(FrameWriter& out, const ImageHeader& header)
 {
