@@ -112,7 +112,7 @@ std::string FailureText(const Failure& failure)
     case FailureKind::NoSignature:
         return "not a settings file";
     case FailureKind::DamagedOptions:
-        return "its output options are damaged";
+        return "its output options could not be read";
     case FailureKind::NoCurrentRecord:
         return "there are no current settings";
     case FailureKind::StoreNotWritten:

@@ -75,7 +75,7 @@ TEST(FailureText, EachKindWithItsDetailGivesItsWords)
          "/tmp/kx/small/boat.png is also the output of /tmp/kx/photos/boat.jpg, earlier in this run"},
         {{.kind = FailureKind::LaterSource, .path = "/in/X1.png"}, "/in/X1.png is a source of this run still to be read"},
         {{.kind = FailureKind::NoSignature}, "not a settings file"},
-        {{.kind = FailureKind::DamagedOptions}, "its output options are damaged"},
+        {{.kind = FailureKind::DamagedOptions}, "its output options could not be read"},
         {{.kind = FailureKind::NoCurrentRecord}, "there are no current settings"},
         {{.kind = FailureKind::StoreNotWritten}, "the settings store could not be written"},
         {{.kind = FailureKind::StoreNotWritten, .error = EROFS}, "Read-only file system"},
