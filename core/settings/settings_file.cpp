@@ -147,7 +147,14 @@ bool ReadSettingsFile(ProjectConfig& record, OutputOptions& options, const std::
     // regular file is read, so nothing can keep the read itself waiting either.
     const FileHandle fd(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     struct stat info {};
-    if (!fd || fstat(fd.Get(), &info) != 0)
+    if (!fd) {
+        // A socket cannot be opened at all: the system's error then says less than its type.
+        const int error = errno;
+        if (stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode))
+            return Refused(why, FailureKind::NotRegularFile);
+        return Refused(why, SystemFailure(error));
+    }
+    if (fstat(fd.Get(), &info) != 0)
         return RefusedBySystem(why);
     if (!S_ISREG(info.st_mode))
         return Refused(why, FailureKind::NotRegularFile);
