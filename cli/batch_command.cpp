@@ -12,6 +12,7 @@
 #include "cli/interrupt_watch.h"
 #include "cli/settings_printer.h"
 #include "cli/terminal_observer.h"
+#include "core/failures/failure_text.h"
 #include "core/files/batch_loader.h"
 #include "core/naming/output_naming.h"
 #include "core/options/binding_values.h"
@@ -33,9 +34,17 @@ int Refuse(const std::string& text)
     return kExitRefused;
 }
 
+// Message `messageId` about the settings file `path`, followed by why: Can NOT load the file
+// "/a/b.opf". (No such file or directory)
+int RefuseSettingsFile(int messageId, const std::string& path, const Failure& why)
+{
+    return Refuse(FormatWithText(LoadStringUtf8(messageId).toStdString(), PrintablePath(path)) + " (" +
+                  PrintablePath(FailureText(why)) + ")");
+}
+
 // A named settings file is read over the default record; with --defaults the default record
 // stands alone; otherwise the desktop program's stored settings apply (read, never written).
-bool LoadRecord(const BatchOptions& options, ProjectRecord& settings)
+bool LoadRecord(const BatchOptions& options, ProjectRecord& settings, Failure& why)
 {
     settings = {DefaultProjectConfig(), {}, {}};
     if (options.defaults)
@@ -47,7 +56,7 @@ bool LoadRecord(const BatchOptions& options, ProjectRecord& settings)
         settings = LoadStoredSettings();
         return true;
     }
-    return ReadSettingsFile(settings.config, settings.options, *options.settingsPath);
+    return ReadSettingsFile(settings.config, settings.options, *options.settingsPath, &why);
 }
 
 struct LoadedFiles {
@@ -83,8 +92,9 @@ LoadedFiles LoadFiles(const BatchOptions& options, std::stop_token stop, int sto
 
 int SaveRecord(const ProjectRecord& settings, const std::string& path)
 {
-    if (!WriteSettingsFile(settings.config, settings.options, path))
-        return Refuse(FormatWithText(LoadStringUtf8(IDS_SAVE_FAILED).toStdString(), PrintablePath(path)));
+    Failure why;
+    if (!WriteSettingsFile(settings.config, settings.options, path, &why))
+        return RefuseSettingsFile(IDS_SAVE_FAILED, path, why);
     return kExitAllConverted;
 }
 
@@ -224,8 +234,9 @@ int RunBatchCommand(const std::vector<std::string>& args)
         return PrintInformation(options);
     ProjectRecord settings;
     ProjectConfig& record = settings.config;
-    if (!LoadRecord(options, settings))
-        return Refuse(FormatWithText(LoadStringUtf8(IDS_LOAD_FAILED).toStdString(), PrintablePath(*options.settingsPath)));
+    Failure why;
+    if (!LoadRecord(options, settings, why))
+        return RefuseSettingsFile(IDS_LOAD_FAILED, *options.settingsPath, why);
     options.flags.ApplyTo(record, settings.options);
     const std::string unprepared = PrepareRecordForRun(record);
     if (const std::string refused = options.outputFlags.ApplyTo(record, settings.options); !refused.empty())

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "cli/terminal_observer.h"
+#include "core/failures/failure_text.h"
 #include "core/platform/path_text.h"
 #include "core/run/file_conversion.h"
 #include "core/run/file_status.h"
@@ -44,16 +45,16 @@ public:
         Totals totals;
         for (const PlannedFile& file : m_job.files) {
             const std::vector<std::string>& names = m_outputs[static_cast<std::size_t>(file.index)];
-            const std::string conflict = Judge(claims, file, names);
+            const Failure conflict = Judge(claims, file, names);
             if (!m_job.share.Takes(file.index))
                 continue;
             std::string line = PrintablePath(file.input) + " ->";
             for (std::size_t i = 0; i < names.size(); ++i)
                 line += (i ? ", " : " ") + PrintablePath(names[i]) + " (" + State(names[i], file.index, totals) + ")";
             std::printf("%s\n", line.c_str());
-            if (!conflict.empty())
+            if (conflict)
                 std::fprintf(stderr, "kestrova-batch: would not convert: %s: %s\n", PrintablePath(file.input).c_str(),
-                             PrintablePath(conflict).c_str());
+                             PrintablePath(FailureText(conflict)).c_str());
         }
         return totals;
     }
@@ -81,12 +82,12 @@ private:
 
     // The run's own judgement of the file's names, in list order: why it would fail the file, or
     // empty when it would take them.
-    static std::string Judge(RunClaims& claims, const PlannedFile& file, const std::vector<std::string>& names)
+    static Failure Judge(RunClaims& claims, const PlannedFile& file, const std::vector<std::string>& names)
     {
-        std::string conflict = claims.PlanConflict(file);
-        for (std::size_t i = 0; conflict.empty() && i < names.size(); ++i)
+        Failure conflict = claims.PlanConflict(file);
+        for (std::size_t i = 0; !conflict && i < names.size(); ++i)
             conflict = claims.Conflict(names[i], file.index);
-        if (conflict.empty())
+        if (!conflict)
             claims.Record(names, file.input);
         return conflict;
     }

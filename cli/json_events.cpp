@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "core/failures/failure_text.h"
+
 namespace {
 
 // The second byte a well-formed UTF-8 sequence may have after `lead`, and its length
@@ -111,7 +113,7 @@ std::string FinishedEvent(const PlannedFile& file, const FileResult& result)
     for (const std::string& name : result.written)
         written += (written.empty() ? "" : ",") + JsonString(name);
     return FileFields("finished", file) + ",\"outcome\":\"" + OutcomeName(result.outcome) +
-           "\",\"reason\":" + JsonString(result.reason) + ",\"written\":[" + written +
+           "\",\"reason\":" + JsonString(FailureText(result.failure)) + ",\"written\":[" + written +
            "],\"kept\":" + JsonString(result.kept) + "}";
 }
 

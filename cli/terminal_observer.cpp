@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "cli/json_events.h"
+#include "core/failures/failure_text.h"
 #include "core/platform/text_case.h"
 #include "core/run/convert_worker.h"
 
@@ -140,7 +141,7 @@ void TerminalObserver::FileFinished(const PlannedFile& file, const FileResult& r
     if (result.outcome == FileOutcome::Converted)
         return;
     EndProgressLine();
-    PrintNotConverted(file.input, result.reason, result.kept);
+    PrintNotConverted(file.input, FailureText(result.failure), result.kept);
 }
 
 void TerminalObserver::RunFinished(const RunSummary& summary)

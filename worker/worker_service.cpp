@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr const char* kNeedsMoreMemory = "the image needs more memory than allowed";
+const Failure kNeedsMoreMemory{.kind = FailureKind::TooLarge, .limit = FailureLimit::Memory};
 
 WorkerChannel* g_channel = nullptr;
 // Made before any request: when memory has run out there may be none left to build them.
@@ -23,7 +23,7 @@ std::string g_memoryReply;
 std::string g_libraryFailedReply;
 std::atomic<bool> g_memoryRanOut{false};
 
-std::string FatalReply(const char* reason)
+std::string FatalReply(const Failure& reason)
 {
     WorkerReply reply;
     reply.kind = ReplyKind::Fatal;
@@ -31,6 +31,8 @@ std::string FatalReply(const char* reason)
     return EncodeReply(reply);
 }
 
+// Some coders report memory they could not get with an exception of another type, known only by
+// its words.
 bool SaysMemoryRanOut(const char* text)
 {
     return text && (std::strstr(text, "insufficient memory") || std::strstr(text, "MemoryAllocationFailed") ||
@@ -62,7 +64,7 @@ WorkerService::WorkerService(WorkerChannel& channel) : m_channel(channel)
 {
     g_channel = &channel;
     g_memoryReply = FatalReply(kNeedsMoreMemory);
-    g_libraryFailedReply = FatalReply("the imaging library failed");
+    g_libraryFailedReply = FatalReply({.kind = FailureKind::LibraryFailed});
 }
 
 void WorkerService::OnFatal(const ExceptionType type, const char*, const char*)
@@ -118,7 +120,7 @@ WorkerReply WorkerService::Answer(const WorkerRequest& request, FileHandle sourc
     case RequestKind::Convert: {
         reply.kind = ReplyKind::Converted;
         if (file.Name().empty()) {
-            reply.outcome = {false, file.Failure(), false};
+            reply.outcome = {false, file.Failure()};
             break;
         }
         if (request.libraryThreads > 0)
@@ -127,7 +129,7 @@ WorkerReply WorkerService::Answer(const WorkerRequest& request, FileHandle sourc
         reply.outcome = decoder.Convert({file, request.header, request.stagedName, request.outputPath, request.record, request.options},
                                         carryOn);
         if (g_memoryRanOut)
-            reply.outcome = {false, kNeedsMoreMemory, false};
+            reply.outcome = {false, kNeedsMoreMemory};
         break;
     }
     case RequestKind::Preview:

@@ -9,6 +9,7 @@
 #include <variant>
 #include <vector>
 
+#include "core/failures/failure.h"
 #include "core/preview/preview_renderer.h"
 #include "core/record/output_options.h"
 #include "core/record/project_config.h"
@@ -33,11 +34,11 @@ struct ImageHeader {
 
 inline constexpr std::size_t kMaxSizedPages = 64;
 
-// A header, or why there is none: the library's text in the user's names (empty when it said
-// nothing), or what became of the decoder.
+// A header, or why there is none: what the library said (in the user's names), or what became
+// of the decoder.
 struct HeaderResult {
     std::optional<ImageHeader> header;
-    std::string failure;
+    Failure failure;
 };
 
 // What a run of header reads tells as it goes: the read of the source at `index` begins, then its
@@ -59,8 +60,7 @@ struct ConvertOrder {
 
 struct ConvertOutcome {
     bool converted = false;
-    std::string reason;     // why not, in the user's names
-    bool diskFull = false;  // the write failed for want of space
+    Failure failure;  // why not; DiskFull when the write failed for want of space
 };
 
 // Everything that parses image data goes through one of these, one call at a time. The caller

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <optional>
 #include <utility>
@@ -20,40 +19,40 @@
 
 namespace {
 
-constexpr const char* kNoSpace = "No space left on device";
-
-std::string LimitText(const char* format, ResourceType resource)
+Failure OverLimit(FailureLimit limit, ResourceType resource)
 {
-    char text[96];
-    std::snprintf(text, sizeof text, format, static_cast<unsigned long long>(GetMagickResourceLimit(resource)));
-    return text;
+    return {.kind = FailureKind::TooLarge, .limit = limit, .allowed = GetMagickResourceLimit(resource)};
 }
 
-// What we know of a source the library's limits turn away; empty when it is within them.
-std::string SizePolicyReason(const ImageHeader& header)
+// What we know of a source the library's limits turn away; none when it is within them.
+Failure SizePolicyFailure(const ImageHeader& header)
 {
     const auto width = static_cast<MagickSizeType>(header.width);
     const auto height = static_cast<MagickSizeType>(header.height);
     if (width > GetMagickResourceLimit(WidthResource))
-        return LimitText("wider than the allowed %llu px", WidthResource);
+        return OverLimit(FailureLimit::Width, WidthResource);
     if (height > GetMagickResourceLimit(HeightResource))
-        return LimitText("taller than the allowed %llu px", HeightResource);
+        return OverLimit(FailureLimit::Height, HeightResource);
     if (width * height > GetMagickResourceLimit(AreaResource))
-        return LimitText("larger than the allowed %llu pixels", AreaResource);
+        return OverLimit(FailureLimit::Area, AreaResource);
     return {};
 }
 
-// The library's text with the names we gave it turned back into the user's paths; `fallback` when
-// it said nothing useful or still names a file of ours.
-std::string UserReason(std::string text, const std::vector<std::pair<std::string, std::string>>& names,
-                       const std::string& fallback)
+// The library reports a full disk as a failed write, with the system's words for it in its text
+// only: no code of its own tells it from other failed writes.
+bool SaysDiskIsFull(const LibraryReport& report)
 {
-    if (!IsUsefulLibraryText(text))
-        return fallback;
-    text = WithUserNames(std::move(text), names);
-    if (text.find("kestrova-part-") != std::string::npos)  // a numbered frame of our staging file
-        return fallback;
-    return text;
+    return report.text.find(std::strerror(ENOSPC)) != std::string::npos;
+}
+
+// Why the conversion failed, as the library reported it in the user's names; without its words
+// when they still name a file of ours (a numbered frame of our staging file).
+Failure ConversionFailure(const LibraryReport& report, const std::vector<std::pair<std::string, std::string>>& names)
+{
+    Failure failure = LibraryFailure(report, FailureKind::NotConverted, names);
+    if (failure.text.find("kestrova-part-") != std::string::npos)
+        return {.kind = FailureKind::NotConverted, .severity = failure.severity};
+    return failure;
 }
 
 // The library reads AVIF with its HEIC coder and names both HEIC; the file type box at the start
@@ -97,12 +96,18 @@ bool IsCameraRaw(const std::string& name)
     return IsRawExtension(path_text::Extension(name));
 }
 
+// LibRaw's words for a failure (in the user's names), of the kind `kind`.
+Failure RawFailure(FailureKind kind, const std::string& words, const SourceFile& source)
+{
+    return {.kind = kind, .text = WithUserNames(words, {{source.Name(), source.Path()}})};
+}
+
 HeaderResult ReadRawFileHeader(const SourceFile& source)
 {
     std::string failure;
     const std::optional<RawHeader> raw = ReadRawHeader(source.Name(), &failure);
     if (!raw)
-        return {std::nullopt, WithUserNames(failure, {{source.Name(), source.Path()}})};
+        return {std::nullopt, RawFailure(FailureKind::Unreadable, failure, source)};
     ImageHeader header;
     header.width = raw->width;
     header.height = raw->height;
@@ -132,13 +137,13 @@ ConvertOutcome SettleMetadata(const ConvertOrder& order, const CopyrightNotice& 
     const MetadataPolicy policy = order.options.metadata;
     // Without EXIF or XMP in the source, a kept copy has nothing to make true.
     if (policy == MetadataPolicy::Keep && !order.header.metadata)
-        return {true, {}, false};
+        return {true, {}};
     for (const std::string& file : WrittenFiles(order.stagedName)) {
         std::string failure;
         if (!SettleOutputMetadata(file, policy, keep, &failure) && policy != MetadataPolicy::Keep)
-            return {false, "its metadata could not be removed: " + failure, false};
+            return {false, {.kind = FailureKind::MetadataNotRemoved, .text = failure}};
     }
-    return {true, {}, false};
+    return {true, {}};
 }
 
 // Runs the convert command `args`, which reads `inputName`, and tells what came of it in the
@@ -150,20 +155,16 @@ ConvertOutcome RunConversion(const ConvertOrder& order, const std::string& input
     const CopyrightNotice keep = order.options.metadata == MetadataPolicy::Remove
                                      ? ReadCopyrightNotice(order.source.Name())
                                      : CopyrightNotice{};
-    std::string libraryText;
-    const bool converted = RunConvertCommand(args, &libraryText, &abandon);
+    LibraryReport report;
+    const bool converted = RunConvertCommand(args, &report, &abandon);
     const int writeError = errno;
     if (converted)
         return SettleMetadata(order, keep);
-    if (writeError == ENOSPC || libraryText.find(kNoSpace) != std::string::npos)
-        return {false, kNoSpace, true};
-    const std::string policy = SizePolicyReason(order.header);
-    if (!policy.empty())
-        return {false, policy, false};
-    return {false,
-            UserReason(libraryText, {{order.stagedName, order.outputPath}, {inputName, order.source.Path()}},
-                       "the imaging library could not convert it"),
-            false};
+    if (writeError == ENOSPC || SaysDiskIsFull(report))
+        return {false, {.kind = FailureKind::DiskFull, .error = ENOSPC, .severity = report.severity}};
+    if (Failure policy = SizePolicyFailure(order.header))
+        return {false, std::move(policy)};
+    return {false, ConversionFailure(report, {{order.stagedName, order.outputPath}, {inputName, order.source.Path()}})};
 }
 
 // LibRaw decodes, the convert command does the rest from the decoded picture. A target of at most
@@ -176,13 +177,11 @@ ConvertOutcome ConvertRaw(const ConvertOrder& order, SizeI upright, const NewSiz
         newSize.resizeNeeded && 2 * newSize.size.cx <= upright.cx && 2 * newSize.size.cy <= upright.cy;
     std::string failure;
     const ImagePtr picture = DecodeRaw(order.source.Name(), halfSize, &failure, &abandon);
-    if (!picture) {
-        const std::string reason = WithUserNames(failure, {{order.source.Name(), order.source.Path()}});
-        return {false, reason.empty() ? "LibRaw could not decode it" : reason, false};
-    }
+    if (!picture)
+        return {false, RawFailure(FailureKind::RawNotDecoded, failure, order.source)};
     const RegisteredImage registered(*picture);
     if (registered.Name().empty())
-        return {false, "the imaging library could not take the decoded picture", false};
+        return {false, {.kind = FailureKind::PictureNotTaken}};
     return RunConversion(order, registered.Name(),
                          ConvertArguments(registered.Name(), order.stagedName, order.header, newSize, {}, order.options),
                          abandon);
@@ -194,10 +193,10 @@ HeaderResult InProcessDecoder::ReadHeader(const SourceFile& source)
 {
     if (IsCameraRaw(source.Name()))
         return ReadRawFileHeader(source);
-    std::string libraryText;
-    const ImagePtr image = ProbeImage(source.Name(), true, &libraryText);
+    LibraryReport report;
+    const ImagePtr image = ProbeImage(source.Name(), true, &report);
     if (!image)
-        return {std::nullopt, WithUserNames(libraryText, {{source.Name(), source.Path()}})};
+        return {std::nullopt, LibraryFailure(report, FailureKind::Unreadable, {{source.Name(), source.Path()}})};
     ImageHeader header;
     header.width = static_cast<int>(image->columns);
     header.height = static_cast<int>(image->rows);

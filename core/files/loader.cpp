@@ -12,7 +12,7 @@
 #include <QString>
 
 #include "core/decoding/decoder_pool.h"
-#include "core/imaging/imaging_bridge.h"
+#include "core/failures/failure_text.h"
 #include "core/imaging/source_file.h"
 #include "core/files/entry_texts.h"
 #include "core/files/folder_walk.h"
@@ -125,7 +125,7 @@ OpenedFile OpenForHeader(const std::string& path)
     else
         file.source = std::make_unique<SourceFile>(path);
     if (file.source && file.source->Name().empty()) {
-        file.refusal = file.source->Failure();
+        file.refusal = FailureText(file.source->Failure());
         file.source.reset();
     }
     return file;
@@ -135,7 +135,9 @@ std::optional<FileEntry> EntryOf(const std::string& path, const struct stat& sta
                                  const QLocale& locale, std::string& whyNot)
 {
     if (!read.header) {
-        whyNot = IsUsefulLibraryText(read.failure) ? read.failure : "not readable as an image";
+        // The loader's own words where the library said nothing of the file.
+        const bool silent = read.failure.kind == FailureKind::Unreadable && read.failure.text.empty();
+        whyNot = silent ? "not readable as an image" : FailureText(read.failure);
         return std::nullopt;
     }
     FileEntry entry;

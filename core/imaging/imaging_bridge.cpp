@@ -1,6 +1,7 @@
 #include "core/imaging/imaging_bridge.h"
 
 #include <array>
+#include <optional>
 #include <string_view>
 
 #include <wand/MagickWand.h>
@@ -15,7 +16,7 @@ void ImageDeleter::operator()(Image* image) const
 namespace {
 
 // The warnings of the convert command running on this thread, where it asked for them.
-thread_local std::vector<std::string>* t_callWarnings = nullptr;
+thread_local std::vector<LibraryReport>* t_callWarnings = nullptr;
 
 std::string TextOf(const char* reason, const char* description)
 {
@@ -28,11 +29,35 @@ std::string TextOf(const char* reason, const char* description)
     return text;
 }
 
-std::string TextOf(const ExceptionInfo& exception)
+LibraryReport ReportOf(const ExceptionInfo& exception)
 {
     if (exception.severity == UndefinedException || !exception.reason)
         return {};
-    return TextOf(exception.reason, exception.description);
+    return {exception.severity, TextOf(exception.reason, exception.description)};
+}
+
+// The library has no code of its own for a reader that gave up without a word (as for a picture
+// over the size policy): it then says "no images defined", which tells nothing of the file.
+bool IsUsefulLibraryText(const std::string& text)
+{
+    return !text.empty() && text.find("no images defined") == std::string::npos;
+}
+
+// The kind of failure an exception type stands for, by its class: the library numbers each
+// class's warning, error and fatal error alike modulo 100. None for the classes that say
+// nothing of the file as such.
+FailureKind KindOfSeverity(ExceptionType severity)
+{
+    switch (severity % 100) {
+    case ResourceLimitError % 100:
+        return FailureKind::TooLarge;
+    case MissingDelegateError % 100:
+        return FailureKind::UnsupportedType;
+    case CorruptImageError % 100:
+        return FailureKind::DamagedData;
+    default:
+        return FailureKind::None;
+    }
 }
 
 // Warnings a decoder gives when the file ends before the picture does; the library then fills
@@ -77,30 +102,31 @@ public:
     ImageInfo* Info() const { return m_info; }
     ExceptionInfo* Exception() const { return m_exception; }
 
-    void TellText(std::string* text) const
+    void Tell(LibraryReport* report) const
     {
-        if (text)
-            *text = m_exception ? TextOf(*m_exception) : std::string();
+        if (report)
+            *report = m_exception ? ReportOf(*m_exception) : LibraryReport{};
     }
 
-    // The text of the first warning that says the picture's data ended early, empty when none
-    // did: among `handled` (what the command handed to the warning handler) and every problem
-    // left in the call's record, whose headline is only the worst.
-    std::string MissingDataText(const std::vector<std::string>& handled) const
+    // The first warning that says the picture's data ended early, none when none did: among
+    // `handled` (what the command handed to the warning handler) and every problem left in the
+    // call's record, whose headline is only the worst. No code of the library tells these
+    // apart: an intact camera file gives warnings of the same type.
+    std::optional<LibraryReport> MissingData(const std::vector<LibraryReport>& handled) const
     {
-        for (const std::string& text : handled)
-            if (SaysDataIsMissing(text))
-                return text;
+        for (const LibraryReport& warning : handled)
+            if (SaysDataIsMissing(warning.text))
+                return warning;
         if (!m_exception || !m_exception->exceptions)
-            return {};
+            return std::nullopt;
         auto* list = static_cast<LinkedListInfo*>(m_exception->exceptions);
         ResetLinkedListIterator(list);
         while (const auto* entry = static_cast<const ExceptionInfo*>(GetNextValueInLinkedList(list))) {
-            const std::string text = TextOf(*entry);
-            if (SaysDataIsMissing(text))
-                return text;
+            LibraryReport report = ReportOf(*entry);
+            if (SaysDataIsMissing(report.text))
+                return report;
         }
-        return {};
+        return std::nullopt;
     }
 
 private:
@@ -110,10 +136,10 @@ private:
 
 }  // namespace
 
-ImagePtr ProbeImage(const std::string& path, bool pingOnly, std::string* libraryText)
+ImagePtr ProbeImage(const std::string& path, bool pingOnly, LibraryReport* report)
 {
-    if (libraryText)
-        libraryText->clear();
+    if (report)
+        *report = {};
     const LiteralImagePath literal(path);
     if (literal.Name().empty())
         return nullptr;
@@ -124,9 +150,9 @@ ImagePtr ProbeImage(const std::string& path, bool pingOnly, std::string* library
     ImagePtr image(pingOnly ? PingImage(call.Info(), call.Exception()) : ReadImage(call.Info(), call.Exception()));
     if (image && (image->columns == 0 || image->rows == 0))
         image.reset();
-    if (!image && libraryText) {
-        call.TellText(libraryText);
-        *libraryText = WithUserNames(*libraryText, {{literal.Name(), path}});
+    if (!image && report) {
+        call.Tell(report);
+        report->text = WithUserNames(std::move(report->text), {{literal.Name(), path}});
     }
     return image;
 }
@@ -140,10 +166,10 @@ MagickBooleanType GoOnUnlessAbandoned(const char*, const MagickOffsetType, const
 
 }  // namespace
 
-bool RunConvertCommand(const std::vector<std::string>& args, std::string* libraryText, const std::atomic<bool>* abandon)
+bool RunConvertCommand(const std::vector<std::string>& args, LibraryReport* report, const std::atomic<bool>* abandon)
 {
-    if (libraryText)
-        libraryText->clear();
+    if (report)
+        *report = {};
     if (args.empty())
         return false;
     // The command may rearrange its argument array; it gets copies it can own for the call.
@@ -161,20 +187,20 @@ bool RunConvertCommand(const std::vector<std::string>& args, std::string* librar
                                     const_cast<void*>(static_cast<const void*>(abandon)));
     // The command reports a reader's warnings to the warning handler and drops them from the
     // record it returns.
-    std::vector<std::string> warnings;
+    std::vector<LibraryReport> warnings;
     t_callWarnings = &warnings;
     const MagickBooleanType status = MagickCommandGenesis(call.Info(), ConvertImageCommand, static_cast<int>(copies.size()),
                                                           argv.data(), nullptr, call.Exception());
     t_callWarnings = nullptr;
     if (status != MagickTrue) {
-        call.TellText(libraryText);
+        call.Tell(report);
         return false;
     }
-    const std::string missing = call.MissingDataText(warnings);
-    if (missing.empty())
+    std::optional<LibraryReport> missing = call.MissingData(warnings);
+    if (!missing)
         return true;
-    if (libraryText)
-        *libraryText = missing;
+    if (report)
+        *report = std::move(*missing);
     return false;
 }
 
@@ -189,13 +215,19 @@ std::string WithUserNames(std::string text, const std::vector<std::pair<std::str
     return text;
 }
 
-void KeepCallWarning(const ExceptionType, const char* reason, const char* description)
+void KeepCallWarning(const ExceptionType type, const char* reason, const char* description)
 {
     if (t_callWarnings && reason)
-        t_callWarnings->push_back(TextOf(reason, description));
+        t_callWarnings->push_back({type, TextOf(reason, description)});
 }
 
-bool IsUsefulLibraryText(const std::string& text)
+Failure LibraryFailure(const LibraryReport& report, FailureKind otherwise,
+                       const std::vector<std::pair<std::string, std::string>>& names)
 {
-    return !text.empty() && text.find("no images defined") == std::string::npos;
+    if (!IsUsefulLibraryText(report.text))
+        return {.kind = otherwise, .severity = report.severity};
+    const FailureKind kind = KindOfSeverity(report.severity);
+    return {.kind = kind == FailureKind::None ? otherwise : kind,
+            .severity = report.severity,
+            .text = WithUserNames(report.text, names)};
 }

@@ -8,32 +8,42 @@
 
 #include <magick/MagickCore.h>
 
+#include "core/failures/failure.h"
+
 // Releases a probed image together with any further frames of its list.
 struct ImageDeleter {
     void operator()(Image* image) const;
 };
 using ImagePtr = std::unique_ptr<Image, ImageDeleter>;
 
-// `libraryText`, where given, receives what the library said about the call's worst problem, as
-// "reason description", empty when it said nothing. Nothing is ever printed.
+// What the library said about a call's worst problem: its severity and its words, as "reason
+// description"; UndefinedException and empty when it said nothing.
+struct LibraryReport {
+    ExceptionType severity = UndefinedException;
+    std::string text;
+};
+
+// `report`, where given, receives the library's report of the call. Nothing is ever printed.
 
 // Opens one image file: with `pingOnly` the header is read for size and format only, otherwise
 // the whole image. Null when the file cannot be read or reports a width or height of 0. The path
 // is taken literally (see LiteralImagePath); the library's text names it as given.
-ImagePtr ProbeImage(const std::string& path, bool pingOnly, std::string* libraryText = nullptr);
+ImagePtr ProbeImage(const std::string& path, bool pingOnly, LibraryReport* report = nullptr);
 
 // Runs the library's convert command over `args` (element 0 is "convert"). True exactly when the
 // library reports success and no warning of the call says that a picture's data ended early (a
-// truncated file the library would fill up with grey); such a warning is then the text. An empty
+// truncated file the library would fill up with grey); such a warning is then the report. An empty
 // list returns false without touching the library. Once `abandon`, where given, turns true, the
 // library gives up at its next progress report.
-bool RunConvertCommand(const std::vector<std::string>& args, std::string* libraryText = nullptr,
+bool RunConvertCommand(const std::vector<std::string>& args, LibraryReport* report = nullptr,
                        const std::atomic<bool>* abandon = nullptr);
 
-// False for an empty text and for the library's generic "no images defined", which it gives when
-// a reader gave up without a word of its own (as for a picture over the size policy): the caller
-// then says what it knows instead.
-bool IsUsefulLibraryText(const std::string& text);
+// The failure a call's `report` tells, its text in the user's `names` (see WithUserNames): of the
+// kind its severity says (a missing coder, damaged data, a resource limit, a full disk), else of
+// the kind `otherwise`. When the library said nothing of use, only the kind `otherwise`, without
+// its words: the caller then knows no more than that.
+Failure LibraryFailure(const LibraryReport& report, FailureKind otherwise,
+                       const std::vector<std::pair<std::string, std::string>>& names);
 
 // `text` with every name we gave the library (first) replaced by the user's name for it (second).
 std::string WithUserNames(std::string text, const std::vector<std::pair<std::string, std::string>>& names);

@@ -1,11 +1,11 @@
 #include "core/imaging/source_file.h"
 
 #include <cerrno>
-#include <cstring>
 
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "core/failures/system_failure.h"
 #include "core/imaging/literal_image_path.h"
 
 SourceFile::SourceFile(const std::string& path)
@@ -21,23 +21,19 @@ SourceFile::SourceFile(FileHandle handle, const std::string& path) : m_path(path
 
 void SourceFile::Check()
 {
-    if (!m_handle) {
-        m_failure = m_path + ": " + std::strerror(errno);
-        return;
-    }
-    if (fstat(m_handle.Get(), &m_status) != 0) {
-        m_failure = m_path + ": " + std::strerror(errno);
+    if (!m_handle || fstat(m_handle.Get(), &m_status) != 0) {
+        m_failure = SystemFailure(errno, m_path);
         return;
     }
     if (!S_ISREG(m_status.st_mode)) {
-        m_failure = "not a regular file";
+        m_failure = {.kind = FailureKind::NotRegularFile};
         return;
     }
     m_link = PrivateTempName(PlainExtension(m_path));
     const std::string opened = "/proc/self/fd/" + std::to_string(m_handle.Get());
     if (m_link.empty() || symlink(opened.c_str(), m_link.c_str()) != 0) {
         m_link.clear();
-        m_failure = "no plain name could be made for the imaging library";
+        m_failure = {.kind = FailureKind::NoLibraryName};
     }
 }
 

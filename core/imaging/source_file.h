@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include "core/failures/failure.h"
 #include "core/platform/file_handle.h"
 
 // A source file opened by us before the library reads it: without blocking (a FIFO or a device
@@ -26,8 +27,8 @@ public:
     const std::string& Path() const { return m_path; }
     // The open source, to hand to a decoder in another process.
     int Descriptor() const { return m_handle.Get(); }
-    // Why the source cannot be read, naming it as given; empty when it can.
-    const std::string& Failure() const { return m_failure; }
+    // Why the source cannot be read, naming it as given; none when it can.
+    const ::Failure& Failure() const { return m_failure; }
     // The source's status when it was opened.
     const struct stat& Status() const { return m_status; }
 
@@ -38,5 +39,5 @@ private:
     FileHandle m_handle;
     struct stat m_status {};
     std::string m_link;  // ours, pointing at the open source
-    std::string m_failure;
+    ::Failure m_failure;
 };

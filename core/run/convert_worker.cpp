@@ -86,14 +86,15 @@ private:
     // answer is no to all) outputs that all exist, which the commit would keep anyway.
     void Begin(const PlannedFile& file, ConcurrentFiles& running)
     {
-        if (std::string conflict = m_claims.PlanConflict(file); !conflict.empty()) {
+        if (Failure conflict = m_claims.PlanConflict(file)) {
             running.AddEnded(file.index, {FileOutcome::Failed, std::move(conflict), {}, {}});
             return;
         }
         try {
             auto conversion = std::make_unique<FileConversion>(file, m_job);
             if (const std::vector<std::string> outputs = KeptOutputs(*conversion); !outputs.empty()) {
-                running.AddEnded(file.index, {FileOutcome::Skipped, "an existing file was kept", {}, outputs.front()});
+                running.AddEnded(file.index,
+                                 {FileOutcome::Skipped, {.kind = FailureKind::ExistingKept}, {}, outputs.front()});
                 return;
             }
             running.Start(file.index, std::move(conversion));
@@ -129,7 +130,7 @@ private:
     {
         const PlannedFile& file = m_job.files[static_cast<std::size_t>(index)];
         if (conversion && result.outcome == FileOutcome::Converted)
-            result = m_abort.stop_requested() ? FileResult{FileOutcome::Failed, "stopped before it was finished", {}, {}}
+            result = m_abort.stop_requested() ? FileResult{FileOutcome::Failed, {.kind = FailureKind::Stopped}, {}, {}}
                                               : conversion->Commit(m_observer, m_standing, m_claims);
         if (conversion && m_summary.stopReason.empty())
             m_summary.stopReason = conversion->StopReason();

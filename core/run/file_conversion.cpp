@@ -23,19 +23,22 @@
 
 namespace {
 
-FileResult Ended(FileOutcome outcome, std::string reason)
+FileResult Ended(FileOutcome outcome, Failure failure)
 {
-    return {outcome, std::move(reason), {}, {}};
+    return {outcome, std::move(failure), {}, {}};
 }
 
-FileResult Failed(std::string reason)
+FileResult Failed(Failure failure)
 {
-    return Ended(FileOutcome::Failed, std::move(reason));
+    return Ended(FileOutcome::Failed, std::move(failure));
+}
+
+FileResult Failed(FailureKind kind)
+{
+    return Failed(Failure{.kind = kind});
 }
 
 constexpr int kPlaceAttempts = 3;
-constexpr const char* kStopped = "stopped before it was finished";
-constexpr const char* kNoSpace = "No space left on device";
 
 // Settles an existing output named `existing`: true to replace it.
 bool MayOverwrite(const PlannedFile& file, const std::string& existing, const ProjectConfig& record,
@@ -87,9 +90,9 @@ FileResult FailureOf(std::exception_ptr error)
     try {
         std::rethrow_exception(error);
     } catch (const std::bad_alloc&) {
-        return Failed("out of memory");
+        return Failed(FailureKind::OutOfMemory);
     } catch (...) {
-        return Failed("an unexpected error in the conversion");
+        return Failed(FailureKind::Unexpected);
     }
 }
 
@@ -103,7 +106,7 @@ FileConversion::~FileConversion() = default;
 FileResult FileConversion::Convert(const std::atomic<bool>& abandon)
 {
     if (m_file.input.size() >= kLibraryPathLimit || m_file.output.size() >= kLibraryPathLimit)
-        return Failed("the path is longer than the imaging library takes (4095 bytes)");
+        return Failed({.kind = FailureKind::PathTooLong, .limit = FailureLimit::PathBytes, .allowed = kLibraryPathLimit - 1});
     const SourceFile input(m_file.input);
     if (input.Name().empty())
         return Failed(input.Failure());
@@ -111,29 +114,29 @@ FileResult FileConversion::Convert(const std::atomic<bool>& abandon)
     DecoderPool::Lease decoder = DecoderPool::Shared().Acquire();
     const HeaderResult read = decoder->ReadHeader(input);
     if (!read.header)
-        return Failed(IsUsefulLibraryText(read.failure) ? read.failure : "unreadable");
+        return Failed(read.failure);
 
     m_staged = std::make_unique<StagedOutput>(m_file.output);
     if (m_staged->LibraryName().empty())
-        return errno == ENOSPC ? FailedForSpace() : Failed("no file could be made in the output's folder");
+        return errno == ENOSPC ? FailedForSpace() : Failed({.kind = FailureKind::NoStagingFile, .error = errno});
     const ConvertOutcome outcome =
         decoder->Convert({input, *read.header, m_staged->LibraryName(), m_file.output, m_record, m_options}, abandon);
     if (abandon)
-        return Failed(kStopped);
+        return Failed(FailureKind::Stopped);
     if (outcome.converted)
         return Ended(FileOutcome::Converted, {});
-    if (outcome.diskFull || NearlyFull(m_staged->Folder()))
+    if (outcome.failure.kind == FailureKind::DiskFull || NearlyFull(m_staged->Folder()))
         return FailedForSpace();
-    return Failed(outcome.reason);
+    return Failed(outcome.failure);
 }
 
 FileResult FileConversion::Commit(RunObserver& observer, OverwriteAnswer& standing, const RunClaims& claims)
 {
     const std::vector<StagedOutput::Result> results = m_staged ? m_staged->Results() : std::vector<StagedOutput::Result>{};
     if (results.empty())
-        return Failed("the result could not be put in place of " + m_file.output);
+        return Failed({.kind = FailureKind::NotPlaced, .path = m_file.output});
     for (const StagedOutput::Result& result : results)
-        if (std::string conflict = claims.Conflict(result.target, m_file.index); !conflict.empty())
+        if (Failure conflict = claims.Conflict(result.target, m_file.index))
             return Failed(std::move(conflict));
     bool replace = false;
     for (int attempt = 0; attempt < kPlaceAttempts; ++attempt) {
@@ -141,7 +144,7 @@ FileResult FileConversion::Commit(RunObserver& observer, OverwriteAnswer& standi
                                            [](const StagedOutput::Result& result) { return PathExists(result.target); });
         if (existing != results.end() && !replace) {
             if (!MayOverwrite(m_file, existing->target, m_record, observer, standing)) {
-                FileResult kept = Ended(FileOutcome::Skipped, "an existing file was kept");
+                FileResult kept = Ended(FileOutcome::Skipped, {.kind = FailureKind::ExistingKept});
                 kept.kept = existing->target;
                 return kept;
             }
@@ -159,9 +162,9 @@ FileResult FileConversion::Commit(RunObserver& observer, OverwriteAnswer& standi
         if (error == ENOSPC)
             return FailedForSpace();
         if (error != EEXIST)
-            break;
+            return Failed({.kind = FailureKind::NotPlaced, .error = error, .path = m_file.output});
     }
-    return Failed("the result could not be put in place of " + m_file.output);
+    return Failed({.kind = FailureKind::NotPlaced, .error = EEXIST, .path = m_file.output});
 }
 
 // New names first, so that a name found taken meanwhile undoes only what can be put back; the
@@ -198,7 +201,7 @@ FileResult FileConversion::FailedForSpace()
     const std::optional<unsigned long long> free = FreeBytes(folder);
     m_stopReason = "the disk of " + folder + " is full (" + (free ? std::to_string(*free / 1024) + " KB free; " : "") +
                    m_file.input + " needed more)";
-    return Failed(kNoSpace);
+    return Failed({.kind = FailureKind::DiskFull, .error = ENOSPC});
 }
 
 std::vector<std::string> FileConversion::ExpectedOutputs() const

@@ -6,9 +6,9 @@ namespace {
 
 using path_text::SameFileKey;
 
-std::string EarlierOutput(const std::string& name, const std::string& source)
+Failure EarlierOutput(const std::string& name, const std::string& source)
 {
-    return name + " is also the output of " + source + ", earlier in this run";
+    return {.kind = FailureKind::OtherOutput, .path = name, .other = source};
 }
 
 }  // namespace
@@ -20,11 +20,11 @@ RunClaims::RunClaims(const RunJob& job) : m_job(job)
     // A file that fails for a later file's source writes nothing, so it takes no output from one
     // after it (as x.jpg converted in place after x.png).
     for (const PlannedFile& file : job.files)
-        if (LaterSourceConflict(file.output, file.index).empty())
+        if (!LaterSourceConflict(file.output, file.index))
             m_firstWriter.emplace(SameFileKey(file.output), file.index);
 }
 
-std::string RunClaims::PlanConflict(const PlannedFile& file) const
+Failure RunClaims::PlanConflict(const PlannedFile& file) const
 {
     const auto writer = m_firstWriter.find(SameFileKey(file.output));
     if (writer != m_firstWriter.end() && writer->second < file.index)
@@ -32,7 +32,7 @@ std::string RunClaims::PlanConflict(const PlannedFile& file) const
     return LaterSourceConflict(file.output, file.index);
 }
 
-std::string RunClaims::Conflict(const std::string& name, int index) const
+Failure RunClaims::Conflict(const std::string& name, int index) const
 {
     const auto written = m_written.find(SameFileKey(name));
     if (written != m_written.end())
@@ -40,11 +40,11 @@ std::string RunClaims::Conflict(const std::string& name, int index) const
     return LaterSourceConflict(name, index);
 }
 
-std::string RunClaims::LaterSourceConflict(const std::string& name, int index) const
+Failure RunClaims::LaterSourceConflict(const std::string& name, int index) const
 {
     const auto reader = m_lastReader.find(SameFileKey(name));
     if (reader != m_lastReader.end() && reader->second > index)
-        return name + " is a source of this run still to be read";
+        return {.kind = FailureKind::LaterSource, .path = name};
     return {};
 }
 

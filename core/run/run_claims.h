@@ -4,6 +4,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/failures/failure.h"
 #include "core/run/run_job.h"
 
 // What the files of one run claim of each other: the names the run has put in place so far and
@@ -15,18 +16,18 @@ public:
 
     // Why `file` must not be converted, decided from the plan: its output is the output of an
     // earlier file or the source of a later one (its own source is fine: that is converting in
-    // place). Empty when neither.
-    std::string PlanConflict(const PlannedFile& file) const;
+    // place). None when neither.
+    Failure PlanConflict(const PlannedFile& file) const;
 
     // Why the file at list position `index` must not put a result at `name`: an earlier file of
-    // the run put one there, or a later file has still to read it. Empty when neither.
-    std::string Conflict(const std::string& name, int index) const;
+    // the run put one there, or a later file has still to read it. None when neither.
+    Failure Conflict(const std::string& name, int index) const;
 
     // `written` was put in place from `source`.
     void Record(const std::vector<std::string>& written, const std::string& source);
 
 private:
-    std::string LaterSourceConflict(const std::string& name, int index) const;
+    Failure LaterSourceConflict(const std::string& name, int index) const;
 
     const RunJob& m_job;
     std::unordered_map<std::string, int> m_firstWriter;       // planned output -> first list position

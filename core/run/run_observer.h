@@ -3,16 +3,17 @@
 #include <string>
 #include <vector>
 
+#include "core/failures/failure.h"
 #include "core/run/overwrite_answer.h"
 #include "core/run/run_job.h"
 
 enum class FileOutcome { Converted, Skipped, Failed };
 
 // How one file of a run ended. Skipped means an existing output was kept by the overwrite answer.
-// `reason` says why a file was not converted, naming the user's paths only; empty when converted.
+// `failure` says why a file was not converted, naming the user's paths only; none when converted.
 struct FileResult {
     FileOutcome outcome = FileOutcome::Failed;
-    std::string reason;
+    Failure failure;
     std::vector<std::string> written;  // the files put in place, numbered frames included
     std::string kept;                  // Skipped: the existing file the answer kept (a frame's name too)
 };

@@ -34,6 +34,14 @@ OutputOptions ReadOptions(QSettings& settings, int n)
     return FromPairs(pairs);
 }
 
+// False, with `kind` as the reason where one is asked for.
+bool RefuseWith(Failure* why, FailureKind kind)
+{
+    if (why)
+        *why = {.kind = kind};
+    return false;
+}
+
 void WriteOptions(QSettings& settings, int n, const OutputOptions& options)
 {
     settings.beginGroup(kOptionsSection + u'/' + ItemKey(n));
@@ -77,10 +85,12 @@ void ProjectStore::ReadStoredRecords()
     }
 }
 
-bool ProjectStore::SaveToRegistry() const
+bool ProjectStore::SaveToRegistry(Failure* why) const
 {
+    if (why)
+        *why = {};
     if (StoreFileRefused())
-        return false;
+        return RefuseWith(why, FailureKind::NotRegularFile);
     // QSettings replaces its file atomically on sync, so a crash while writing leaves the earlier
     // settings in place.
     QSettings settings;
@@ -93,7 +103,8 @@ bool ProjectStore::SaveToRegistry() const
         WriteOptions(settings, n++, record.options);
     }
     settings.sync();
-    return settings.status() == QSettings::NoError;
+    // QSettings says no more than that its file could not be written (or read back).
+    return settings.status() == QSettings::NoError || RefuseWith(why, FailureKind::StoreNotWritten);
 }
 
 void ProjectStore::FreeAll()
@@ -126,14 +137,18 @@ OutputOptions* ProjectStore::GetCurrentOptions()
     return m_current ? &m_current->options : nullptr;
 }
 
-bool ProjectStore::SaveToFile(const std::string& path) const
+bool ProjectStore::SaveToFile(const std::string& path, Failure* why) const
 {
-    return m_current && WriteSettingsFile(m_current->config, m_current->options, path);
+    if (!m_current)
+        return RefuseWith(why, FailureKind::NoCurrentRecord);
+    return WriteSettingsFile(m_current->config, m_current->options, path, why);
 }
 
-bool ProjectStore::LoadFromFile(const std::string& path)
+bool ProjectStore::LoadFromFile(const std::string& path, Failure* why)
 {
-    return m_current && ReadSettingsFile(m_current->config, m_current->options, path);
+    if (!m_current)
+        return RefuseWith(why, FailureKind::NoCurrentRecord);
+    return ReadSettingsFile(m_current->config, m_current->options, path, why);
 }
 
 std::string StoreFilePath()

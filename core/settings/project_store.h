@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/failures/failure.h"
 #include "core/record/output_options.h"
 #include "core/record/project_config.h"
 
@@ -43,8 +44,9 @@ public:
     bool Refused() const { return m_refused; }
     // Writes every record in order as item_0000, item_0001, ...; higher items already stored are
     // left alone. False when the settings could not be written to disk, and, writing nothing, when
-    // the store file is refused now.
-    bool SaveToRegistry() const;
+    // the store file is refused now; `why`, where given, then says which (NotRegularFile,
+    // StoreNotWritten).
+    bool SaveToRegistry(Failure* why = nullptr) const;
     // Removes every record with its file list; afterwards there is no current record.
     void FreeAll();
     // Appends a default record named `name` with an empty file list. Refuses (false, nothing
@@ -59,9 +61,10 @@ public:
     OutputOptions* GetCurrentOptions();
     const std::list<ProjectRecord>& Records() const { return m_records; }
 
-    // The current record to and from a settings file (settings/settings_file.h).
-    bool SaveToFile(const std::string& path) const;
-    bool LoadFromFile(const std::string& path);
+    // The current record to and from a settings file (settings/settings_file.h, which tells what
+    // `why` receives); without a current record, false with NoCurrentRecord.
+    bool SaveToFile(const std::string& path, Failure* why = nullptr) const;
+    bool LoadFromFile(const std::string& path, Failure* why = nullptr);
 
 private:
     void ReadStoredRecords();

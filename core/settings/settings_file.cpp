@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "core/failures/system_failure.h"
 #include "core/platform/file_handle.h"
 #include "core/platform/path_text.h"
 #include "core/platform/unique_file.h"
@@ -62,12 +63,50 @@ std::string ResolvedTarget(const std::string& path)
     return real ? std::string(real.get()) : path;
 }
 
+// Writes `bytes` to the open file `fd` named `temp`, then puts it at `target`: 0, or the errno of
+// the step that failed.
+int WriteAndRename(FileHandle& fd, const std::string& bytes, const std::string& temp, const std::string& target)
+{
+    if (!WriteAll(fd.Get(), bytes.data(), bytes.size()) || fsync(fd.Get()) != 0) {
+        const int error = errno;
+        fd.Close();
+        return error;
+    }
+    if (!fd.Close() || rename(temp.c_str(), target.c_str()) != 0)
+        return errno;
+    return 0;
+}
+
+// False, with `failure` as the reason where one is asked for.
+bool Refused(Failure* why, Failure failure)
+{
+    if (why)
+        *why = std::move(failure);
+    return false;
+}
+
+bool Refused(Failure* why, FailureKind kind)
+{
+    return Refused(why, Failure{.kind = kind});
+}
+
+// The system's reason, from errno as the failed call left it.
+bool RefusedBySystem(Failure* why)
+{
+    return Refused(why, SystemFailure(errno));
+}
+
 }  // namespace
 
-bool WriteSettingsFile(const ProjectConfig& record, const OutputOptions& options, const std::string& path)
+bool WriteSettingsFile(const ProjectConfig& record, const OutputOptions& options, const std::string& path,
+                       Failure* why)
 {
-    if (path.empty() || record.magic != kProjectConfigMagic)
-        return false;
+    if (why)
+        *why = {};
+    if (path.empty())
+        return Refused(why, SystemFailure(ENOENT));
+    if (record.magic != kProjectConfigMagic)
+        return Refused(why, FailureKind::NoSignature);
     ProjectConfig stored = record;
     stored.fileList = 0;
     std::string bytes(reinterpret_cast<const char*>(&stored), sizeof stored);
@@ -77,50 +116,67 @@ bool WriteSettingsFile(const ProjectConfig& record, const OutputOptions& options
     struct stat existing {};
     const bool exists = stat(target.c_str(), &existing) == 0;
     if (!exists && errno != ENOENT)
-        return false;
+        return RefusedBySystem(why);
     // A device, pipe, socket or folder at the name is never renamed over: as root that would
     // replace /dev/null itself.
     if (exists && !S_ISREG(existing.st_mode))
-        return false;
+        return Refused(why, FailureKind::NotRegularFile);
     UniqueFile temp = CreateUniqueFile(path_text::Folder(target), ".kestrova", "",
                                        exists ? std::optional<mode_t>(existing.st_mode) : std::nullopt);
     FileHandle& fd = temp.handle;
     if (!fd)
-        return false;
+        return RefusedBySystem(why);
     // The new bytes reach the disk before the name moves over to them, so a crash or a full disk
     // leaves either the old file or the new one, never a torn one.
-    bool written = WriteAll(fd.Get(), bytes.data(), bytes.size()) && fsync(fd.Get()) == 0;
-    written = fd.Close() && written;
-    if (written && rename(temp.path.c_str(), target.c_str()) == 0)
+    const int error = WriteAndRename(fd, bytes, temp.path, target);
+    if (error == 0)
         return true;
     unlink(temp.path.c_str());
-    return false;
+    return Refused(why, SystemFailure(error));
 }
 
-bool ReadSettingsFile(ProjectConfig& record, OutputOptions& options, const std::string& path)
+bool ReadSettingsFile(ProjectConfig& record, OutputOptions& options, const std::string& path, Failure* why)
 {
-    if (path.empty() || record.magic != kProjectConfigMagic)
-        return false;
+    if (why)
+        *why = {};
+    if (path.empty())
+        return Refused(why, SystemFailure(ENOENT));
+    if (record.magic != kProjectConfigMagic)
+        return Refused(why, FailureKind::NoSignature);
     // Opening without waiting keeps a named pipe with no writer from hanging the program; only a
     // regular file is read, so nothing can keep the read itself waiting either.
     const FileHandle fd(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     struct stat info {};
-    if (!fd || fstat(fd.Get(), &info) != 0 || !S_ISREG(info.st_mode))
-        return false;
+    if (!fd) {
+        // A socket cannot be opened at all: the system's error then says less than its type.
+        const int error = errno;
+        if (stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode))
+            return Refused(why, FailureKind::NotRegularFile);
+        return Refused(why, SystemFailure(error));
+    }
+    if (fstat(fd.Get(), &info) != 0)
+        return RefusedBySystem(why);
+    if (!S_ISREG(info.st_mode))
+        return Refused(why, FailureKind::NotRegularFile);
 
     ProjectConfig scratch = DefaultProjectConfig();
     const ssize_t count = ReadUpTo(fd.Get(), reinterpret_cast<char*>(&scratch), sizeof scratch);
-    if (count < 0 || scratch.magic != kProjectConfigMagic)
-        return false;
+    if (count < 0)
+        return RefusedBySystem(why);
+    if (scratch.magic != kProjectConfigMagic)
+        return Refused(why, FailureKind::NoSignature);
     // One byte past the limit tells a block that is too long from one that just fits.
     std::string block(kOptionsBlockLimit + 1, '\0');
     const ssize_t blockSize = std::size_t(count) == sizeof scratch ? ReadUpTo(fd.Get(), block.data(), block.size()) : 0;
     if (blockSize < 0)
-        return false;
+        return RefusedBySystem(why);
     block.resize(std::size_t(blockSize));
+    const std::optional<OutputOptions> stored = block.empty() ? OutputOptions{} : DecodeOptionsBlock(block);
     const std::uint32_t ownFileList = record.fileList;
     std::memcpy(&record, &scratch, std::size_t(count));
     record.fileList = ownFileList;
-    options = block.empty() ? OutputOptions{} : DecodeOptionsBlock(block).value_or(OutputOptions{});
+    options = stored.value_or(OutputOptions{});
+    if (!stored && why)
+        *why = {.kind = FailureKind::DamagedOptions};
     return true;
 }

@@ -15,11 +15,9 @@ namespace {
 // fills while the other writes, and that a stop leaves little read for nothing.
 constexpr std::size_t kHeadersInFlight = 32;
 
-constexpr const char* kStopped = "stopped before it was finished";
-
-std::string TookLonger(std::uint32_t seconds)
+Failure TookLonger(FailureKind kind, std::uint32_t seconds)
 {
-    return "took longer than " + std::to_string(seconds) + " s";
+    return {.kind = kind, .limit = FailureLimit::Seconds, .allowed = seconds};
 }
 
 WorkerRequest HeaderRequest(const SourceFile& source)
@@ -30,9 +28,9 @@ WorkerRequest HeaderRequest(const SourceFile& source)
     return request;
 }
 
-HeaderResult HeaderOf(std::variant<WorkerReply, std::string> reply)
+HeaderResult HeaderOf(std::variant<WorkerReply, Failure> reply)
 {
-    if (auto* failure = std::get_if<std::string>(&reply))
+    if (auto* failure = std::get_if<Failure>(&reply))
         return {std::nullopt, std::move(*failure)};
     return std::move(std::get<WorkerReply>(reply).header);
 }
@@ -62,11 +60,11 @@ void WorkerDecoder::ReadHeaders(std::span<const SourceFile* const> sources, cons
 {
     std::size_t next = 0;  // the first source without a result
     while (next < sources.size() && !abandon) {
-        std::string whyNot = StartWorker();
-        const std::size_t sent = whyNot.empty() ? SendHeaderRequests(sources, next) : next;
-        if (whyNot.empty() && sent == next)
+        Failure whyNot = StartWorker();
+        const std::size_t sent = !whyNot ? SendHeaderRequests(sources, next) : next;
+        if (!whyNot && sent == next)
             whyNot = Lost();
-        if (!whyNot.empty()) {
+        if (whyNot) {
             reads.started(next);
             reads.done(next++, {std::nullopt, whyNot});
             continue;
@@ -78,7 +76,7 @@ void WorkerDecoder::ReadHeaders(std::span<const SourceFile* const> sources, cons
             }
             reads.started(next);
             auto reply = Await(ReplyKind::Header, &abandon);
-            const bool workerLost = std::holds_alternative<std::string>(reply);
+            const bool workerLost = std::holds_alternative<Failure>(reply);
             if (workerLost && abandon)
                 return;
             reads.done(next++, HeaderOf(std::move(reply)));
@@ -111,8 +109,8 @@ ConvertOutcome WorkerDecoder::Convert(const ConvertOrder& order, const std::atom
     // start more than an in-process conversion would.
     request.libraryThreads = GetMagickResourceLimit(ThreadResource);
     auto reply = Ask(request, ReplyKind::Converted, order.source.Descriptor(), &abandon);
-    if (auto* failure = std::get_if<std::string>(&reply))
-        return {false, std::move(*failure), false};
+    if (auto* failure = std::get_if<Failure>(&reply))
+        return {false, std::move(*failure)};
     return std::move(std::get<WorkerReply>(reply).outcome);
 }
 
@@ -123,24 +121,24 @@ std::variant<PreviewPicture, PreviewRefusal> WorkerDecoder::Preview(const Source
     request.path = source.Path();
     request.area = area;
     auto reply = Ask(request, ReplyKind::Preview, source.Descriptor(), nullptr);
-    if (std::holds_alternative<std::string>(reply))
+    if (std::holds_alternative<Failure>(reply))
         return PreviewRefusal::Unreadable;
     return std::move(std::get<WorkerReply>(reply).preview);
 }
 
-std::variant<WorkerReply, std::string> WorkerDecoder::Ask(WorkerRequest request, ReplyKind expected, int source,
-                                                          const std::atomic<bool>* abandon)
+std::variant<WorkerReply, Failure> WorkerDecoder::Ask(WorkerRequest request, ReplyKind expected, int source,
+                                                      const std::atomic<bool>* abandon)
 {
-    if (std::string whyNot = StartWorker(); !whyNot.empty())
+    if (Failure whyNot = StartWorker())
         return whyNot;
     if (!Send(std::move(request), source))
         return Lost();
     return Await(expected, abandon);
 }
 
-std::string WorkerDecoder::StartWorker()
+Failure WorkerDecoder::StartWorker()
 {
-    std::string whyNot;
+    Failure whyNot;
     if (!m_worker)
         m_worker = WorkerProcess::Start(m_limits, whyNot);
     return whyNot;
@@ -152,7 +150,7 @@ bool WorkerDecoder::Send(WorkerRequest request, int source)
     return m_worker->Channel().Send(EncodeRequest(request), source);
 }
 
-std::variant<WorkerReply, std::string> WorkerDecoder::Await(ReplyKind expected, const std::atomic<bool>* abandon)
+std::variant<WorkerReply, Failure> WorkerDecoder::Await(ReplyKind expected, const std::atomic<bool>* abandon)
 {
     const WorkerChannel::Patience patience{
         std::chrono::steady_clock::now() + std::chrono::seconds(m_limits.wallSeconds), abandon};
@@ -164,10 +162,10 @@ std::variant<WorkerReply, std::string> WorkerDecoder::Await(ReplyKind expected, 
         return Lost();
     case WorkerChannel::Received::TimedOut:
         m_worker.reset();
-        return TookLonger(m_limits.wallSeconds);
+        return TookLonger(FailureKind::WallTime, m_limits.wallSeconds);
     case WorkerChannel::Received::Abandoned:
         m_worker.reset();
-        return std::string(kStopped);
+        return Failure{.kind = FailureKind::Stopped};
     }
     std::optional<WorkerReply> reply = DecodeReply(message);
     if (reply && reply->kind == expected)
@@ -175,17 +173,17 @@ std::variant<WorkerReply, std::string> WorkerDecoder::Await(ReplyKind expected, 
     m_worker.reset();
     if (reply && reply->kind == ReplyKind::Fatal)
         return std::move(reply->fatal);
-    return std::string("the decoder gave a broken reply");
+    return Failure{.kind = FailureKind::DecoderBrokenReply};
 }
 
 // The worker's channel closed without a reply: what ended it says why.
-std::string WorkerDecoder::Lost()
+Failure WorkerDecoder::Lost()
 {
     const int signal = m_worker->End();
     m_worker.reset();
     if (signal == SIGXCPU)
-        return TookLonger(m_limits.cpuSeconds);
+        return TookLonger(FailureKind::CpuTime, m_limits.cpuSeconds);
     if (signal != 0)
-        return "the decoder crashed (signal " + std::to_string(signal) + ")";
-    return "the decoder ended unexpectedly";
+        return {.kind = FailureKind::DecoderCrashed, .signal = signal};
+    return {.kind = FailureKind::DecoderEnded};
 }

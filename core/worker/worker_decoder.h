@@ -34,19 +34,19 @@ public:
 
 private:
     // The worker's reply of the kind `expected`, or why there is none.
-    std::variant<WorkerReply, std::string> Ask(WorkerRequest request, ReplyKind expected, int source,
-                                               const std::atomic<bool>* abandon);
-    // Empty when a worker runs, else why none could be started.
-    std::string StartWorker();
+    std::variant<WorkerReply, Failure> Ask(WorkerRequest request, ReplyKind expected, int source,
+                                           const std::atomic<bool>* abandon);
+    // None when a worker runs, else why none could be started.
+    Failure StartWorker();
     bool Send(WorkerRequest request, int source);
     // Sends the header requests of the sources from `first` on, as many as may wait at once: the
     // index after the last one sent.
     std::size_t SendHeaderRequests(std::span<const SourceFile* const> sources, std::size_t first);
     // The running worker's next reply, which must be of the kind `expected`, or why there is none
     // (the worker is then ended).
-    std::variant<WorkerReply, std::string> Await(ReplyKind expected, const std::atomic<bool>* abandon);
+    std::variant<WorkerReply, Failure> Await(ReplyKind expected, const std::atomic<bool>* abandon);
     // Ends the worker, whose channel closed: why, from how it ended.
-    std::string Lost();
+    Failure Lost();
 
     WorkerLimits m_limits;
     std::unique_ptr<WorkerProcess> m_worker;

@@ -3,7 +3,6 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <vector>
 
@@ -107,24 +106,24 @@ rlimit Lowered(int resource, std::uint64_t limit)
 
 }  // namespace
 
-std::unique_ptr<WorkerProcess> WorkerProcess::Start(const WorkerLimits& limits, std::string& whyNot)
+std::unique_ptr<WorkerProcess> WorkerProcess::Start(const WorkerLimits& limits, Failure& whyNot)
 {
     StartPlan plan;
     plan.executable = WorkerExecutable();
     if (plan.executable.empty()) {
-        whyNot = "the decoding worker program " + std::string(kWorkerExecutableName) + " was not found";
+        whyNot = {.kind = FailureKind::WorkerMissing, .path = kWorkerExecutableName};
         return nullptr;
     }
     std::string folder = PrivateTempName({});
     if (folder.empty() || mkdir(folder.c_str(), 0700) != 0) {
-        whyNot = "no folder could be made for the decoding worker";
+        whyNot = {.kind = FailureKind::WorkerNoFolder, .error = errno};
         return nullptr;
     }
     auto [ours, theirs] = WorkerChannel::Pair();
     const FileHandle null(open("/dev/null", O_RDWR | O_CLOEXEC));
     if (!ours || !null) {
+        whyNot = {.kind = FailureKind::WorkerNotStarted, .error = errno};
         std::filesystem::remove_all(folder);
-        whyNot = std::string("the decoding worker could not be started: ") + std::strerror(errno);
         return nullptr;
     }
     plan.environment = WorkerEnvironment(folder);
@@ -145,8 +144,8 @@ std::unique_ptr<WorkerProcess> WorkerProcess::Start(const WorkerLimits& limits, 
         return child;
     });
     if (pid < 0) {
+        whyNot = {.kind = FailureKind::WorkerNotStarted, .error = errno};
         std::filesystem::remove_all(folder);
-        whyNot = std::string("the decoding worker could not be started: ") + std::strerror(errno);
         return nullptr;
     }
     return std::unique_ptr<WorkerProcess>(new WorkerProcess(pid, std::move(ours), std::move(folder)));

@@ -7,6 +7,7 @@
 #include <sys/types.h>
 
 #include "core/worker/worker_channel.h"
+#include "core/failures/failure.h"
 #include "core/worker/worker_limits.h"
 
 // One decoding worker process: the worker executable started with its limits, in a process group
@@ -17,7 +18,7 @@
 class WorkerProcess {
 public:
     // A started worker, or null with the reason in `whyNot`.
-    static std::unique_ptr<WorkerProcess> Start(const WorkerLimits& limits, std::string& whyNot);
+    static std::unique_ptr<WorkerProcess> Start(const WorkerLimits& limits, Failure& whyNot);
     // Ends the worker if it still runs.
     ~WorkerProcess();
     WorkerProcess(const WorkerProcess&) = delete;

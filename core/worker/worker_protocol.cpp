@@ -74,6 +74,33 @@ OutputOptions GetOptions(FrameReader& in)
     return FromPairs(pairs);
 }
 
+void PutFailure(FrameWriter& out, const Failure& failure)
+{
+    out.U8(static_cast<std::uint8_t>(failure.kind)).I32(failure.error).I32(failure.severity).Text(failure.text);
+    out.U8(static_cast<std::uint8_t>(failure.limit)).U64(failure.allowed).I32(failure.signal);
+    out.Text(failure.path).Text(failure.other);
+}
+
+// False for a kind or limit beyond the last one this build knows: no reply of ours.
+bool GetFailure(FrameReader& in, Failure& failure)
+{
+    const std::uint8_t kind = in.U8();
+    failure.error = in.I32();
+    failure.severity = in.I32();
+    failure.text = in.Text();
+    const std::uint8_t limit = in.U8();
+    failure.allowed = in.U64();
+    failure.signal = in.I32();
+    failure.path = in.Text();
+    failure.other = in.Text();
+    if (kind > static_cast<std::uint8_t>(FailureKind::StoreNotWritten) ||
+        limit > static_cast<std::uint8_t>(FailureLimit::Seconds))
+        return false;
+    failure.kind = static_cast<FailureKind>(kind);
+    failure.limit = static_cast<FailureLimit>(limit);
+    return true;
+}
+
 void PutRect(FrameWriter& out, const RectI& rect)
 {
     out.I32(rect.left).I32(rect.top).I32(rect.right).I32(rect.bottom);
@@ -185,16 +212,17 @@ std::string EncodeReply(const WorkerReply& reply)
         out.U8(reply.header.header ? 1 : 0);
         if (reply.header.header)
             PutHeader(out, *reply.header.header);
-        out.Text(reply.header.failure);
+        PutFailure(out, reply.header.failure);
         break;
     case ReplyKind::Converted:
-        out.U8(reply.outcome.converted ? 1 : 0).Text(reply.outcome.reason).U8(reply.outcome.diskFull ? 1 : 0);
+        out.U8(reply.outcome.converted ? 1 : 0);
+        PutFailure(out, reply.outcome.failure);
         break;
     case ReplyKind::Preview:
         PutPreview(out, reply.preview);
         break;
     case ReplyKind::Fatal:
-        out.Text(reply.fatal);
+        PutFailure(out, reply.fatal);
         break;
     }
     return out.Bytes();
@@ -214,12 +242,13 @@ std::optional<WorkerReply> DecodeReply(std::string_view bytes)
                 !PageSizesFit(header))
                 return std::nullopt;
         }
-        reply.header.failure = in.Text();
+        if (!GetFailure(in, reply.header.failure))
+            return std::nullopt;
         break;
     case ReplyKind::Converted:
         reply.outcome.converted = in.U8() != 0;
-        reply.outcome.reason = in.Text();
-        reply.outcome.diskFull = in.U8() != 0;
+        if (!GetFailure(in, reply.outcome.failure))
+            return std::nullopt;
         break;
     case ReplyKind::Preview:
         if (auto preview = GetPreview(in))
@@ -228,7 +257,8 @@ std::optional<WorkerReply> DecodeReply(std::string_view bytes)
             return std::nullopt;
         break;
     case ReplyKind::Fatal:
-        reply.fatal = in.Text();
+        if (!GetFailure(in, reply.fatal))
+            return std::nullopt;
         break;
     default:
         return std::nullopt;

@@ -38,7 +38,7 @@ struct WorkerReply {
     HeaderResult header;
     ConvertOutcome outcome;
     std::variant<PreviewPicture, PreviewRefusal> preview = PreviewRefusal::Unreadable;
-    std::string fatal;  // why the worker ends, in the user's words
+    Failure fatal;  // why the worker ends
 };
 
 std::string EncodeRequest(const WorkerRequest& request);

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QUrl>
 
+#include "core/failures/failure_text.h"
 #include "core/resources/string_table.h"
 #include "core/run/convert_worker.h"
 #include "gui/controls/shell_open.h"
@@ -101,7 +102,7 @@ void CDlgConvert::FileFinished(const PlannedFile& file, const FileResult& result
 {
     ++(result.outcome == FileOutcome::Converted ? m_succeeded : m_failed);
     if (result.outcome == FileOutcome::Failed)
-        m_failures.push_back({file.input, result.reason});
+        m_failures.push_back({file.input, FailureText(result.failure)});
     ShowTotals();
 }
 

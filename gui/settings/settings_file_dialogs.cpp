@@ -5,14 +5,17 @@
 #include <QStringList>
 
 #include "gui/platform/message_box.h"
+#include "core/failures/failure_text.h"
 #include "core/resources/string_table.h"
 #include "core/settings/file_dialog_text.h"
 
 namespace {
 
-void ShowFileError(QWidget* parent, int messageId, const std::string& path)
+// The message naming the file, and why on a line of its own.
+void ShowFileError(QWidget* parent, int messageId, const std::string& path, const Failure& why)
 {
-    const QString text = LoadString(messageId).replace(QStringLiteral("%s"), QString::fromUtf8(path));
+    const QString text = LoadString(messageId).replace(QStringLiteral("%s"), QString::fromUtf8(path)) + u'\n' +
+                         QString::fromUtf8(FailureText(why));
     ShowMessageBox(parent, text, MbIcon::Error);
 }
 
@@ -54,9 +57,10 @@ void SaveSettingWithDialog(QWidget* parent, ProjectStore& store)
 bool SaveSettingToPath(QWidget* parent, ProjectStore& store, const std::string& chosenPath)
 {
     const std::string path = WithDefaultExtension(chosenPath, DefaultExtension(LoadString(IDS_OPF_FILTER)));
-    if (store.SaveToFile(path))
+    Failure why;
+    if (store.SaveToFile(path, &why))
         return true;
-    ShowFileError(parent, IDS_SAVE_FAILED, path);
+    ShowFileError(parent, IDS_SAVE_FAILED, path, why);
     return false;
 }
 
@@ -68,8 +72,9 @@ bool LoadSettingWithDialog(QWidget* parent, ProjectStore& store)
 
 bool LoadSettingFromPath(QWidget* parent, ProjectStore& store, const std::string& path)
 {
-    if (store.LoadFromFile(path))
+    Failure why;
+    if (store.LoadFromFile(path, &why))
         return true;
-    ShowFileError(parent, IDS_LOAD_FAILED, path);
+    ShowFileError(parent, IDS_LOAD_FAILED, path, why);
     return false;
 }

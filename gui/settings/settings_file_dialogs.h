@@ -22,11 +22,12 @@ bool PromptForFiles(QWidget* parent, std::vector<std::string>& paths, FilePrompt
 // copies its controls into the record first.
 void SaveSettingWithDialog(QWidget* parent, ProjectStore& store);
 // What follows the dialog: ".opf" is appended unless the lower-cased name contains it, and a
-// failure shows message 117 with the path. True when the file was written.
+// failure shows message 117 with the path, and why on a second line. True when the file was written.
 bool SaveSettingToPath(QWidget* parent, ProjectStore& store, const std::string& chosenPath);
 
 // "Load Setting...": asks for a settings file and reads it over the current record. True when the
 // record was loaded; the caller then refreshes its controls from it.
 bool LoadSettingWithDialog(QWidget* parent, ProjectStore& store);
-// What follows the dialog: a failure shows message 118 with the path and leaves the record as it was.
+// What follows the dialog: a failure shows message 118 with the path, and why on a second line, and
+// leaves the record as it was.
 bool LoadSettingFromPath(QWidget* parent, ProjectStore& store, const std::string& path);

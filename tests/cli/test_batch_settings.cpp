@@ -81,7 +81,7 @@ TEST_F(KestrovaBatchTest, UnreadableSettingsAreRefusedWithMessage118)
     for (const std::string& path : {wrongPath, dir.Path("missing.opf"), dir.Path("in")}) {
         const Outcome outcome = Run({"--settings", path, Source("a.png")});
         EXPECT_EQ(outcome.exitCode, 2) << path;
-        EXPECT_EQ(outcome.err, "Can NOT load the file \"" + path + "\".\n");
+        EXPECT_TRUE(outcome.err.starts_with("Can NOT load the file \"" + path + "\". (")) << outcome.err;
         EXPECT_TRUE(std::filesystem::is_empty(Out()));
     }
 }
@@ -170,14 +170,14 @@ TEST_F(KestrovaBatchTest, SaveSettingsWritesTheRecordItWouldUse)
     const std::string blocked = dir.Path("no-such-folder/saved.opf");
     outcome = Run({"--save-settings", blocked, "--settings", SaveRecord()});
     EXPECT_EQ(outcome.exitCode, 2);
-    EXPECT_EQ(outcome.err, "Can NOT save the file \"" + blocked + "\".\n");
+    EXPECT_TRUE(outcome.err.starts_with("Can NOT save the file \"" + blocked + "\". (")) << outcome.err;
 
     // So is anything that is not a regular file: a named pipe stays one.
     const std::string pipe = dir.Path("pipe.opf");
     ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
     outcome = Run({"--save-settings", pipe, "--settings", SaveRecord()});
     EXPECT_EQ(outcome.exitCode, 2);
-    EXPECT_EQ(outcome.err, "Can NOT save the file \"" + pipe + "\".\n");
+    EXPECT_TRUE(outcome.err.starts_with("Can NOT save the file \"" + pipe + "\". (")) << outcome.err;
     EXPECT_TRUE(std::filesystem::is_fifo(pipe));
 }
 

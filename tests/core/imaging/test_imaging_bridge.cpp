@@ -82,21 +82,47 @@ TEST_F(ImagingBridgeTest, FailedCommandReportsFalse)
 // library was handed a link of ours; a success brings none.
 TEST_F(ImagingBridgeTest, FailuresTellTheLibrarysTextInTheCallersNames)
 {
-    std::string text = "stale";
-    EXPECT_FALSE(ProbeImage(dir.Path("frame[1].png"), true, &text));
-    EXPECT_NE(text.find(dir.Path("frame[1].png")), std::string::npos) << text;
+    LibraryReport report{ResourceLimitError, "stale"};
+    EXPECT_FALSE(ProbeImage(dir.Path("frame[1].png"), true, &report));
+    EXPECT_NE(report.text.find(dir.Path("frame[1].png")), std::string::npos) << report.text;
+    EXPECT_NE(report.severity, UndefinedException);
     // Not the place in the library's sources it came from.
-    EXPECT_EQ(text.find(" @ "), std::string::npos) << text;
+    EXPECT_EQ(report.text.find(" @ "), std::string::npos) << report.text;
 
-    text = "stale";
-    EXPECT_FALSE(RunConvertCommand({"convert", dir.Path("missing.jpg"), dir.Path("out.png")}, &text));
-    EXPECT_NE(text, "stale");
+    report = {ResourceLimitError, "stale"};
+    EXPECT_FALSE(RunConvertCommand({"convert", dir.Path("missing.jpg"), dir.Path("out.png")}, &report));
+    EXPECT_NE(report.text, "stale");
 
     ASSERT_TRUE(WriteTestImage(dir.Path("in.png"), 20, 10));
-    EXPECT_TRUE(RunConvertCommand({"convert", dir.Path("in.png"), dir.Path("out.png")}, &text));
-    EXPECT_EQ(text, "");
-    EXPECT_TRUE(ProbeImage(dir.Path("in.png"), true, &text));
-    EXPECT_EQ(text, "");
+    EXPECT_TRUE(RunConvertCommand({"convert", dir.Path("in.png"), dir.Path("out.png")}, &report));
+    EXPECT_EQ(report.text, "");
+    EXPECT_EQ(report.severity, UndefinedException);
+    EXPECT_TRUE(ProbeImage(dir.Path("in.png"), true, &report));
+    EXPECT_EQ(report.text, "");
+}
+
+// The kind of a failure comes from the library's exception type, not from its words, which stay
+// as they were said; where it said nothing of use the caller's kind stands, without words.
+TEST_F(ImagingBridgeTest, FailuresTakeTheirKindFromTheLibrarysExceptionType)
+{
+    ASSERT_TRUE(WriteFileBytes(dir.Path("broken.png"), "\x89PNG\r\n\x1a\n but no chunks"));
+    ASSERT_TRUE(WriteFileBytes(dir.Path("plain.xyz"), "nothing a coder knows"));
+    const struct {
+        const char* name;
+        FailureKind kind;
+    } cases[] = {{"broken.png", FailureKind::DamagedData}, {"plain.xyz", FailureKind::UnsupportedType}};
+    for (const auto& [name, kind] : cases) {
+        SCOPED_TRACE(name);
+        LibraryReport report;
+        ASSERT_FALSE(ProbeImage(dir.Path(name), true, &report));
+        const Failure failure = LibraryFailure(report, FailureKind::Unreadable, {{dir.Path(name), "/users/name"}});
+        EXPECT_EQ(failure.kind, kind) << report.severity << " " << report.text;
+        EXPECT_EQ(failure.severity, report.severity);
+        EXPECT_EQ(failure.text, WithUserNames(report.text, {{dir.Path(name), "/users/name"}}));
+    }
+    EXPECT_EQ(LibraryFailure({OptionError, "no images defined `x'"}, FailureKind::NotConverted, {}),
+              (Failure{.kind = FailureKind::NotConverted, .severity = OptionError}));
+    EXPECT_EQ(LibraryFailure({}, FailureKind::Unreadable, {}), Failure{.kind = FailureKind::Unreadable});
 }
 
 TEST(WithUserNames, ReplacesEveryNameOfOursAndNothingElse)

@@ -32,9 +32,9 @@ TEST_F(RegisteredImageTest, ConvertCommandReadsADecodedRawPicture)
     decoded.reset();
     ASSERT_NE(registered.Name(), "");
     const std::string output = dir.Path("out.png");
-    std::string text;
-    ASSERT_TRUE(RunConvertCommand({"convert", registered.Name(), "-resize", "50%", "-auto-orient", output}, &text))
-        << text;
+    LibraryReport report;
+    ASSERT_TRUE(RunConvertCommand({"convert", registered.Name(), "-resize", "50%", "-auto-orient", output}, &report))
+        << report.text;
     const ImagePtr result = ProbeImage(output, false);
     ASSERT_TRUE(result);
     EXPECT_EQ(result->columns, static_cast<size_t>(kTestRawHeight / 2));

@@ -12,6 +12,7 @@
 
 #include "child_test_run.h"
 #include "convert_fixture.h"
+#include "core/failures/failure_text.h"
 #include "core/run/concurrent_files.h"
 
 namespace {
@@ -168,7 +169,7 @@ TEST_F(ConvertWorkerTest, FilesOfOneRunNeverReplaceEachOthersFiles)
             ASSERT_EQ(target.finished.size(), c.reasons.size());
             for (std::size_t i = 0; i < c.reasons.size(); ++i) {
                 EXPECT_EQ(target.finished[i].outcome == FileOutcome::Converted, c.reasons[i].empty()) << i;
-                EXPECT_NE(target.finished[i].reason.find(c.reasons[i]), std::string::npos) << target.finished[i].reason;
+                EXPECT_NE(FailureText(target.finished[i].failure).find(c.reasons[i]), std::string::npos) << FailureText(target.finished[i].failure);
             }
             const std::string output = c.besideSources ? In(c.output.first) : Out(c.output.first);
             EXPECT_EQ(Height(output), c.output.second);
@@ -191,7 +192,7 @@ TEST_F(ConvertWorkerTest, TheSharesOfAJobTogetherGiveTheWholeRun)
     const auto reasons = [this] {
         std::map<int, std::string> byPosition;
         for (std::size_t i = 0; i < target.results.size(); ++i)
-            byPosition[target.results[i].first] = target.finished[i].reason;
+            byPosition[target.results[i].first] = FailureText(target.finished[i].failure);
         return byPosition;
     };
     for (const int parallel : kParallelSettings) {
@@ -284,7 +285,7 @@ TEST_F(ConvertWorkerTest, NoToAllKeepsFilesWhoseOutputsAllExistWithoutReadingThe
     const std::vector<std::string> kept = {Out("first.png"), Out("anim-0.png"), Out("photo.png")};
     for (std::size_t i = 0; i < kept.size(); ++i) {
         EXPECT_EQ(target.finished[i].outcome, FileOutcome::Skipped);
-        EXPECT_EQ(target.finished[i].reason, "an existing file was kept");
+        EXPECT_EQ(FailureText(target.finished[i].failure), "an existing file was kept");
         EXPECT_EQ(target.finished[i].kept, kept[i]);
     }
     EXPECT_EQ(target.asked.size(), 1u);
@@ -310,7 +311,7 @@ TEST_F(ConvertWorkerTest, AbortAbandonsTheFileConvertingAndLeavesNothing)
         Run({big, small[0], small[1]});
         ASSERT_EQ(target.finished.size(), 1u);
         EXPECT_EQ(target.finished[0].outcome, FileOutcome::Failed);
-        EXPECT_EQ(target.finished[0].reason, "stopped before it was finished");
+        EXPECT_EQ(FailureText(target.finished[0].failure), "stopped before it was finished");
         EXPECT_TRUE(target.Stopped());
         EXPECT_TRUE(std::filesystem::is_empty(Out()));
     }
@@ -359,7 +360,7 @@ TEST_F(ConvertWorkerTest, AFullDiskStopsTheRunWithOneReason)
         ASSERT_LT(target.finished.size(), files.size());
         for (std::size_t i = 0; i + 1 < target.finished.size(); ++i)
             EXPECT_EQ(target.finished[i].outcome, FileOutcome::Converted) << i;
-        EXPECT_EQ(target.finished.back().reason, "No space left on device");
+        EXPECT_EQ(FailureText(target.finished.back().failure), "No space left on device");
         EXPECT_TRUE(target.summary->stopped);
         const std::string& reason = target.summary->stopReason;
         EXPECT_EQ(reason.rfind("the disk of " + std::string(disk) + " is full (", 0), 0u) << reason;

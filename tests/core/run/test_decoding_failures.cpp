@@ -4,6 +4,7 @@
 #include "support/worker_hooks.h"
 #include "convert_fixture.h"
 #include "core/decoding/decoder_pool.h"
+#include "core/failures/failure_text.h"
 #include "support/raw_png.h"
 
 namespace {
@@ -75,7 +76,7 @@ protected:
                 const FileResult& result = target.finished[static_cast<std::size_t>(i)];
                 const std::string output = Out(std::filesystem::path(expected[i].name).stem().string() + ".png");
                 EXPECT_EQ(result.outcome == FileOutcome::Converted, expected[i].reason.empty()) << expected[i].name;
-                EXPECT_EQ(result.reason, expected[i].reason) << expected[i].name;
+                EXPECT_EQ(FailureText(result.failure), expected[i].reason) << expected[i].name;
                 EXPECT_EQ(std::filesystem::exists(output), expected[i].reason.empty()) << output;
             }
             EXPECT_EQ(target.events, events);

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include "convert_fixture.h"
+#include "core/failures/failure_text.h"
 #include "core/imaging/imaging_bridge.h"
 #include "core/imaging/literal_image_path.h"
 #include "core/run/file_conversion.h"
@@ -164,18 +165,18 @@ TEST_F(FileConversionTest, EveryFileNotConvertedCarriesAReasonInTheUsersNames)
     const std::string ourFolder = std::filesystem::path(PrivateTempName("png")).parent_path().string();
     for (std::size_t i = 0; i < std::size(expected); ++i) {
         const FileResult& result = target.finished[i];
-        SCOPED_TRACE(testing::Message() << i << ": " << result.reason);
+        SCOPED_TRACE(testing::Message() << i << ": " << FailureText(result.failure));
         EXPECT_EQ(result.outcome, expected[i].outcome);
-        EXPECT_EQ(result.reason.empty(), expected[i].outcome == FileOutcome::Converted);
-        EXPECT_EQ(result.reason.find(ourFolder), std::string::npos);
-        EXPECT_EQ(result.reason.find("kestrova-part-"), std::string::npos);
+        EXPECT_EQ(FailureText(result.failure).empty(), expected[i].outcome == FileOutcome::Converted);
+        EXPECT_EQ(FailureText(result.failure).find(ourFolder), std::string::npos);
+        EXPECT_EQ(FailureText(result.failure).find("kestrova-part-"), std::string::npos);
         if (!expected[i].reasonNames.empty()) {
-            EXPECT_NE(result.reason.find(expected[i].reasonNames), std::string::npos);
+            EXPECT_NE(FailureText(result.failure).find(expected[i].reasonNames), std::string::npos);
         }
     }
-    EXPECT_EQ(target.finished[2].reason, "the imaging library could not convert it");
+    EXPECT_EQ(FailureText(target.finished[2].failure), "the imaging library could not convert it");
     EXPECT_EQ(target.finished[3].written, (std::vector<std::string>{Out("src0.png")}));
-    EXPECT_EQ(target.finished[4].reason, "an existing file was kept");
+    EXPECT_EQ(FailureText(target.finished[4].failure), "an existing file was kept");
     EXPECT_EQ(target.summary->converted, 1);
     EXPECT_EQ(target.summary->skipped, 1);
     EXPECT_EQ(target.summary->failed, 3);
@@ -239,7 +240,7 @@ TEST_F(FileConversionTest, AnOutputThatALaterFileReadsIsNotWritten)
         Run({files[0], Out("src0.png")});
         const std::vector<std::pair<int, bool>> expected = {{0, false}, {1, true}};
         EXPECT_EQ(target.results, expected);
-        EXPECT_EQ(target.finished[0].reason, Out("src0.png") + " is a source of this run still to be read");
+        EXPECT_EQ(FailureText(target.finished[0].failure), Out("src0.png") + " is a source of this run still to be read");
         struct stat info {};
         ASSERT_EQ(stat(Out("src0.png").c_str(), &info), 0);
         EXPECT_EQ(info.st_mtim.tv_sec, 1111111111);
@@ -257,7 +258,7 @@ TEST_F(FileConversionTest, SourcesThatAreNoRegularFilesFailAtOnce)
     Run({In("pipe.png"), In("link.png"), In("folder.png"), good[0]});
     ASSERT_EQ(target.finished.size(), 4u);
     for (std::size_t i = 0; i < 3; ++i)
-        EXPECT_EQ(target.finished[i].reason, "not a regular file") << i;
+        EXPECT_EQ(FailureText(target.finished[i].failure), "not a regular file") << i;
     EXPECT_EQ(target.finished[3].outcome, FileOutcome::Converted);
     EXPECT_EQ(std::filesystem::status(In("pipe.png")).type(), std::filesystem::file_type::fifo);
 }
@@ -292,14 +293,14 @@ TEST_F(FileConversionTest, MissingDataFailsAndRecoverableWarningsDoNot)
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         const std::string output = Out(std::filesystem::path(cases[i].name).replace_extension("png").string());
         const FileResult& result = target.finished[i];
-        SCOPED_TRACE(testing::Message() << cases[i].name << ": " << result.reason);
+        SCOPED_TRACE(testing::Message() << cases[i].name << ": " << FailureText(result.failure));
         if (*cases[i].reason == '\0') {
             EXPECT_EQ(result.outcome, FileOutcome::Converted);
             EXPECT_EQ(Width(output), 10);
         } else {
             EXPECT_EQ(result.outcome, FileOutcome::Failed);
-            EXPECT_NE(result.reason.find(cases[i].reason), std::string::npos);
-            EXPECT_NE(result.reason.find(In(cases[i].name)), std::string::npos);
+            EXPECT_NE(FailureText(result.failure).find(cases[i].reason), std::string::npos);
+            EXPECT_NE(FailureText(result.failure).find(In(cases[i].name)), std::string::npos);
             EXPECT_EQ(ReadFileBytes(output), "old output");
         }
     }

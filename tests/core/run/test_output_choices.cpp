@@ -9,6 +9,7 @@
 
 #include "convert_fixture.h"
 #include "core/decoding/decoder_pool.h"
+#include "core/failures/failure_text.h"
 #include "core/imaging/source_file.h"
 #include "core/platform/text_case.h"
 
@@ -139,7 +140,7 @@ protected:
         Run({source});
         if (target.finished.size() != 1 || target.finished[0].outcome != FileOutcome::Converted ||
             target.finished[0].written.size() != 1) {
-            ADD_FAILURE() << source << ": " << (target.finished.empty() ? "no result" : target.finished[0].reason);
+            ADD_FAILURE() << source << ": " << (target.finished.empty() ? "no result" : FailureText(target.finished[0].failure));
             return {};
         }
         return target.finished[0].written[0];
@@ -193,7 +194,7 @@ TEST_F(OutputChoicesTest, WebpAndAvifChosenBesideJpegsRowAreWrittenAndReadBack)
         // loaded them, which a sanitized test process would report.
         const SourceFile written(out);
         const HeaderResult read = DecoderPool::Shared().Acquire()->ReadHeader(written);
-        ASSERT_TRUE(read.header) << format << ": " << read.failure;
+        ASSERT_TRUE(read.header) << format << ": " << FailureText(read.failure);
         EXPECT_EQ(read.header->format, text_case::UpperAscii(format));
         EXPECT_EQ(read.header->width, 200);
         EXPECT_EQ(read.header->height, 150);

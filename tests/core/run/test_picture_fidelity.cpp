@@ -6,6 +6,7 @@
 
 #include "core/decoding/convert_arguments.h"
 #include "core/decoding/decoder_pool.h"
+#include "core/failures/failure_text.h"
 #include "core/imaging/source_file.h"
 
 #include "convert_fixture.h"
@@ -67,7 +68,7 @@ protected:
         target = RecordingObserver{};
         Run({source});
         if (target.finished.size() != 1 || target.finished[0].outcome != FileOutcome::Converted) {
-            ADD_FAILURE() << source << ": " << (target.finished.empty() ? "no result" : target.finished[0].reason);
+            ADD_FAILURE() << source << ": " << (target.finished.empty() ? "no result" : FailureText(target.finished[0].failure));
             return {};
         }
         return target.finished[0].written;
@@ -309,7 +310,7 @@ TEST_F(PictureFidelityTest, CameraRawIsListedConvertedAndPreviewedUpright)
         ASSERT_TRUE(WriteTestRawFile(In(name), {c.orientation}));
         const SourceFile source(In(name));
         const HeaderResult header = DecoderPool::Shared().Acquire()->ReadHeader(source);
-        ASSERT_TRUE(header.header) << name << ": " << header.failure;
+        ASSERT_TRUE(header.header) << name << ": " << FailureText(header.failure);
         EXPECT_EQ(header.header->format, "DNG");
         EXPECT_EQ(header.header->width, kTestRawWidth);
         EXPECT_EQ(header.header->orientation, c.orientation);

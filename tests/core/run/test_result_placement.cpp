@@ -55,7 +55,7 @@ void ConvertAsTheUser(const std::string& shared)
     const RunSummary summary = ConvertWorker(PrepareJob(record, files), observer);
     EXPECT_EQ(summary.converted, static_cast<int>(kNames.size()));
     for (const FileResult& result : observer.finished)
-        EXPECT_EQ(result.reason, "");
+        EXPECT_EQ(result.failure, Failure{});
 }
 
 struct stat StatusOf(const std::string& path)

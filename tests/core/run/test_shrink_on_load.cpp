@@ -1,6 +1,7 @@
 #include "core/decoding/convert_arguments.h"
 #include "core/decoding/decoder_pool.h"
 #include "core/decoding/in_process_decoder.h"
+#include "core/failures/failure_text.h"
 #include "core/run/file_conversion.h"
 
 #include <climits>
@@ -185,7 +186,7 @@ TEST_F(ShrinkOnLoadTest, HugePhotosConvertAndImagesBeyondTheLimitsFailAlone)
     Run({In("wide.jpg"), small[0]});
     EXPECT_EQ(target.results, (std::vector<std::pair<int, bool>>{{0, false}, {1, true}}));
     // The library only says "no images defined" here: the reason is what we know of the picture.
-    EXPECT_EQ(target.finished[0].reason,
+    EXPECT_EQ(FailureText(target.finished[0].failure),
               "wider than the allowed " + std::to_string(GetMagickResourceLimit(WidthResource)) + " px");
     EXPECT_FALSE(std::filesystem::exists(Out("wide.jpg")));
 

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/failures/failure_text.h"
+#include "core/failures/system_failure.h"
 #include "core/naming/output_naming.h"
 #include "core/geometry/resize_geometry.h"
 #include "core/resources/string_table.h"
@@ -66,23 +68,28 @@ TEST_F(SettingsFileTest, LoadCopiesOnlyTheBytesRead)
         std::string content;
         bool loads;
         std::string expected;
+        FailureKind why = FailureKind::None;
     };
     const Case cases[] = {
-        {"longer file: its first 5036 bytes", fileBytes + std::string(500, '\x7f'), true, fileBytes},
+        // What follows the record is no options block.
+        {"longer file: its first 5036 bytes", fileBytes + std::string(500, '\x7f'), true, fileBytes,
+         FailureKind::DamagedOptions},
         {"empty file: nothing changes", "", true, beforeBytes},
         {"100 bytes with the signature: only those", fileBytes.substr(0, 100), true,
          fileBytes.substr(0, 100) + beforeBytes.substr(100)},
         {"signature only: only those", fileBytes.substr(0, 4), true, beforeBytes},
         {"start of the signature, the rest from the defaults", fileBytes.substr(0, 3), true, beforeBytes},
-        {"short file without the signature", "PK", false, beforeBytes},
-        {"wrong signature", "XXXX" + fileBytes.substr(4), false, beforeBytes},
+        {"short file without the signature", "PK", false, beforeBytes, FailureKind::NoSignature},
+        {"wrong signature", "XXXX" + fileBytes.substr(4), false, beforeBytes, FailureKind::NoSignature},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Current() = before;
         const std::string path = m_dir.Path("in.opf");
         ASSERT_TRUE(WriteFileBytes(path, c.content));
-        EXPECT_EQ(m_store.LoadFromFile(path), c.loads);
+        Failure why{.kind = FailureKind::Unexpected};
+        EXPECT_EQ(m_store.LoadFromFile(path, &why), c.loads);
+        EXPECT_EQ(why.kind, c.why);
         EXPECT_EQ(StringBytesOf(Current()), c.expected);
     }
 }
@@ -130,9 +137,12 @@ TEST_F(NotRegularFilesTest, AreNeitherReadNorReplaced)
     const std::vector<std::string> contents = FolderContents(m_dir.Path());
     for (const auto& [path, type] : kinds) {
         SCOPED_TRACE(path);
-        EXPECT_FALSE(m_store.LoadFromFile(path));  // a pipe without a writer must not hang it
+        Failure why;
+        EXPECT_FALSE(m_store.LoadFromFile(path, &why));  // a pipe without a writer must not hang it
+        EXPECT_EQ(why.kind, FailureKind::NotRegularFile);
         EXPECT_EQ(BytesOf(Current()), BytesOf(before));
-        EXPECT_FALSE(m_store.SaveToFile(path));
+        EXPECT_FALSE(m_store.SaveToFile(path, &why));
+        EXPECT_EQ(why.kind, FailureKind::NotRegularFile);
         EXPECT_EQ(fs::status(path).type(), type);
         EXPECT_EQ(FolderContents(m_dir.Path()), contents);  // no temp file left beside it
     }
@@ -150,6 +160,80 @@ TEST_F(SettingsFileTest, UnreadableSourcesChangeNothing)
     }
 }
 
+// The message names the file; the reason beside the flag says what is wrong with it, in words of
+// its own for each case.
+TEST_F(SettingsFileTest, RefusedFilesSayWhy)
+{
+    ASSERT_TRUE(WriteFileBytes(m_dir.Path("foreign.opf"), "not a settings file at all"));
+    ASSERT_EQ(mkfifo(m_dir.Path("pipe.opf").c_str(), 0600), 0);
+    const struct {
+        std::string path;
+        FailureKind kind;
+        std::string words;
+    } loads[] = {
+        {m_dir.Path("missing.opf"), FailureKind::NotFound, "No such file or directory"},
+        {"", FailureKind::NotFound, "No such file or directory"},
+        {m_dir.Path(), FailureKind::NotRegularFile, "not a regular file"},
+        {m_dir.Path("pipe.opf"), FailureKind::NotRegularFile, "not a regular file"},
+        {m_dir.Path("foreign.opf"), FailureKind::NoSignature, "not a settings file"},
+        {m_dir.Path("foreign.opf/x.opf"), FailureKind::SystemError, "Not a directory"},
+    };
+    for (const auto& [path, kind, words] : loads) {
+        SCOPED_TRACE(path);
+        Failure why;
+        EXPECT_FALSE(m_store.LoadFromFile(path, &why));
+        EXPECT_EQ(why.kind, kind);
+        EXPECT_EQ(FailureText(why), words);
+    }
+    const struct {
+        std::string path;
+        FailureKind kind;
+    } saves[] = {
+        {m_dir.Path("no/such/folder.opf"), FailureKind::NotFound},
+        {m_dir.Path("pipe.opf"), FailureKind::NotRegularFile},
+        {m_dir.Path(), FailureKind::NotRegularFile},
+    };
+    for (const auto& [path, kind] : saves) {
+        SCOPED_TRACE(path);
+        Failure why;
+        EXPECT_FALSE(m_store.SaveToFile(path, &why));
+        EXPECT_EQ(why.kind, kind);
+    }
+    // A success clears what an earlier call left.
+    Failure why{.kind = FailureKind::NotFound};
+    EXPECT_TRUE(m_store.SaveToFile(m_dir.Path("fine.opf"), &why));
+    EXPECT_FALSE(why);
+    why = {.kind = FailureKind::NotFound};
+    EXPECT_TRUE(m_store.LoadFromFile(m_dir.Path("fine.opf"), &why));
+    EXPECT_FALSE(why);
+
+    Current().magic = 0;
+    EXPECT_FALSE(m_store.SaveToFile(m_dir.Path("unsigned.opf"), &why));
+    EXPECT_EQ(why.kind, FailureKind::NoSignature);
+    m_store.FreeAll();
+    EXPECT_FALSE(m_store.LoadFromFile(m_dir.Path("fine.opf"), &why));
+    EXPECT_EQ(why.kind, FailureKind::NoCurrentRecord);
+}
+
+// Without the right to read the file or to write in its folder. Root has every right.
+TEST_F(SettingsFileTest, AFileWithoutPermissionSaysSo)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "root reads and writes regardless of permissions";
+    const std::string locked = m_dir.Path("locked.opf");
+    ASSERT_TRUE(m_store.SaveToFile(locked));
+    ASSERT_EQ(chmod(locked.c_str(), 0), 0);
+    Failure why;
+    EXPECT_FALSE(m_store.LoadFromFile(locked, &why));
+    EXPECT_EQ(why.kind, FailureKind::PermissionDenied);
+    EXPECT_EQ(FailureText(why), "Permission denied");
+
+    const std::string closed = m_dir.Path("closed");
+    ASSERT_EQ(mkdir(closed.c_str(), 0500), 0);
+    EXPECT_FALSE(m_store.SaveToFile(closed + "/set.opf", &why));
+    EXPECT_EQ(why.kind, FailureKind::PermissionDenied);
+}
+
 TEST_F(SettingsFileTest, FailedWriteKeepsTheOldFileAndLeavesNoPartialFile)
 {
     const std::string path = m_dir.Path("keep.opf");
@@ -163,11 +247,13 @@ TEST_F(SettingsFileTest, FailedWriteKeepsTheOldFileAndLeavesNoPartialFile)
     rlimit small = saved;
     small.rlim_cur = 1000;
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const bool savedOk = m_store.SaveToFile(path);
+    Failure why;
+    const bool savedOk = m_store.SaveToFile(path, &why);
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, previousHandler);
 
     EXPECT_FALSE(savedOk);
+    EXPECT_EQ(why, SystemFailure(EFBIG));
     EXPECT_EQ(ReadFileBytes(path), old);
     EXPECT_EQ(FolderContents(m_dir.Path()), std::vector<std::string>{"keep.opf"});
 
@@ -371,7 +457,9 @@ TEST_F(SettingsFileTest, ADamagedBlockLeavesTheRecordAndGivesTheDefaults)
         SCOPED_TRACE(tail.substr(0, 8));
         ASSERT_TRUE(WriteFileBytes(m_dir.Path("d.opf"), record + tail));
         *m_store.GetCurrentOptions() = SomeOptions();
-        ASSERT_TRUE(m_store.LoadFromFile(m_dir.Path("d.opf")));
+        Failure why;
+        ASSERT_TRUE(m_store.LoadFromFile(m_dir.Path("d.opf"), &why));
+        EXPECT_EQ(why.kind, FailureKind::DamagedOptions);
         EXPECT_EQ(BytesOf(Current()), BytesOf(AsStored(SampleRecord("other", 777))));
         EXPECT_EQ(*m_store.GetCurrentOptions(), OutputOptions{});
     }

@@ -18,6 +18,7 @@
 #include "../run/child_test_run.h"
 #include "core/decoding/decoder_pool.h"
 #include "core/decoding/in_process_decoder.h"
+#include "core/failures/failure_text.h"
 #include "core/files/loader.h"
 #include "core/imaging/source_file.h"
 #include "core/record/project_config.h"
@@ -77,6 +78,7 @@ TEST_F(WorkerDecoderTest, AnswersAsTheLibraryInThisProcessDoes)
     ASSERT_TRUE(WriteFileBytes(text, "not a picture"));
     EXPECT_FALSE(Header(worker, text).header);
     EXPECT_EQ(Header(worker, text).failure, Header(local, text).failure);
+    EXPECT_EQ(Header(worker, text).failure.kind, FailureKind::DamagedData);
 
     ProjectConfig record = DefaultProjectConfig();
     record.resize = 1;
@@ -88,7 +90,7 @@ TEST_F(WorkerDecoderTest, AnswersAsTheLibraryInThisProcessDoes)
     const std::string staged = dir.Path("out.jpg");
     const std::atomic<bool> carryOn{false};
     const ConvertOutcome outcome = worker.Convert({source, *read.header, staged, "/out/a.jpg", record, {}}, carryOn);
-    EXPECT_TRUE(outcome.converted) << outcome.reason;
+    EXPECT_TRUE(outcome.converted) << FailureText(outcome.failure);
     EXPECT_EQ(Header(local, staged).header->format, "JPEG");
 }
 
@@ -102,20 +104,24 @@ TEST_F(WorkerDecoderTest, MisbehavingWorkerFailsItsRequestAndIsReplaced)
     const struct {
         const char* name;
         WorkerLimits limits;
+        FailureKind kind;
         std::string reason;
     } cases[] = {
-        {"crash.png", ShortLimits(), "the decoder crashed (signal 11)"},
-        {"spin.png", CpuBoundLimits(), "took longer than " + std::to_string(CpuBoundLimits().cpuSeconds) + " s"},
-        {"block.png", ShortLimits(), "took longer than " + std::to_string(ShortLimits().wallSeconds) + " s"},
+        {"crash.png", ShortLimits(), FailureKind::DecoderCrashed, "the decoder crashed (signal 11)"},
+        {"spin.png", CpuBoundLimits(), FailureKind::CpuTime,
+         "took longer than " + std::to_string(CpuBoundLimits().cpuSeconds) + " s"},
+        {"block.png", ShortLimits(), FailureKind::WallTime,
+         "took longer than " + std::to_string(ShortLimits().wallSeconds) + " s"},
     };
-    for (const auto& [name, limits, reason] : cases) {
+    for (const auto& [name, limits, kind, reason] : cases) {
         SCOPED_TRACE(name);
         WorkerDecoder decoder(limits);
         ASSERT_TRUE(Header(decoder, good).header);
         const pid_t before = decoder.WorkerPid();
         const HeaderResult failed = Header(decoder, Image(name));
         EXPECT_FALSE(failed.header);
-        EXPECT_EQ(failed.failure, reason);
+        EXPECT_EQ(failed.failure.kind, kind);
+        EXPECT_EQ(FailureText(failed.failure), reason);
         EXPECT_EQ(decoder.WorkerPid(), 0);
         EXPECT_TRUE(Header(decoder, good).header);
         EXPECT_NE(decoder.WorkerPid(), before);
@@ -262,7 +268,7 @@ TEST_F(WorkerDecoderTest, SandboxedWorkerCannotStartPrograms)
     const WorkerHooks hooks("exec:exec.png");
     WorkerDecoder decoder(ShortLimits());
     const HeaderResult read = Header(decoder, Image("exec.png"));
-    EXPECT_TRUE(read.header) << read.failure;
+    EXPECT_TRUE(read.header) << FailureText(read.failure);
 }
 
 std::set<int> OpenDescriptors(pid_t pid)

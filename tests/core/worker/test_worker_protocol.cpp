@@ -1,5 +1,6 @@
 #include "core/worker/worker_protocol.h"
 
+#include <cerrno>
 #include <cstring>
 #include <functional>
 #include <tuple>
@@ -78,20 +79,29 @@ TEST(WorkerProtocolTest, RepliesArriveAsSent)
 
     WorkerReply refused;
     refused.kind = ReplyKind::Header;
-    refused.header = {std::nullopt, "improper image header"};
+    // Every part of a failure travels: the program decides on the kind and shows the words.
+    refused.header = {std::nullopt, {.kind = FailureKind::DamagedData, .error = 5, .severity = 425,
+                                     .text = "improper image header", .limit = FailureLimit::Area, .allowed = 7,
+                                     .signal = 9, .path = "/in/a.png", .other = "/in/b.png"}};
     const std::optional<WorkerReply> refusedBack = DecodeReply(EncodeReply(refused));
     ASSERT_TRUE(refusedBack);
     EXPECT_FALSE(refusedBack->header.header);
-    EXPECT_EQ(refusedBack->header.failure, "improper image header");
+    EXPECT_EQ(refusedBack->header.failure, refused.header.failure);
 
     WorkerReply converted;
     converted.kind = ReplyKind::Converted;
-    converted.outcome = {false, "No space left on device", true};
+    converted.outcome = {false, {.kind = FailureKind::DiskFull, .error = ENOSPC}};
     const std::optional<WorkerReply> convertedBack = DecodeReply(EncodeReply(converted));
     ASSERT_TRUE(convertedBack);
     EXPECT_FALSE(convertedBack->outcome.converted);
-    EXPECT_EQ(convertedBack->outcome.reason, "No space left on device");
-    EXPECT_TRUE(convertedBack->outcome.diskFull);
+    EXPECT_EQ(convertedBack->outcome.failure, converted.outcome.failure);
+
+    WorkerReply fatal;
+    fatal.kind = ReplyKind::Fatal;
+    fatal.fatal = {.kind = FailureKind::TooLarge, .limit = FailureLimit::Memory};
+    const std::optional<WorkerReply> fatalBack = DecodeReply(EncodeReply(fatal));
+    ASSERT_TRUE(fatalBack);
+    EXPECT_EQ(fatalBack->fatal, fatal.fatal);
 
     const std::optional<WorkerReply> pictureBack = DecodeReply(EncodeReply(PictureReply(3, 2, 6)));
     ASSERT_TRUE(pictureBack);
@@ -107,7 +117,8 @@ TEST(WorkerProtocolTest, BrokenRepliesAreRefused)
 {
     WorkerReply header;
     header.kind = ReplyKind::Header;
-    header.header = {ImageHeader{640, 480, "PNG", 1, 1, false, false, false, {}}, "x"};
+    header.header = {ImageHeader{640, 480, "PNG", 1, 1, false, false, false, {}},
+                     {.kind = FailureKind::DamagedData, .text = "x"}};
     for (const WorkerReply& reply : {header, PictureReply(3, 2, 6)}) {
         const std::string bytes = EncodeReply(reply);
         for (std::size_t cut = 0; cut < bytes.size(); ++cut)
@@ -130,6 +141,12 @@ TEST(WorkerProtocolTest, BrokenRepliesAreRefused)
         EXPECT_FALSE(DecodeReply(EncodeReply(broken)));
     }
     EXPECT_FALSE(DecodeReply(std::string(1, '\x09')));
+    // A failure of a kind this program does not know.
+    WorkerReply fatal;
+    fatal.kind = ReplyKind::Fatal;
+    std::string unknownKind = EncodeReply(fatal);
+    unknownKind[1] = '\xff';
+    EXPECT_FALSE(DecodeReply(unknownKind));
 }
 
 }  // namespace

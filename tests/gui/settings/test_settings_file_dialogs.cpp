@@ -89,14 +89,23 @@ TEST_F(SettingsFileDialogsTest, SaveSettingAsksForANameAndAddsTheExtension)
 
 TEST_F(SettingsFileDialogsTest, SaveFailureShowsMessage117WithThePathSaved)
 {
-    // A folder that is not there, and a named pipe, which is never written over.
+    // A folder that is not there, and a named pipe, which is never written over. The message
+    // stands on the first line as it always has; why follows on the second.
     ASSERT_EQ(mkfifo(m_dir.Path("pipe.opf").c_str(), 0600), 0);
-    for (const std::string& chosen : {m_dir.Path("missing/set"), m_dir.Path("pipe")}) {
+    const struct {
+        std::string chosen;
+        QString why;
+    } cases[] = {{m_dir.Path("missing/set"), QStringLiteral("No such file or directory")},
+                 {m_dir.Path("pipe"), QStringLiteral("not a regular file")}};
+    for (const auto& [chosen, why] : cases) {
         SCOPED_TRACE(chosen);
         m_messages.clear();
         EXPECT_FALSE(SaveSettingToPath(nullptr, m_store, chosen));
         ASSERT_EQ(m_messages.size(), 1u);
-        EXPECT_EQ(m_messages[0].text, QStringLiteral("Can NOT save the file \"%1.opf\".").arg(QString::fromStdString(chosen)));
+        const QStringList lines = m_messages[0].text.split(u'\n');
+        ASSERT_EQ(lines.size(), 2) << m_messages[0].text.toStdString();
+        EXPECT_EQ(lines[0], QStringLiteral("Can NOT save the file \"%1.opf\".").arg(QString::fromStdString(chosen)));
+        EXPECT_EQ(lines[1], why);
         EXPECT_EQ(m_messages[0].icon, MbIcon::Error);
     }
     EXPECT_TRUE(std::filesystem::is_fifo(m_dir.Path("pipe.opf")));
@@ -125,7 +134,10 @@ TEST_F(SettingsFileDialogsTest, LoadFailureShowsMessage118AndKeepsTheRecord)
     EXPECT_FALSE(LoadSettingFromPath(nullptr, m_store, path));
     EXPECT_EQ(BytesOf(Current()), BytesOf(before));
     ASSERT_EQ(m_messages.size(), 1u);
-    EXPECT_EQ(m_messages[0].text, QStringLiteral("Can NOT load the file \"%1\".").arg(QString::fromStdString(path)));
+    const QStringList lines = m_messages[0].text.split(u'\n');
+    ASSERT_EQ(lines.size(), 2) << m_messages[0].text.toStdString();
+    EXPECT_EQ(lines[0], QStringLiteral("Can NOT load the file \"%1\".").arg(QString::fromStdString(path)));
+    EXPECT_EQ(lines[1], QStringLiteral("not a settings file"));
     EXPECT_EQ(m_messages[0].icon, MbIcon::Error);
 }
 
