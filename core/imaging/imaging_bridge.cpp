@@ -178,24 +178,8 @@ bool RunConvertCommand(const std::vector<std::string>& args, std::string* librar
     return false;
 }
 
-std::string WithUserNames(std::string text, const std::vector<std::pair<std::string, std::string>>& names)
-{
-    for (const auto& [ours, users] : names) {
-        if (ours.empty() || ours == users)
-            continue;
-        for (auto at = text.find(ours); at != std::string::npos; at = text.find(ours, at + users.size()))
-            text.replace(at, ours.size(), users);
-    }
-    return text;
-}
-
 void KeepCallWarning(const ExceptionType, const char* reason, const char* description)
 {
     if (t_callWarnings && reason)
         t_callWarnings->push_back(TextOf(reason, description));
-}
-
-bool IsUsefulLibraryText(const std::string& text)
-{
-    return !text.empty() && text.find("no images defined") == std::string::npos;
 }

@@ -8,6 +8,8 @@
 
 #include <magick/MagickCore.h>
 
+#include "core/imaging/library_text.h"
+
 // Releases a probed image together with any further frames of its list.
 struct ImageDeleter {
     void operator()(Image* image) const;
@@ -29,14 +31,6 @@ ImagePtr ProbeImage(const std::string& path, bool pingOnly, std::string* library
 // library gives up at its next progress report.
 bool RunConvertCommand(const std::vector<std::string>& args, std::string* libraryText = nullptr,
                        const std::atomic<bool>* abandon = nullptr);
-
-// False for an empty text and for the library's generic "no images defined", which it gives when
-// a reader gave up without a word of its own (as for a picture over the size policy): the caller
-// then says what it knows instead.
-bool IsUsefulLibraryText(const std::string& text);
-
-// `text` with every name we gave the library (first) replaced by the user's name for it (second).
-std::string WithUserNames(std::string text, const std::vector<std::pair<std::string, std::string>>& names);
 
 // The library's warning handler while it is in use: keeps a warning for the convert command that
 // runs on the calling thread (see RunConvertCommand); prints and shows nothing.

@@ -12,8 +12,9 @@
 #include <sys/statvfs.h>
 
 #include "core/decoding/decoder_pool.h"
-#include "core/imaging/imaging_bridge.h"
+#include "core/imaging/library_text.h"
 #include "core/imaging/literal_image_path.h"
+#include "core/imaging/output_coder.h"
 #include "core/imaging/source_file.h"
 #include "core/platform/path_text.h"
 #include "core/run/file_status.h"
@@ -100,7 +101,7 @@ FileConversion::FileConversion(const PlannedFile& file, const RunJob& job)
 
 FileConversion::~FileConversion() = default;
 
-FileResult FileConversion::Convert(const std::atomic<bool>& abandon)
+FileResult FileConversion::Convert(const std::atomic<bool>& abandon, std::uint64_t libraryThreads)
 {
     if (m_file.input.size() >= kLibraryPathLimit || m_file.output.size() >= kLibraryPathLimit)
         return Failed("the path is longer than the imaging library takes (4095 bytes)");
@@ -117,7 +118,8 @@ FileResult FileConversion::Convert(const std::atomic<bool>& abandon)
     if (m_staged->LibraryName().empty())
         return errno == ENOSPC ? FailedForSpace() : Failed("no file could be made in the output's folder");
     const ConvertOutcome outcome =
-        decoder->Convert({input, *read.header, m_staged->LibraryName(), m_file.output, m_record, m_options}, abandon);
+        decoder->Convert({input, *read.header, m_staged->LibraryName(), m_file.output, m_record, m_options,
+                          libraryThreads}, abandon);
     if (abandon)
         return Failed(kStopped);
     if (outcome.converted)
@@ -210,10 +212,7 @@ std::vector<std::string> FileConversion::ExpectedOutputs() const
     if (!read.header)
         return {};
     const std::size_t frames = read.header->frames;
-    ExceptionInfo* exception = AcquireExceptionInfo();
-    const MagickInfo* format = GetMagickInfo(path_text::Extension(m_file.output).c_str(), exception);
-    DestroyExceptionInfo(exception);
-    if (frames <= 1 || (format && GetMagickAdjoin(format)))
+    if (frames <= 1 || AdjoinsFrames(path_text::Extension(m_file.output)))
         return {m_file.output};
     std::vector<std::string> names;
     for (std::size_t frame = 0; frame < frames; ++frame)

@@ -318,7 +318,7 @@ TEST_F(FileConversionTest, AnOutputThatAppearsDuringTheConversionIsSettledByTheR
         std::filesystem::remove(Out("src0.png"));
         FileConversion conversion(job.files[0], job);
         const std::atomic<bool> abandon{false};
-        ASSERT_EQ(conversion.Convert(abandon).outcome, FileOutcome::Converted);
+        ASSERT_EQ(conversion.Convert(abandon, 1).outcome, FileOutcome::Converted);
         ASSERT_TRUE(WriteFileBytes(Out("src0.png"), "the other run's"));
         A answer = standing;
         const FileResult result = conversion.Commit(target, answer, claims);

@@ -19,6 +19,7 @@
 #include "core/decoding/decoder_pool.h"
 #include "core/decoding/in_process_decoder.h"
 #include "core/files/loader.h"
+#include "core/imaging/imaging_bridge.h"
 #include "core/imaging/source_file.h"
 #include "core/record/project_config.h"
 #include "support/temp_dir.h"
