@@ -34,7 +34,7 @@ public:
     // source's status for keep-date is read when it is opened. Once `abandon` turns true the
     // library gives up and the file fails as stopped. Converted means a result waits for Commit;
     // nothing in the output's folder is changed either way. The library may use `libraryThreads`
-    // of its threads for it (0: its whole limit).
+    // of its threads for it (0: as many as its limit stands at).
     FileResult Convert(const std::atomic<bool>& abandon, std::uint64_t libraryThreads);
 
     // Puts a converted result in place: one output, or the numbered frames of a multi-image
@@ -47,8 +47,7 @@ public:
 
     // The names a conversion of the source would most likely write, from the decoder's reading of
     // its header (frame count) and the library's coder for the output (whether it holds several
-    // images in one file).
-    // Empty when the source cannot be read.
+    // images in one file). Empty when the source cannot be read.
     std::vector<std::string> ExpectedOutputs() const;
 
     // Why the run must stop after this file: the disk it writes to is full. Empty otherwise.
