@@ -123,10 +123,9 @@ WorkerReply WorkerService::Answer(const WorkerRequest& request, FileHandle sourc
             reply.outcome = {false, file.Failure()};
             break;
         }
-        if (request.libraryThreads > 0)
-            SetMagickResourceLimit(ThreadResource, request.libraryThreads);
         const std::atomic<bool> carryOn{false};
-        reply.outcome = decoder.Convert({file, request.header, request.stagedName, request.outputPath, request.record, request.options},
+        reply.outcome = decoder.Convert({file, request.header, request.stagedName, request.outputPath, request.record,
+                                         request.options, request.libraryThreads},
                                         carryOn);
         if (g_memoryRanOut)
             reply.outcome = {false, kNeedsMoreMemory};

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <magick/MagickCore.h>
+
 #include "core/platform/file_handle.h"
 #include "core/worker/worker_channel.h"
 #include "core/worker/worker_protocol.h"

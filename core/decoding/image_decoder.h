@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <span>
@@ -10,7 +11,7 @@
 #include <vector>
 
 #include "core/failures/failure.h"
-#include "core/preview/preview_renderer.h"
+#include "core/preview/preview_picture.h"
 #include "core/record/output_options.h"
 #include "core/record/project_config.h"
 
@@ -56,6 +57,9 @@ struct ConvertOrder {
     std::string outputPath;  // the user's name for it, for texts
     const ProjectConfig& record;
     const OutputOptions& options;
+    // The imaging library's threads this conversion may use: the run's share for each of the
+    // files it converts side by side (see LibraryThreadShare); 0 for the limit standing.
+    std::uint64_t libraryThreads = 0;
 };
 
 struct ConvertOutcome {

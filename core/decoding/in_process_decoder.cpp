@@ -11,11 +11,13 @@
 
 #include "core/decoding/convert_arguments.h"
 #include "core/imaging/imaging_bridge.h"
+#include "core/imaging/library_thread_share.h"
 #include "core/imaging/output_metadata.h"
 #include "core/imaging/raw_image.h"
 #include "core/imaging/registered_image.h"
 #include "core/imaging/source_file.h"
 #include "core/platform/path_text.h"
+#include "core/preview/preview_renderer.h"
 
 namespace {
 
@@ -224,6 +226,7 @@ void InProcessDecoder::ReadHeaders(std::span<const SourceFile* const> sources, c
 
 ConvertOutcome InProcessDecoder::Convert(const ConvertOrder& order, const std::atomic<bool>& abandon)
 {
+    const LibraryThreadShare threads(order.libraryThreads);
     const SizeI upright = UprightSize(order.header);
     const NewSize newSize = ComputeNewSize(order.record, upright.cx, upright.cy);
     if (IsCameraRaw(order.source.Name()))

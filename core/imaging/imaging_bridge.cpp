@@ -36,13 +36,6 @@ LibraryReport ReportOf(const ExceptionInfo& exception)
     return {exception.severity, TextOf(exception.reason, exception.description)};
 }
 
-// The library has no code of its own for a reader that gave up without a word (as for a picture
-// over the size policy): it then says "no images defined", which tells nothing of the file.
-bool IsUsefulLibraryText(const std::string& text)
-{
-    return !text.empty() && text.find("no images defined") == std::string::npos;
-}
-
 // The kind of failure an exception type stands for, by its class: the library numbers each
 // class's warning, error and fatal error alike modulo 100. None for the classes that say
 // nothing of the file as such.
@@ -202,17 +195,6 @@ bool RunConvertCommand(const std::vector<std::string>& args, LibraryReport* repo
     if (report)
         *report = std::move(*missing);
     return false;
-}
-
-std::string WithUserNames(std::string text, const std::vector<std::pair<std::string, std::string>>& names)
-{
-    for (const auto& [ours, users] : names) {
-        if (ours.empty() || ours == users)
-            continue;
-        for (auto at = text.find(ours); at != std::string::npos; at = text.find(ours, at + users.size()))
-            text.replace(at, ours.size(), users);
-    }
-    return text;
 }
 
 void KeepCallWarning(const ExceptionType type, const char* reason, const char* description)

@@ -9,6 +9,7 @@
 #include <magick/MagickCore.h>
 
 #include "core/failures/failure.h"
+#include "core/imaging/library_text.h"
 
 // Releases a probed image together with any further frames of its list.
 struct ImageDeleter {
@@ -44,9 +45,6 @@ bool RunConvertCommand(const std::vector<std::string>& args, LibraryReport* repo
 // its words: the caller then knows no more than that.
 Failure LibraryFailure(const LibraryReport& report, FailureKind otherwise,
                        const std::vector<std::pair<std::string, std::string>>& names);
-
-// `text` with every name we gave the library (first) replaced by the user's name for it (second).
-std::string WithUserNames(std::string text, const std::vector<std::pair<std::string, std::string>>& names);
 
 // The library's warning handler while it is in use: keeps a warning for the convert command that
 // runs on the calling thread (see RunConvertCommand); prints and shows nothing.

@@ -3,8 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include <magick/MagickCore.h>
-
+#include "core/imaging/library_thread_share.h"
 #include "core/run/file_conversion.h"
 #include "core/platform/path_text.h"
 #include "core/platform/usable_cpus.h"
@@ -26,17 +25,25 @@ std::string Family(const std::string& path)
     return normal;
 }
 
-std::mutex& LibraryThreadShare()
+std::mutex& RunsTurn()
 {
-    static std::mutex share;
-    return share;
+    static std::mutex turn;
+    return turn;
+}
+
+// One share for the whole run, however many files are left at its end: the limit may not rise
+// while a file converts (see LibraryThreadShare).
+std::uint64_t LibraryThreadsEach(int fileSlots)
+{
+    return std::max<std::uint64_t>(LibraryThreadShare::Whole() / static_cast<std::uint64_t>(fileSlots), 1);
 }
 
 // A conversion that threw fails its own file only.
-FileResult ConvertCatching(FileConversion& conversion, const std::atomic<bool>& abandon)
+FileResult ConvertCatching(FileConversion& conversion, const std::atomic<bool>& abandon,
+                           std::uint64_t libraryThreads)
 {
     try {
-        return conversion.Convert(abandon);
+        return conversion.Convert(abandon, libraryThreads);
     } catch (...) {
         return FailureOf(std::current_exception());
     }
@@ -59,24 +66,17 @@ TouchedFiles TouchedBy(const PlannedFile& file)
 }
 
 ConcurrentFiles::ConcurrentFiles(int fileSlots, Announce announce, Settle settle)
-    : m_libraryShare(LibraryThreadShare()),
+    : m_runsTurn(RunsTurn()),
       m_fileSlots(std::max(fileSlots, 1)),
       m_announce(std::move(announce)),
       m_settle(std::move(settle)),
-      m_previousLibraryThreads(GetMagickResourceLimit(ThreadResource))
+      m_libraryThreads(LibraryThreadsEach(m_fileSlots))
 {
-    // Set once, before any file converts, and never while one does: the library sizes its
-    // per-thread buffers from the limit at one moment and starts its threads from a later reading,
-    // so a change in between (say, giving a file left alone at the end the threads the others gave
-    // back) writes past those buffers.
-    const MagickSizeType share = m_previousLibraryThreads / static_cast<MagickSizeType>(m_fileSlots);
-    SetMagickResourceLimit(ThreadResource, std::max<MagickSizeType>(share, 1));
 }
 
 ConcurrentFiles::~ConcurrentFiles()
 {
     AbandonRest();
-    SetMagickResourceLimit(ThreadResource, m_previousLibraryThreads);
 }
 
 int ConcurrentFiles::SlotsFor(std::size_t fileCount)
@@ -107,7 +107,7 @@ void ConcurrentFiles::Start(int index, std::unique_ptr<FileConversion> conversio
     job->conversion = std::move(conversion);
     Job* const running = job.get();
     const auto work = [this, running] {
-        FileResult result = ConvertCatching(*running->conversion, running->abandon);
+        FileResult result = ConvertCatching(*running->conversion, running->abandon, m_libraryThreads);
         const std::lock_guard lock(m_mutex);
         running->finished = true;
         running->result = std::move(result);

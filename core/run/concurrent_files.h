@@ -2,14 +2,13 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
-
-#include <magick/MagickCore.h>
 
 #include "core/run/run_observer.h"
 
@@ -34,11 +33,10 @@ TouchedFiles TouchedBy(const PlannedFile& file);
 // list order whatever order they finish in: a file's turn comes once every earlier file was
 // settled; it is announced then (even while it still converts), and settled once its conversion
 // has ended. A file converted ahead of its turn stays in its staging place until then, so the
-// owner decides about its outputs as a run of one file at a time would. While it is alive, the
-// library's own threads are shared out among the slots, so that files times library threads stays
-// within the machine. Objects are alive one at a time: a second one waits in its constructor until
-// the first is gone, since both would share out and restore the one process-wide limit. Nothing
-// else of the library should run while one is created or destroyed.
+// owner decides about its outputs as a run of one file at a time would. Each file converts with a
+// share of the library's threads, the whole divided among the slots, so that files times library
+// threads stays within the machine. Objects are alive one at a time: a second one waits in its
+// constructor until the first is gone, since two runs side by side would each share out the whole.
 class ConcurrentFiles {
 public:
     // Called when a file's turn comes, before it is settled: false stops the run there, and that
@@ -92,11 +90,11 @@ private:
     void AbandonRest();
     std::size_t Converting() const;
 
-    std::unique_lock<std::mutex> m_libraryShare;  // held from before the share until after the restore
+    std::unique_lock<std::mutex> m_runsTurn;  // held while this object lives: one run at a time
     int m_fileSlots;
     Announce m_announce;
     Settle m_settle;
-    MagickSizeType m_previousLibraryThreads;
+    std::uint64_t m_libraryThreads;  // each file's share
     bool m_stopped = false;
     std::mutex m_mutex;
     std::condition_variable m_changed;

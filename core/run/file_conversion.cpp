@@ -12,8 +12,9 @@
 #include <sys/statvfs.h>
 
 #include "core/decoding/decoder_pool.h"
-#include "core/imaging/imaging_bridge.h"
+#include "core/imaging/library_text.h"
 #include "core/imaging/literal_image_path.h"
+#include "core/imaging/output_coder.h"
 #include "core/imaging/source_file.h"
 #include "core/platform/path_text.h"
 #include "core/run/file_status.h"
@@ -103,7 +104,7 @@ FileConversion::FileConversion(const PlannedFile& file, const RunJob& job)
 
 FileConversion::~FileConversion() = default;
 
-FileResult FileConversion::Convert(const std::atomic<bool>& abandon)
+FileResult FileConversion::Convert(const std::atomic<bool>& abandon, std::uint64_t libraryThreads)
 {
     if (m_file.input.size() >= kLibraryPathLimit || m_file.output.size() >= kLibraryPathLimit)
         return Failed({.kind = FailureKind::PathTooLong, .limit = FailureLimit::PathBytes, .allowed = kLibraryPathLimit - 1});
@@ -120,7 +121,8 @@ FileResult FileConversion::Convert(const std::atomic<bool>& abandon)
     if (m_staged->LibraryName().empty())
         return errno == ENOSPC ? FailedForSpace() : Failed({.kind = FailureKind::NoStagingFile, .error = errno});
     const ConvertOutcome outcome =
-        decoder->Convert({input, *read.header, m_staged->LibraryName(), m_file.output, m_record, m_options}, abandon);
+        decoder->Convert({input, *read.header, m_staged->LibraryName(), m_file.output, m_record, m_options,
+                          libraryThreads}, abandon);
     if (abandon)
         return Failed(FailureKind::Stopped);
     if (outcome.converted)
@@ -213,10 +215,7 @@ std::vector<std::string> FileConversion::ExpectedOutputs() const
     if (!read.header)
         return {};
     const std::size_t frames = read.header->frames;
-    ExceptionInfo* exception = AcquireExceptionInfo();
-    const MagickInfo* format = GetMagickInfo(path_text::Extension(m_file.output).c_str(), exception);
-    DestroyExceptionInfo(exception);
-    if (frames <= 1 || (format && GetMagickAdjoin(format)))
+    if (frames <= 1 || AdjoinsFrames(path_text::Extension(m_file.output)))
         return {m_file.output};
     std::vector<std::string> names;
     for (std::size_t frame = 0; frame < frames; ++frame)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <exception>
 #include <memory>
 #include <string>
@@ -32,8 +33,9 @@ public:
     // Converts into staging. Call it once no earlier file can still change the source: the
     // source's status for keep-date is read when it is opened. Once `abandon` turns true the
     // library gives up and the file fails as stopped. Converted means a result waits for Commit;
-    // nothing in the output's folder is changed either way.
-    FileResult Convert(const std::atomic<bool>& abandon);
+    // nothing in the output's folder is changed either way. The library may use `libraryThreads`
+    // of its threads for it (0: as many as its limit stands at).
+    FileResult Convert(const std::atomic<bool>& abandon, std::uint64_t libraryThreads);
 
     // Puts a converted result in place: one output, or the numbered frames of a multi-image
     // source. A name another file of the run wrote or has still to read fails the file. When any
@@ -43,9 +45,9 @@ public:
     // without replacing anything; one that appears meanwhile is an existing file, settled as above.
     FileResult Commit(RunObserver& observer, OverwriteAnswer& standing, const RunClaims& claims);
 
-    // The names a conversion of the source would most likely write, from the library's reading of
-    // its header (frame count, and whether the output format holds several images in one file).
-    // Empty when the source cannot be read.
+    // The names a conversion of the source would most likely write, from the decoder's reading of
+    // its header (frame count) and the library's coder for the output (whether it holds several
+    // images in one file). Empty when the source cannot be read.
     std::vector<std::string> ExpectedOutputs() const;
 
     // Why the run must stop after this file: the disk it writes to is full. Empty otherwise.

@@ -4,8 +4,6 @@
 #include <csignal>
 #include <utility>
 
-#include <magick/MagickCore.h>
-
 #include "core/imaging/source_file.h"
 #include "core/worker/worker_process.h"
 
@@ -105,9 +103,7 @@ ConvertOutcome WorkerDecoder::Convert(const ConvertOrder& order, const std::atom
     request.outputPath = order.outputPath;
     request.record = order.record;
     request.options = order.options;
-    // The share of the library's threads the run gave this file: the worker's library must not
-    // start more than an in-process conversion would.
-    request.libraryThreads = GetMagickResourceLimit(ThreadResource);
+    request.libraryThreads = order.libraryThreads;
     auto reply = Ask(request, ReplyKind::Converted, order.source.Descriptor(), &abandon);
     if (auto* failure = std::get_if<Failure>(&reply))
         return {false, std::move(*failure)};

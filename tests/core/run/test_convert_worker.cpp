@@ -380,10 +380,9 @@ TEST_F(ConvertWorkerTest, AFullDiskStopsTheRunWithOneReason)
     EXPECT_EQ(RunThisTestUnder(mountSmallDisk, kSmallDisk, disk), 0);
 }
 
-// The library's thread limit is one setting for the whole process, shared out by each run and
-// given back at its end. A second run that starts while the first is under way waits for it, so
-// the limit is the same after both as before: were they to overlap, the later one would give back
-// the share the first had made.
+// Each run shares the library's whole thread limit out among its files, so two side by side would
+// give the machine twice its threads: a second run that starts while the first is under way waits
+// for it. Neither leaves the process's limit changed.
 TEST_F(ConvertWorkerTest, RunsAtTheSameTimeGoOneAfterTheOtherAndGiveBackTheThreadLimit)
 {
     const MagickSizeType before = GetMagickResourceLimit(ThreadResource);

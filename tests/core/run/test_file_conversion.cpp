@@ -319,7 +319,7 @@ TEST_F(FileConversionTest, AnOutputThatAppearsDuringTheConversionIsSettledByTheR
         std::filesystem::remove(Out("src0.png"));
         FileConversion conversion(job.files[0], job);
         const std::atomic<bool> abandon{false};
-        ASSERT_EQ(conversion.Convert(abandon).outcome, FileOutcome::Converted);
+        ASSERT_EQ(conversion.Convert(abandon, 1).outcome, FileOutcome::Converted);
         ASSERT_TRUE(WriteFileBytes(Out("src0.png"), "the other run's"));
         A answer = standing;
         const FileResult result = conversion.Commit(target, answer, claims);
@@ -352,6 +352,37 @@ TEST_F(FileConversionTest, AnimationToJpegGivesNumberedOutputsThatAllKeepTheSour
         EXPECT_EQ(Width(Out(name)), 10) << name;
     EXPECT_FALSE(std::filesystem::exists(Out("anim-3.jpg")));
     EXPECT_TRUE(StagingLeftovers(Out()).empty());
+}
+
+// The names a file is expected to write, as a no-to-all answer looks them up before converting:
+// the output itself, unless a source of several frames goes to a format that writes one file a
+// frame.
+TEST_F(FileConversionTest, ExpectedOutputsFollowTheFramesAndWhetherTheFormatAdjoinsThem)
+{
+    const std::string anim = In("anim.gif");
+    const std::string still = In("still.gif");
+    ASSERT_TRUE(RunConvertCommand({"convert", "-size", "40x20", "xc:red", "xc:green", "xc:blue", anim}));
+    ASSERT_TRUE(RunConvertCommand({"convert", "-size", "40x20", "xc:red", still}));
+    const struct {
+        const std::string& source;
+        const char* extension;
+        std::vector<std::string> names;
+    } cases[] = {
+        {anim, "gif", {"anim.gif"}},
+        {anim, "tif", {"anim.tif"}},
+        {anim, "png", {"anim-0.png", "anim-1.png", "anim-2.png"}},
+        {anim, "jpg", {"anim-0.jpg", "anim-1.jpg", "anim-2.jpg"}},
+        {still, "png", {"still.png"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.source + " to " + c.extension);
+        SetFieldText(record.outputFormat.extension, c.extension);
+        const RunJob job = PrepareJob(record, {c.source});
+        std::vector<std::string> expected;
+        for (const std::string& name : c.names)
+            expected.push_back(Out(name));
+        EXPECT_EQ(FileConversion(job.files[0], job).ExpectedOutputs(), expected);
+    }
 }
 
 // Names the library would read as formats, frame selections, globs, brace lists or options.

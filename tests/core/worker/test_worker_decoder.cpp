@@ -20,6 +20,7 @@
 #include "core/decoding/in_process_decoder.h"
 #include "core/failures/failure_text.h"
 #include "core/files/loader.h"
+#include "core/imaging/imaging_bridge.h"
 #include "core/imaging/source_file.h"
 #include "core/record/project_config.h"
 #include "support/temp_dir.h"
