@@ -106,7 +106,8 @@ TEST_F(WorkerDecoderTest, MisbehavingWorkerFailsItsRequestAndIsReplaced)
     } cases[] = {
         {"crash.png", ShortLimits(), "the decoder crashed (signal 11)"},
         {"spin.png", CpuBoundLimits(), "took longer than " + std::to_string(CpuBoundLimits().cpuSeconds) + " s"},
-        {"block.png", ShortLimits(), "took longer than " + std::to_string(ShortLimits().wallSeconds) + " s"},
+        {"block.png", BlockedReadLimits(),
+         "took longer than " + std::to_string(BlockedReadLimits().wallSeconds) + " s"},
     };
     for (const auto& [name, limits, reason] : cases) {
         SCOPED_TRACE(name);
