@@ -71,7 +71,7 @@ int SortOnce(int column)
     FileEntryArray rows = MakeRows(kRows, 1);
     const auto start = std::chrono::steady_clock::now();
     EntryOrder(column, true).Sort(rows);
-    std::printf("sorted %zu rows by column %d in %.1f ms\n", rows.GetSize(), column, MillisecondsSince(start));
+    std::printf("sorted %zu rows by column %d in %.1f ms\n", rows.Count(), column, MillisecondsSince(start));
     return 0;
 }
 
@@ -100,7 +100,7 @@ int ShowList(int argc, char** argv)
     auto start = std::chrono::steady_clock::now();
     header->NotifySort();
     list.repaint();
-    std::printf("first sort and paint of %zu rows: %.1f ms\n", model.Rows().GetSize(), MillisecondsSince(start));
+    std::printf("first sort and paint of %zu rows: %.1f ms\n", model.Rows().Count(), MillisecondsSince(start));
 
     QScrollBar* bar = list.verticalScrollBar();
     const int pages = 200;
@@ -115,14 +115,14 @@ int ShowList(int argc, char** argv)
 
     FileEntryArray added = MakeRows(kAddedRows, 2);
     start = std::chrono::steady_clock::now();
-    const std::size_t first = model.Rows().GetSize();
+    const std::size_t first = model.Rows().Count();
     icons.AssignIcons(added, 0);
     model.AddRows(std::move(added));
     header->NotifySort();
     list.repaint();
     std::printf("adding %zu rows to %zu: icons, count, sort by name, paint: %.1f ms\n", kAddedRows, first,
                 MillisecondsSince(start));
-    return model.Rows().GetSize() == kRows + kAddedRows ? 0 : 1;
+    return model.Rows().Count() == kRows + kAddedRows ? 0 : 1;
 }
 
 }  // namespace
@@ -132,7 +132,7 @@ int main(int argc, char** argv)
     if (argc == 3 && std::strcmp(argv[1], "names") == 0)
         return WriteNames(argv[2]);
     if (argc == 2 && std::strcmp(argv[1], "make") == 0)
-        return MakeRows(kRows, 1).GetSize() == kRows ? 0 : 1;
+        return MakeRows(kRows, 1).Count() == kRows ? 0 : 1;
     if (argc == 3 && std::strcmp(argv[1], "sort") == 0)
         return SortOnce(std::atoi(argv[2]));
     if (argc == 2 && std::strcmp(argv[1], "list") == 0)

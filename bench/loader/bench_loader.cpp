@@ -36,7 +36,7 @@ int main(int argc, char** argv)
     LoadFilesJob job;
     job.paths.assign(argv + 1, argv + argc);
     const auto start = std::chrono::steady_clock::now();
-    const std::size_t rows = LoadFilesThreadProc(std::move(job), observer).GetSize();
+    const std::size_t rows = LoadFilesThreadProc(std::move(job), observer).Count();
     const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
     std::printf("loader: %zu of %zu files read in %.3f s, %.0f files/s\n", rows, observer.announced,
                 seconds.count(), static_cast<double>(rows) / seconds.count());

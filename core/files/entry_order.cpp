@@ -23,7 +23,7 @@ void SortByKey(FileEntryArray& entries, bool ascending, KeyOf keyOf)
 {
     using Key = decltype(keyOf(entries[0]));
     std::vector<std::pair<Key, std::size_t>> keyed;
-    keyed.reserve(entries.GetSize());
+    keyed.reserve(entries.Count());
     std::size_t row = 0;
     for (const FileEntry& entry : entries)
         keyed.emplace_back(keyOf(entry), row++);
@@ -33,7 +33,7 @@ void SortByKey(FileEntryArray& entries, bool ascending, KeyOf keyOf)
     else
         std::stable_sort(keyed.begin(), keyed.end(), [&](const auto& a, const auto& b) { return less(b, a); });
     FileEntryArray sorted;
-    sorted.SetSize(keyed.size());
+    sorted.SetCount(keyed.size());
     for (std::size_t to = 0; to < keyed.size(); ++to)
         sorted[to] = std::move(entries[keyed[to].second]);
     entries = std::move(sorted);

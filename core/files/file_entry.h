@@ -8,7 +8,7 @@
 // than fixed buffers: a path cut to fit a buffer would name a different file, and a moved string
 // costs no more than a few pointer copies, so rows still move, swap and sort cheaply.
 struct FileEntry {
-    std::string szPath;
+    std::string szPath;  // a std::string whatever its prefix says: a path of any length
     std::string szSizeText;
     std::uint64_t nFileSize = 0;
     std::string szModifiedText;

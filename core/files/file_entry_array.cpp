@@ -32,7 +32,7 @@ void FileEntryArray::Swap(std::size_t a, std::size_t b)
     std::swap(m_rows.at(a), m_rows.at(b));
 }
 
-void FileEntryArray::RemoveAll()
+void FileEntryArray::Clear()
 {
     std::vector<FileEntry>().swap(m_rows);
 }

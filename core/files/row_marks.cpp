@@ -31,7 +31,7 @@ bool MoveMarkedRowsUp(FileEntryArray& entries, RowMarks& marks)
 
 bool MoveMarkedRowsDown(FileEntryArray& entries, RowMarks& marks)
 {
-    if (marks.selected.empty() || marks.selected.back() + 1 >= entries.GetSize())
+    if (marks.selected.empty() || marks.selected.back() + 1 >= entries.Count())
         return false;
     const bool focusMoves = marks.focus && IsSelected(marks, *marks.focus);
     for (auto row = marks.selected.rbegin(); row != marks.selected.rend(); ++row) {
@@ -46,7 +46,7 @@ bool MoveMarkedRowsDown(FileEntryArray& entries, RowMarks& marks)
 void RemoveMarkedRows(FileEntryArray& entries, RowMarks& marks)
 {
     entries.RemoveRows(marks.selected);
-    const std::size_t count = entries.GetSize();
+    const std::size_t count = entries.Count();
     std::erase_if(marks.selected, [count](std::size_t row) { return row >= count; });
     if (marks.focus && *marks.focus >= count)
         marks.focus.reset();
@@ -65,7 +65,7 @@ bool SortKeepingMarks(FileEntryArray& entries, const EntryOrder& order, RowMarks
 
     marks.selected.clear();
     bool focusFollowed = false;
-    for (std::size_t row = 0; row < entries.GetSize(); ++row) {
+    for (std::size_t row = 0; row < entries.Count(); ++row) {
         const std::string& path = entries[row].szPath;
         if (!selectedPaths.contains(path))
             continue;

@@ -20,7 +20,7 @@ const std::vector<std::string>& DefaultRenamePatterns()
 std::vector<std::string> FileListPaths(const FileEntryArray& entries)
 {
     std::vector<std::string> paths;
-    paths.reserve(entries.GetSize());
+    paths.reserve(entries.Count());
     for (const FileEntry& entry : entries)
         paths.push_back(entry.szPath);
     return paths;

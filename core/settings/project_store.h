@@ -38,6 +38,7 @@ public:
     // for those not stored); makes "__sys__" when none was read; the
     // first record becomes current. A store file that is refused (StoreFileRefused) is not read:
     // the store holds "__sys__" only and Refused() says so until the next load. Always true.
+    // There is no registry here: the store is the QSettings file at StoreFilePath().
     bool LoadFromRegistry();
     // True when the last LoadFromRegistry found something other than a regular file where the
     // stored settings live; such a session stores nothing.

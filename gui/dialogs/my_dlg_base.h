@@ -8,6 +8,7 @@
 // (kOkButtonId in the template) accepts the dialog.
 inline constexpr int kOkButtonId = 1;
 
+// A Qt dialog (PanelDialog), whatever the C prefix of its name suggests.
 class CMyDlgBase : public PanelDialog {
     Q_OBJECT
 public:

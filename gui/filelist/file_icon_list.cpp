@@ -33,7 +33,7 @@ int FileIconList::IndexFor(const std::string& path)
 
 void FileIconList::AssignIcons(FileEntryArray& entries, std::size_t first)
 {
-    for (std::size_t row = first; row < entries.GetSize(); ++row)
+    for (std::size_t row = first; row < entries.Count(); ++row)
         entries[row].nImageIndex = IndexFor(entries[row].szPath);
 }
 

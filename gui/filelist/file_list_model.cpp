@@ -19,6 +19,14 @@ Qt::Alignment ColumnAlignment(int column)
     return (column == FileListModel::kColumnSize ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
 }
 
+// Each column's title, by column.
+constexpr int kColumnTitles[FileListModel::kColumnCount] = {
+    IDS_COLUMN_NAME,
+    IDS_COLUMN_SIZE,
+    IDS_COLUMN_MODIFIED,
+    IDS_COLUMN_ATTRIBUTES,
+};
+
 }  // namespace
 
 FileListModel::FileListModel(const FileIconList& icons, QObject* parent)
@@ -31,7 +39,7 @@ void FileListModel::AddRows(FileEntryArray rows)
     if (rows.IsEmpty())
         return;
     const int first = rowCount();
-    beginInsertRows({}, first, first + static_cast<int>(rows.GetSize()) - 1);
+    beginInsertRows({}, first, first + static_cast<int>(rows.Count()) - 1);
     for (FileEntry& row : rows)
         m_rows.Add(std::move(row));
     endInsertRows();
@@ -42,7 +50,7 @@ void FileListModel::RemoveAll()
     if (m_rows.IsEmpty())
         return;
     beginRemoveRows({}, 0, rowCount() - 1);
-    m_rows.RemoveAll();
+    m_rows.Clear();
     endRemoveRows();
 }
 
@@ -91,7 +99,7 @@ void FileListModel::Refresh()
 
 int FileListModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : static_cast<int>(std::min<std::size_t>(m_rows.GetSize(), INT_MAX));
+    return parent.isValid() ? 0 : static_cast<int>(std::min<std::size_t>(m_rows.Count(), INT_MAX));
 }
 
 int FileListModel::columnCount(const QModelIndex& parent) const
@@ -101,7 +109,7 @@ int FileListModel::columnCount(const QModelIndex& parent) const
 
 QVariant FileListModel::data(const QModelIndex& index, int role) const
 {
-    if (!index.isValid() || static_cast<std::size_t>(index.row()) >= m_rows.GetSize())
+    if (!index.isValid() || static_cast<std::size_t>(index.row()) >= m_rows.Count())
         return {};
     const FileEntry& entry = m_rows[static_cast<std::size_t>(index.row())];
     switch (role) {
@@ -153,7 +161,7 @@ QVariant FileListModel::headerData(int section, Qt::Orientation orientation, int
     if (orientation != Qt::Horizontal || section < 0 || section >= kColumnCount)
         return {};
     if (role == Qt::DisplayRole)
-        return LoadString(IDS_COLUMN_NAME + section);
+        return LoadString(kColumnTitles[section]);
     if (role == Qt::TextAlignmentRole)
         return ColumnAlignment(section).toInt();
     return {};

@@ -161,12 +161,12 @@ void CDlgMain::AddPaths(const std::vector<std::string>& paths)
         return;
     // The loader leaves out files already listed and appends what it reads after them.
     FileEntryArray entries = Entries();
-    const std::size_t first = entries.GetSize();
+    const std::size_t first = entries.Count();
     CDlgLoadFiles loading(this);
     loading.SetLists(&paths, &entries);
     loading.exec();
     FileEntryArray added;
-    for (std::size_t i = first; i < entries.GetSize(); ++i)
+    for (std::size_t i = first; i < entries.Count(); ++i)
         added.Add(std::move(entries[i]));
     m_fileList.AddEntries(std::move(added));
 }

@@ -145,7 +145,7 @@ void FileListPanel::OnSelectionChange()
         return;
     }
     // With several rows selected the pane keeps what it shows, and not what was still to come.
-    if (marks.selected.size() == 1 && marks.selected.front() < Entries().GetSize())
+    if (marks.selected.size() == 1 && marks.selected.front() < Entries().Count())
         m_preview->ShowImageFile(Entries()[marks.selected.front()].szPath);
     else
         m_preview->KeepImage();

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "gui/main/dlg_main.h"
+#include "gui/main/dlg_main_ids.h"
 #include "gui/platform/dialog_builder.h"
 #include "support/dialog_driver.h"
 #include "support/fresh_settings.h"
@@ -32,7 +33,7 @@ protected:
         return nullptr;
     }
 
-    void Convert() const { QTest::mouseClick(Item<QPushButton>(1017), Qt::LeftButton); }
+    void Convert() const { QTest::mouseClick(Item<QPushButton>(IDC_CONVERT), Qt::LeftButton); }
 
     FreshSettings m_settings;
     TempDir m_dir;

@@ -36,11 +36,23 @@ inline WorkerLimits ShortLimits()
     return limits;
 }
 
-// The same with a wall clock that never runs out first: a busy loop on a loaded machine may take
-// far longer than its CPU budget to use it up.
+// For a busy loop, which only the CPU budget ends: one second, which a small file's request
+// uses a fraction of, and a wall clock that never runs out first (a busy loop on a loaded machine
+// may take far longer than its CPU budget to use it up).
 inline WorkerLimits CpuBoundLimits()
 {
     WorkerLimits limits = ShortLimits();
+    limits.cpuSeconds = 1;
     limits.wallSeconds = 3600;
+    return limits;
+}
+
+// For a read that never ends, which only the wall clock ends: a shorter one than ShortLimits',
+// still many times what a small file's reply takes, a fresh worker's start included, on a loaded
+// machine and under sanitizers.
+inline WorkerLimits BlockedReadLimits()
+{
+    WorkerLimits limits = ShortLimits();
+    limits.wallSeconds = 3;
     return limits;
 }

@@ -135,9 +135,9 @@ TEST(EntryOrderTest, SortAgreesWithCompareAndKeepsEqualRowsInPlace)
             const EntryOrder order(column, ascending, NameOrder::Natural);
             FileEntryArray array = Rows(rows);
             order.Sort(array);
-            ASSERT_EQ(array.GetSize(), rows.size());
+            ASSERT_EQ(array.Count(), rows.size());
             std::vector<std::string> inputOrder = Paths(Rows(rows));
-            for (std::size_t i = 1; i < array.GetSize(); ++i) {
+            for (std::size_t i = 1; i < array.Count(); ++i) {
                 const int ascendingSign = CompareColumn(column, array[i - 1], array[i]);
                 const int c = ascending ? ascendingSign : -ascendingSign;
                 EXPECT_LE(c, 0) << column << ascending << " at " << i;

@@ -53,16 +53,16 @@ TEST(FileEntryArrayTest, SizeAppendSwapAndEmpty)
 {
     FileEntryArray rows = Rows({"a", "b"});
     rows[0].tModified = 5;
-    rows.SetSize(4);
-    EXPECT_EQ(rows.GetSize(), 4u);
+    rows.SetCount(4);
+    EXPECT_EQ(rows.Count(), 4u);
     EXPECT_EQ(rows[3], FileEntry{});
     EXPECT_EQ(rows[0].tModified, 5);
-    rows.SetSize(2);
+    rows.SetCount(2);
     rows.Append(Rows({"c", "d"}));
     rows.Swap(0, 3);
     EXPECT_EQ(PathsOf(rows), (Paths{"d", "b", "c", "a"}));
-    rows.RemoveAll();
-    EXPECT_EQ(rows.GetSize(), 0u);
+    rows.Clear();
+    EXPECT_EQ(rows.Count(), 0u);
 }
 
 }  // namespace

@@ -190,7 +190,7 @@ TEST_F(LoaderTest, StopBetweenFilesDropsTheWholeRun)
         Run({At("")});
         EXPECT_EQ(target.counts, (std::vector<std::size_t>{4})) << c.name;
         EXPECT_EQ(target.files.size(), c.filesAnnounced) << c.name;
-        EXPECT_EQ(target.delivered.GetSize(), c.rowsDelivered) << c.name;
+        EXPECT_EQ(target.delivered.Count(), c.rowsDelivered) << c.name;
     }
 }
 
@@ -373,7 +373,7 @@ TEST_F(LoaderTest, NameThatIsNotUtf8LoadsUnderItsRealBytes)
     ASSERT_TRUE(MakeFolder(At("")));
     ASSERT_TRUE(WriteImageAs(At(name), 12, 34));
     Run({At("")});
-    ASSERT_EQ(target.delivered.GetSize(), 1u);
+    ASSERT_EQ(target.delivered.Count(), 1u);
     const FileEntry& row = target.delivered[0];
     EXPECT_EQ(row.szPath, At(name));
     EXPECT_EQ(row.szInfoText, "12x34 PNG");

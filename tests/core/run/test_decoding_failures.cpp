@@ -109,9 +109,10 @@ TEST_F(DecodingFailuresTest, BlockedReadFailsOnlyItsFile)
 {
     SKIP_WITHOUT_WORKER_HOOKS();
     const WorkerHooks hooks("block:block.png");
+    DecoderPool::Shared().Replace(DecoderPool::Workers(BlockedReadLimits()));
     const std::vector<Expected> expected = {
         {"a.png", {}},
-        {"block.png", "took longer than " + std::to_string(ShortLimits().wallSeconds) + " s"},
+        {"block.png", "took longer than " + std::to_string(BlockedReadLimits().wallSeconds) + " s"},
         {"b.png", {}},
     };
     for (const Expected& file : expected)
@@ -119,7 +120,8 @@ TEST_F(DecodingFailuresTest, BlockedReadFailsOnlyItsFile)
     RunAndCheck(expected);
 }
 
-// A text chunk that inflates to a gigabyte meets the worker's memory cap, not the machine's.
+// A text chunk that inflates past the memory cap (300 MiB against 256) meets the worker's cap,
+// not the machine's: without the cap the file converts.
 TEST_F(DecodingFailuresTest, MemoryBombFailsOnlyItsFile)
 {
     if (kAddressSanitizerBuild)
@@ -130,7 +132,7 @@ TEST_F(DecodingFailuresTest, MemoryBombFailsOnlyItsFile)
     DecoderPool::Shared().Replace(DecoderPool::Workers(limits));
     for (const char* name : {"a.png", "c.png"})
         ASSERT_TRUE(WriteTestImage(In(name), 40, 20));
-    ASSERT_TRUE(WriteRawPng(In("bomb.png"), 8, 8, 1024ull * 1024 * 1024));
+    ASSERT_TRUE(WriteRawPng(In("bomb.png"), 8, 8, 300ull * 1024 * 1024));
     RunAndCheck({{"a.png", {}}, {"bomb.png", "the image needs more memory than allowed"}, {"c.png", {}}});
 }
 

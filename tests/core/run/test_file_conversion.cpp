@@ -479,8 +479,11 @@ TEST_F(FileConversionTest, HugeDeclaredCanvasesFailQuicklyAndTheRunGoesOn)
     const std::vector<std::string> good = MakeSources(1);
     const std::string png = ReadFileBytes(good[0]);
     ASSERT_EQ(png.substr(12, 4), "IHDR");
+    // Each past a limit of the decoding workers: one side past the width, and sides within them
+    // but more pixels than the area and the disk cache allow. A canvas within every limit (30000 x
+    // 30000) is real work: the library fills a disk cache of gigabytes before the data runs out.
     ASSERT_TRUE(WriteFileBytes(In("wide.png"), PngDeclaring(png, 1000000, 10)));
-    ASSERT_TRUE(WriteFileBytes(In("area.png"), PngDeclaring(png, 30000, 30000)));
+    ASSERT_TRUE(WriteFileBytes(In("area.png"), PngDeclaring(png, 50000, 50000)));
     Run({In("wide.png"), In("area.png"), good[0]});
     const std::vector<std::pair<int, bool>> expected = {{0, false}, {1, false}, {2, true}};
     EXPECT_EQ(target.results, expected);

@@ -111,8 +111,8 @@ TEST_F(WorkerDecoderTest, MisbehavingWorkerFailsItsRequestAndIsReplaced)
         {"crash.png", ShortLimits(), FailureKind::DecoderCrashed, "the decoder crashed (signal 11)"},
         {"spin.png", CpuBoundLimits(), FailureKind::CpuTime,
          "took longer than " + std::to_string(CpuBoundLimits().cpuSeconds) + " s"},
-        {"block.png", ShortLimits(), FailureKind::WallTime,
-         "took longer than " + std::to_string(ShortLimits().wallSeconds) + " s"},
+        {"block.png", BlockedReadLimits(), FailureKind::WallTime,
+         "took longer than " + std::to_string(BlockedReadLimits().wallSeconds) + " s"},
     };
     for (const auto& [name, limits, kind, reason] : cases) {
         SCOPED_TRACE(name);

@@ -68,7 +68,7 @@ TEST_F(DlgLoadFilesTest, RangeFollowsTheFileCountAndRowsAreAppended)
         EXPECT_EQ(bar->value(), c.position) << c.files;
         EXPECT_EQ(DlgItem<QLabel>(&run, 1039)->text(), QString::fromStdString(paths.back()));
         EXPECT_EQ(DlgItem<QLabel>(&run, 1052)->text(), QString());
-        ASSERT_EQ(rows.GetSize(), 1u + c.files);
+        ASSERT_EQ(rows.Count(), 1u + c.files);
         EXPECT_EQ(rows[0].szPath, "/listed/before.png");
         for (int i = 0; i < c.files; ++i)
             EXPECT_EQ(rows[1 + i].szPath, paths[i]);
@@ -89,7 +89,7 @@ TEST_F(DlgLoadFilesTest, EnterAndEscapeDoNotEndTheRun)
     });
     dialog.exec();
     EXPECT_TRUE(stillOpen);
-    EXPECT_EQ(entries.GetSize(), 4u);
+    EXPECT_EQ(entries.Count(), 4u);
 }
 
 TEST_F(DlgLoadFilesTest, ClosingDuringTheRunStopsItAndDeliversNothing)
@@ -107,7 +107,7 @@ TEST_F(DlgLoadFilesTest, ClosingDuringTheRunStopsItAndDeliversNothing)
     dialog.exec();
     EXPECT_TRUE(openAfterClose);
     EXPECT_FALSE(dialog.isVisible());
-    ASSERT_EQ(entries.GetSize(), 1u);
+    ASSERT_EQ(entries.Count(), 1u);
     EXPECT_EQ(entries[0].szPath, "/listed/before.png");
 }
 
@@ -119,7 +119,7 @@ TEST_F(DlgLoadFilesTest, BatchWhereEveryProbeFailsAddsNothingAndCloses)
     dialog.SetLists(&paths, &entries);
     dialog.exec();
     EXPECT_FALSE(dialog.isVisible());
-    EXPECT_EQ(entries.GetSize(), 1u);
+    EXPECT_EQ(entries.Count(), 1u);
 }
 
 // Destroyed at once, and destroyed in the middle of the run (the worker reading or waiting for
@@ -132,7 +132,7 @@ TEST_F(DlgLoadFilesTest, DestroyedDuringTheRunStopsTheWorkerFirst)
     early->SetLists(&paths, &entries);
     early->show();
     early.reset();
-    EXPECT_EQ(entries.GetSize(), 1u);
+    EXPECT_EQ(entries.Count(), 1u);
 
     auto during = std::make_unique<CDlgLoadFiles>();
     during->SetLists(&paths, &entries);
@@ -146,7 +146,7 @@ TEST_F(DlgLoadFilesTest, DestroyedDuringTheRunStopsTheWorkerFirst)
     during->show();
     while (during)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    EXPECT_EQ(entries.GetSize(), 1u);
+    EXPECT_EQ(entries.Count(), 1u);
 }
 
 }  // namespace

@@ -28,7 +28,7 @@ TEST(FileIconListTest, OneIconPerFileType)
     EXPECT_EQ(rows[1].nImageIndex, rows[2].nImageIndex);
     EXPECT_EQ(rows[3].nImageIndex, rows[5].nImageIndex);
     EXPECT_NE(rows[1].nImageIndex, rows[3].nImageIndex);
-    for (std::size_t i = 1; i < rows.GetSize(); ++i)
+    for (std::size_t i = 1; i < rows.Count(); ++i)
         EXPECT_FALSE(icons.Icon(rows[i].nImageIndex).isNull()) << rows[i].szPath;
     EXPECT_TRUE(icons.Icon(-1).isNull());
     EXPECT_TRUE(icons.Icon(1000).isNull());

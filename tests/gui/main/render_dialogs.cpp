@@ -15,6 +15,7 @@
 
 #include "core/record/application_identity.h"
 #include "core/run/check_settings.h"
+#include "gui/main/dlg_main_ids.h"
 #include "gui/run/dlg_convert.h"
 #include "gui/run/dlg_overwrite.h"
 #include "gui/run/dlg_run_failures.h"
@@ -90,7 +91,7 @@ bool RenderMain(const std::vector<std::string>& paths, const QDir& out)
     WaitForPreview(dialog);
     bool ok = Save(dialog, out, QStringLiteral("main_102.png"));
     // The other face of every option: notes in place of the boxes, renaming on, no resizing.
-    for (const int id : {1012, 1010, 1023, 1020})
+    for (const int id : {IDC_FORMAT_CHECK, IDC_OUTPUT_PATH_CHECK, IDC_RENAME_CHECK, IDC_RESIZE_CHECK})
         DlgItem<QCheckBox>(&dialog, id)->click();
     ok &= Save(dialog, out, QStringLiteral("main_102_options_flipped.png"));
     return ok;

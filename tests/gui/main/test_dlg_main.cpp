@@ -27,6 +27,7 @@
 #include "gui/controls/wnd_img_preview.h"
 #include "gui/filelist/wnd_list_ctrl.h"
 #include "gui/filelist/x_header_ctrl.h"
+#include "gui/main/dlg_main_ids.h"
 #include "gui/platform/dialog_builder.h"
 #include "gui/platform/screen_fit.h"
 #include "gui/resources/background_art.h"
@@ -64,7 +65,7 @@ protected:
         return path;
     }
 
-    CWndListCtrl* List() const { return DlgItem<CWndListCtrl>(&m_dlg, 1001); }
+    CWndListCtrl* List() const { return DlgItem<CWndListCtrl>(&m_dlg, IDC_LIST_FILES); }
     CXHeaderCtrl* Header() const { return qobject_cast<CXHeaderCtrl*>(List()->horizontalHeader()); }
     QPushButton* Button(int id) const { return DlgItem<QPushButton>(&m_dlg, id); }
     void Click(int id) const { QTest::mouseClick(Button(id), Qt::LeftButton); }
@@ -84,7 +85,7 @@ protected:
         QTest::mouseClick(List()->viewport(), Qt::LeftButton, modifiers, cell.center());
     }
 
-    CWndImgPreview* Pane() const { return qobject_cast<CWndImgPreview*>(DlgItem(&m_dlg, 1007)); }
+    CWndImgPreview* Pane() const { return qobject_cast<CWndImgPreview*>(DlgItem(&m_dlg, IDC_PREVIEW)); }
 
     // The colour in the middle of the preview pane as it is now.
     QColor PreviewCentreNow() const
@@ -139,7 +140,7 @@ TEST_F(DlgMainTest, BuiltFromItsTemplateOverTheBackgroundArt)
     EXPECT_FALSE(m_dlg.windowIcon().isNull());
     // The notes move onto the boxes they stand for and the spinner joins its edit: the option
     // tests look at those.
-    const std::set<int> movedAtStart{1013, 1014, 1025, 1068, 1069};
+    const std::set<int> movedAtStart{IDC_FORMAT_NOTE, IDC_FOLDER_NOTE, IDC_NAME_NOTE, IDC_SEQUENCE, IDC_SEQUENCE_SPIN};
     for (const DialogItem& item : kDlgMain102.items) {
         const QWidget* control = DlgItem(&m_dlg, item.id);
         ASSERT_TRUE(control) << item.id;
@@ -157,9 +158,9 @@ TEST_F(DlgMainTest, BuiltFromItsTemplateOverTheBackgroundArt)
             EXPECT_EQ(control->size(), place.size()) << item.id;
         }
     }
-    EXPECT_TRUE(qobject_cast<CWndImgPreview*>(DlgItem(&m_dlg, 1007)));
+    EXPECT_TRUE(qobject_cast<CWndImgPreview*>(DlgItem(&m_dlg, IDC_PREVIEW)));
     EXPECT_TRUE(Header());
-    EXPECT_TRUE(DlgItem<QCheckBox>(&m_dlg, 1006)->isChecked());
+    EXPECT_TRUE(DlgItem<QCheckBox>(&m_dlg, IDC_PREVIEW_CHECK)->isChecked());
 
     // Between the controls the art shows, unscaled from the top-left corner.
     const QImage art = DrawBackgroundArt();
@@ -173,7 +174,7 @@ TEST_F(DlgMainTest, OnADesktopScreenTheControlsAreTheWindowsOwn)
     ASSERT_TRUE(m_dlg.screen()->availableGeometry().contains(QRect(QPoint(0, 0), QSize(1024, 740))));
     EXPECT_EQ(m_dlg.size(), kBackgroundArtSize);
     EXPECT_FALSE(m_dlg.findChild<QScrollArea*>());
-    EXPECT_EQ(DlgItem(&m_dlg, 1017)->parentWidget(), &m_dlg);
+    EXPECT_EQ(DlgItem(&m_dlg, IDC_CONVERT)->parentWidget(), &m_dlg);
 }
 
 // The template ids of the window's controls in their tab order.
@@ -213,7 +214,7 @@ TEST(DlgMainSmallScreenTest, ControlsScrollOverTheArtInTheSameTabOrder)
         EXPECT_EQ(shown.pixelColor(p), art.pixelColor(p)) << p.x() << "," << p.y();
 
     // The bottom row, out of sight at first, comes into view when scrolled to.
-    for (const int id : {1017, 1018, 1019, 1049}) {
+    for (const int id : {IDC_CONVERT, IDC_SAVE_SETTING, IDC_LOAD_SETTING, IDC_ABOUT}) {
         QWidget* control = DlgItem(&small, id);
         ASSERT_TRUE(control) << id;
         area->ensureWidgetVisible(control, 0, 0);
@@ -225,9 +226,9 @@ TEST(DlgMainSmallScreenTest, ControlsScrollOverTheArtInTheSameTabOrder)
 // The hand-painted preview pane is named for a screen reader after the check box that controls it.
 TEST_F(DlgMainTest, PreviewPaneIsNamedLikeItsCheckBox)
 {
-    QAccessibleInterface* pane = QAccessible::queryAccessibleInterface(DlgItem(&m_dlg, 1007));
+    QAccessibleInterface* pane = QAccessible::queryAccessibleInterface(DlgItem(&m_dlg, IDC_PREVIEW));
     ASSERT_TRUE(pane);
-    EXPECT_EQ(pane->text(QAccessible::Name), DlgItem<QCheckBox>(&m_dlg, 1006)->text());
+    EXPECT_EQ(pane->text(QAccessible::Name), DlgItem<QCheckBox>(&m_dlg, IDC_PREVIEW_CHECK)->text());
 }
 
 TEST_F(DlgMainTest, AddingSortsByNameSelectsRowZeroAndShowsIt)
@@ -271,21 +272,21 @@ TEST_F(DlgMainTest, UpAndDownMoveTheSelectedRowsWithTheirMarks)
     };
 
     List()->SetMarks({{0, 2}, 2}, CWndListCtrl::Scroll::Keep);
-    Click(1026);
+    Click(IDC_UP);
     EXPECT_EQ(Names(), order({0, 1, 2, 3, 4})) << "a selection touching the top stays";
     EXPECT_EQ(List()->Marks(), (RowMarks{{0, 2}, 2}));
 
     List()->SetMarks({{1, 2}, 2}, CWndListCtrl::Scroll::Keep);
-    Click(1026);
+    Click(IDC_UP);
     EXPECT_EQ(Names(), order({1, 2, 0, 3, 4}));
     EXPECT_EQ(List()->Marks(), (RowMarks{{0, 1}, 1}));
 
     List()->SetMarks({{2, 4}, 4}, CWndListCtrl::Scroll::Keep);
-    Click(1027);
+    Click(IDC_DOWN);
     EXPECT_EQ(Names(), order({1, 2, 0, 3, 4})) << "a selection touching the bottom stays";
 
     List()->SetMarks({{1, 3}, 1}, CWndListCtrl::Scroll::Keep);
-    Click(1027);
+    Click(IDC_DOWN);
     EXPECT_EQ(Names(), order({1, 0, 2, 4, 3}));
     EXPECT_EQ(List()->Marks(), (RowMarks{{2, 4}, 2}));
 }
@@ -294,11 +295,11 @@ TEST_F(DlgMainTest, RemoveTakesExactlyTheSelectedRowsAndClearEmptiesTheList)
 {
     AddNumbered(5);
     List()->SetMarks({{1, 3}, 3}, CWndListCtrl::Scroll::Keep);
-    Click(1004);
+    Click(IDC_REMOVE);
     EXPECT_EQ(Names(), (std::vector<std::string>{"img0.bmp", "img2.bmp", "img4.bmp"}));
     EXPECT_EQ(List()->model()->rowCount(), 3);
 
-    Click(1005);
+    Click(IDC_CLEAR);
     EXPECT_TRUE(m_dlg.Entries().IsEmpty());
     EXPECT_EQ(List()->model()->rowCount(), 0);
     EXPECT_EQ(PreviewCentre(), kGray);
@@ -310,11 +311,11 @@ TEST_F(DlgMainTest, DeleteKeyRemovesTheSelectionAsRemoveDoes)
     const RowMarks marks{{1, 3}, 3};
     const std::vector<std::string> paths = AddNumbered(5);
     List()->SetMarks(marks, CWndListCtrl::Scroll::Keep);
-    Click(1004);
+    Click(IDC_REMOVE);
     const std::vector<std::string> byButton = Names();
     const RowMarks marksByButton = List()->Marks();
 
-    Click(1005);
+    Click(IDC_CLEAR);
     m_dlg.AddPaths(paths);
     List()->SetMarks(marks, CWndListCtrl::Scroll::Keep);
     QTest::keyClick(List(), Qt::Key_Delete);
@@ -327,7 +328,7 @@ TEST_F(DlgMainTest, ButtonStatesFollowSelectionAndRows)
 {
     const auto states = [this] {
         std::vector<bool> enabled;
-        for (const int id : {1004, 1026, 1027, 1005})
+        for (const int id : {IDC_REMOVE, IDC_UP, IDC_DOWN, IDC_CLEAR})
             enabled.push_back(Button(id)->isEnabled());
         return enabled;
     };
@@ -338,8 +339,8 @@ TEST_F(DlgMainTest, ButtonStatesFollowSelectionAndRows)
     EXPECT_EQ(states(), (std::vector<bool>{false, false, false, true}));
     ClickRow(1);
     EXPECT_EQ(states(), (std::vector<bool>{true, true, true, true}));
-    Click(1004);
-    Click(1005);
+    Click(IDC_REMOVE);
+    Click(IDC_CLEAR);
     EXPECT_EQ(states(), (std::vector<bool>{false, false, false, false}));
 }
 
@@ -393,7 +394,7 @@ TEST_F(DlgMainTest, PreviewFollowsASingleSelectionAndTheCheckBox)
 
     ClickRow(0);
     EXPECT_EQ(PreviewCentre(), kRed);
-    auto* preview = DlgItem<QCheckBox>(&m_dlg, 1006);
+    auto* preview = DlgItem<QCheckBox>(&m_dlg, IDC_PREVIEW_CHECK);
     QTest::mouseClick(preview, Qt::LeftButton, {}, QPoint(6, preview->height() / 2));
     ASSERT_FALSE(preview->isChecked());
     EXPECT_EQ(PreviewCentre(), kGray);
@@ -406,7 +407,7 @@ TEST_F(DlgMainTest, PreviewFollowsASingleSelectionAndTheCheckBox)
 // without events, so that they surely come first.
 TEST_F(DlgMainTest, PreviewOfAnEarlierSelectionNeverShows)
 {
-    auto* preview = DlgItem<QCheckBox>(&m_dlg, 1006);
+    auto* preview = DlgItem<QCheckBox>(&m_dlg, IDC_PREVIEW_CHECK);
     struct Case {
         const char* meanwhile;
         std::function<void()> change;
@@ -415,13 +416,13 @@ TEST_F(DlgMainTest, PreviewOfAnEarlierSelectionNeverShows)
     const Case cases[] = {
         {"another row", [&] { List()->SetMarks({{1}, 1}, CWndListCtrl::Scroll::Keep); }, QColor(0, 0, 255)},
         {"a second row too", [&] { List()->SetMarks({{0, 1}, 1}, CWndListCtrl::Scroll::Keep); }, kGray},
-        {"Clear", [&] { Button(1005)->click(); }, kGray},
+        {"Clear", [&] { Button(IDC_CLEAR)->click(); }, kGray},
         {"Preview off", [&] { preview->click(); }, kGray},
     };
     int round = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.meanwhile);
-        Button(1005)->click();
+        Button(IDC_CLEAR)->click();
         const std::string n = std::to_string(round++);
         m_dlg.AddPaths({Image("a" + n + ".bmp", 16, "xc:red"), Image("b" + n + ".bmp", 16, "xc:blue")});
         ASSERT_TRUE(Pane()->IsDecoding());
@@ -495,7 +496,7 @@ TEST_F(DlgMainTest, DroppedFoldersAndFilesAreLoaded)
     QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, {});
     QApplication::sendEvent(&m_dlg, &drop);
     ASSERT_TRUE(drop.isAccepted());
-    ASSERT_TRUE(QTest::qWaitFor([this] { return m_dlg.Entries().GetSize() == 3; }));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return m_dlg.Entries().Count() == 3; }));
     EXPECT_EQ(Names(), (std::vector<std::string>{"inside.bmp", "inside.bmp", "other.bmp"}));
 
     QMimeData text;
@@ -515,7 +516,7 @@ TEST(DlgMainCloseTest, ClosingWhileAPictureIsMade)
     auto dlg = std::make_unique<CDlgMain>();
     dlg->show();
     dlg->AddPaths({dir.Path("huge.jpg")});
-    ASSERT_TRUE(qobject_cast<CWndImgPreview*>(DlgItem(dlg.get(), 1007))->IsDecoding());
+    ASSERT_TRUE(qobject_cast<CWndImgPreview*>(DlgItem(dlg.get(), IDC_PREVIEW))->IsDecoding());
     dlg->close();
     EXPECT_FALSE(dlg->isVisible());
     dlg.reset();
@@ -538,7 +539,7 @@ TEST(DlgMainStartTest, PathsFromTheCommandLineLoadOnceTheEventLoopRuns)
     CDlgMain dlg;
     dlg.OpenPaths({"here.bmp", dir.Path("folder"), "notes.txt", dir.Path("missing.bmp")});
     std::filesystem::current_path(previous);
-    EXPECT_EQ(dlg.Entries().GetSize(), 0u);
+    EXPECT_EQ(dlg.Entries().Count(), 0u);
     dlg.show();
     QCoreApplication::sendPostedEvents();
     std::vector<std::string> paths;
@@ -567,7 +568,7 @@ TEST_F(DlgMainTest, AddFilesOffersTheImageFilterAndLoadsTheChosenFiles)
         }
         ADD_FAILURE() << "no file dialog is showing";
     });
-    Click(1002);
+    Click(IDC_ADD_FILES);
     EXPECT_EQ(Names(), (std::vector<std::string>{"one.bmp", "two.webp"}));
 }
 

@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include "gui/main/dlg_main_ids.h"
 #include "gui/run/dlg_convert.h"
 #include "gui/run/dlg_overwrite.h"
 #include "core/imaging/imaging_bridge.h"
@@ -105,20 +106,20 @@ TEST_F(DlgMainConvertTest, FromTheWindowToTheFilesAndTheStoredSettings)
         ASSERT_TRUE(WriteTestImage(m_dir.Path("in/") + source.name, source.width, source.height));
     ASSERT_TRUE(WriteFileBytes(m_dir.Path("in/notes.txt"), "not a picture"));
     m_dlg->AddPaths({m_dir.Path("in")});
-    ASSERT_EQ(m_dlg->Entries().GetSize(), 3u);
+    ASSERT_EQ(m_dlg->Entries().Count(), 3u);
 
     // PNG output into "out" beside the pictures, named IMG_05, IMG_06, ..., halved.
-    auto* format = Item<QComboBox>(1009);
+    auto* format = Item<QComboBox>(IDC_FORMAT);
     format->setFocus();
     for (int i = 0; i < 5; ++i)
         QTest::keyClick(format, Qt::Key_Down);
     ASSERT_EQ(format->currentText(), "PNG Format (*.png)");
-    TypeInto(Item<QComboBox>(1011)->lineEdit(), QStringLiteral("out"));
-    QTest::mouseClick(Item<QCheckBox>(1023), Qt::LeftButton, {}, QPoint(5, 5));
-    ASSERT_TRUE(Item<QCheckBox>(1023)->isChecked());
-    TypeInto(Item<QComboBox>(1024)->lineEdit(), QStringLiteral("IMG_##"));
-    TypeInto(Item<QLineEdit>(1068), QStringLiteral("5"));
-    QTest::mouseClick(Item<QRadioButton>(1022), Qt::LeftButton, {}, QPoint(5, 5));
+    TypeInto(Item<QComboBox>(IDC_OUTPUT_PATH)->lineEdit(), QStringLiteral("out"));
+    QTest::mouseClick(Item<QCheckBox>(IDC_RENAME_CHECK), Qt::LeftButton, {}, QPoint(5, 5));
+    ASSERT_TRUE(Item<QCheckBox>(IDC_RENAME_CHECK)->isChecked());
+    TypeInto(Item<QComboBox>(IDC_RENAME)->lineEdit(), QStringLiteral("IMG_##"));
+    TypeInto(Item<QLineEdit>(IDC_SEQUENCE), QStringLiteral("5"));
+    QTest::mouseClick(Item<QRadioButton>(IDC_IN_PERCENT), Qt::LeftButton, {}, QPoint(5, 5));
     ASSERT_FALSE(Page("CDlgResizePercent")->isHidden());
     TypeInto(DlgItem<QLineEdit>(Page("CDlgResizePercent"), 1033), QStringLiteral("0.5"));
 
@@ -144,8 +145,8 @@ TEST_F(DlgMainConvertTest, FromTheWindowToTheFilesAndTheStoredSettings)
         EXPECT_EQ(picture.height, output.height) << output.name;
     }
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(out), std::filesystem::directory_iterator()), 3);
-    EXPECT_EQ(Item<QComboBox>(1011)->currentText().toStdString(), out);
-    EXPECT_EQ(Item<QComboBox>(1024)->itemText(0), "IMG_##");
+    EXPECT_EQ(Item<QComboBox>(IDC_OUTPUT_PATH)->currentText().toStdString(), out);
+    EXPECT_EQ(Item<QComboBox>(IDC_RENAME)->itemText(0), "IMG_##");
 
     // Again: the outputs are there now, and asking is on.
     {
@@ -198,9 +199,9 @@ TEST_F(DlgMainConvertTest, ConvertStoresTheSettingsBeforeTheWindowCloses)
 {
     ASSERT_TRUE(WriteTestImage(m_dir.Path("a.png"), 40, 20));
     m_dlg->AddPaths({m_dir.Path("a.png")});
-    TypeInto(Item<QComboBox>(1011)->lineEdit(), QString::fromStdString(m_dir.Path("out")));
-    QTest::mouseClick(Item<QCheckBox>(1023), Qt::LeftButton, {}, QPoint(5, 5));
-    TypeInto(Item<QComboBox>(1024)->lineEdit(), QStringLiteral("kept_#"));
+    TypeInto(Item<QComboBox>(IDC_OUTPUT_PATH)->lineEdit(), QString::fromStdString(m_dir.Path("out")));
+    QTest::mouseClick(Item<QCheckBox>(IDC_RENAME_CHECK), Qt::LeftButton, {}, QPoint(5, 5));
+    TypeInto(Item<QComboBox>(IDC_RENAME)->lineEdit(), QStringLiteral("kept_#"));
     {
         RunAnswerer answerer;
         m_messages.answers = {MbResult::Yes};
@@ -234,12 +235,12 @@ TEST(DlgMainRefusedStoreTest, WindowStartsWithDefaultsAndStoresNothing)
     ASSERT_TRUE(WriteTestImage(dir.Path("a.png"), 40, 20));
     std::filesystem::create_directory(dir.Path("out"));
     dlg.AddPaths({dir.Path("a.png")});
-    auto* folder = DlgItem<QComboBox>(&dlg, 1011)->lineEdit();
+    auto* folder = DlgItem<QComboBox>(&dlg, IDC_OUTPUT_PATH)->lineEdit();
     folder->selectAll();
     QTest::keyClicks(folder, QString::fromStdString(dir.Path("out")));
     {
         RunAnswerer answerer;
-        QTest::mouseClick(DlgItem<QPushButton>(&dlg, 1017), Qt::LeftButton);
+        QTest::mouseClick(DlgItem<QPushButton>(&dlg, IDC_CONVERT), Qt::LeftButton);
         EXPECT_EQ(answerer.succeeded, 1);
     }
     EXPECT_TRUE(pipe.StillThere());

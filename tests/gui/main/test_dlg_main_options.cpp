@@ -23,6 +23,7 @@
 
 #include "core/run/check_settings.h"
 #include "gui/controls/wnd_img_preview.h"
+#include "gui/main/dlg_main_ids.h"
 #include "gui/platform/dialog_builder.h"
 #include "gui/resources/background_art.h"
 #include "gui/resources/dialog_templates.h"
@@ -124,33 +125,33 @@ protected:
 
 TEST_F(DlgMainOptionsTest, StartsWithTheDefaultsAndItsFixedParts)
 {
-    ASSERT_EQ(Combo(1009)->count(), 9);
-    EXPECT_EQ(Combo(1009)->itemText(6), "ICON Format (*.ico)");
-    EXPECT_EQ(Combo(1009)->itemText(7), "WEBP Format (*.webp)");
-    EXPECT_EQ(Combo(1009)->itemText(8), "AVIF Format (*.avif)");
-    EXPECT_EQ(Combo(1009)->currentIndex(), 0);
-    EXPECT_EQ(Items(Combo(1011)), Texts{DefaultOutputFolderItem()});
-    EXPECT_EQ(Combo(1011)->currentText().toStdString(), DefaultOutputFolderItem());
-    EXPECT_EQ(Items(Combo(1024)), DefaultRenamePatterns());
-    EXPECT_EQ(Combo(1024)->currentText(), "Image#####");
-    EXPECT_EQ(Item<QLineEdit>(1068)->text(), "1");
-    for (const int id : {1009, 1011, 1024}) {
+    ASSERT_EQ(Combo(IDC_FORMAT)->count(), 9);
+    EXPECT_EQ(Combo(IDC_FORMAT)->itemText(6), "ICON Format (*.ico)");
+    EXPECT_EQ(Combo(IDC_FORMAT)->itemText(7), "WEBP Format (*.webp)");
+    EXPECT_EQ(Combo(IDC_FORMAT)->itemText(8), "AVIF Format (*.avif)");
+    EXPECT_EQ(Combo(IDC_FORMAT)->currentIndex(), 0);
+    EXPECT_EQ(Items(Combo(IDC_OUTPUT_PATH)), Texts{DefaultOutputFolderItem()});
+    EXPECT_EQ(Combo(IDC_OUTPUT_PATH)->currentText().toStdString(), DefaultOutputFolderItem());
+    EXPECT_EQ(Items(Combo(IDC_RENAME)), DefaultRenamePatterns());
+    EXPECT_EQ(Combo(IDC_RENAME)->currentText(), "Image#####");
+    EXPECT_EQ(Item<QLineEdit>(IDC_SEQUENCE)->text(), "1");
+    for (const int id : {IDC_FORMAT, IDC_OUTPUT_PATH, IDC_RENAME}) {
         QListView* list = qobject_cast<QListView*>(Combo(id)->view());
         ASSERT_TRUE(list) << id;
         EXPECT_EQ(list->sizeHintForRow(0), 17) << id;
     }
-    EXPECT_EQ(Item(1068)->toolTip(), "Sequential number starts from");
-    EXPECT_TRUE(Item(1017)->font().bold());
-    EXPECT_FALSE(Item(1002)->font().bold());
-    auto* spinner = qobject_cast<UpDownControl*>(Item(1069));
+    EXPECT_EQ(Item(IDC_SEQUENCE)->toolTip(), "Sequential number starts from");
+    EXPECT_TRUE(Item(IDC_CONVERT)->font().bold());
+    EXPECT_FALSE(Item(IDC_ADD_FILES)->font().bold());
+    auto* spinner = qobject_cast<UpDownControl*>(Item(IDC_SEQUENCE_SPIN));
     ASSERT_TRUE(spinner);
-    EXPECT_EQ(spinner->Buddy(), Item<QLineEdit>(1068));
+    EXPECT_EQ(spinner->Buddy(), Item<QLineEdit>(IDC_SEQUENCE));
     EXPECT_EQ(spinner->Lower(), 1);
     EXPECT_EQ(spinner->Upper(), 999999999);
 
     // The pages lie one pixel under "In Pixels", only the pixels page shown, each wide enough for
     // its controls and all of them on the third panel.
-    const QRect radio = Item(1021)->geometry();
+    const QRect radio = Item(IDC_IN_PIXELS)->geometry();
     for (const char* page : {"CDlgResizePixels", "CDlgResizePercent", "CDlgResizeSide"}) {
         ASSERT_TRUE(Page(page)) << page;
         EXPECT_EQ(Page(page)->pos(), QPoint(radio.x(), radio.y() + radio.height() + 1)) << page;
@@ -162,10 +163,10 @@ TEST_F(DlgMainOptionsTest, StartsWithTheDefaultsAndItsFixedParts)
 
 TEST_F(DlgMainOptionsTest, NotesStandOnTheBoxesTheyReplace)
 {
-    EXPECT_EQ(Item(1013)->geometry(), Item(1009)->geometry());
-    EXPECT_EQ(Item(1014)->geometry(), Item(1011)->geometry());
-    const QRect rename = Item(1024)->geometry();
-    EXPECT_EQ(Item(1025)->geometry(),
+    EXPECT_EQ(Item(IDC_FORMAT_NOTE)->geometry(), Item(IDC_FORMAT)->geometry());
+    EXPECT_EQ(Item(IDC_FOLDER_NOTE)->geometry(), Item(IDC_OUTPUT_PATH)->geometry());
+    const QRect rename = Item(IDC_RENAME)->geometry();
+    EXPECT_EQ(Item(IDC_NAME_NOTE)->geometry(),
               QRect(rename.topLeft(), QSize(DialogUnitsToPixels(334, 154, 130, 8).width(), rename.height())));
 }
 
@@ -176,10 +177,10 @@ TEST_F(DlgMainOptionsTest, EachCheckShowsItsControlsOrItsNote)
         std::vector<int> withIt;
         std::vector<int> without;
     } cases[] = {
-        {1012, {1009}, {1013}},
-        {1010, {1011, 1008}, {1014}},
-        {1023, {1024, 1068, 1069, 1066}, {1025}},
-        {1020, {1021, 1022, 1028}, {}},
+        {IDC_FORMAT_CHECK, {IDC_FORMAT}, {IDC_FORMAT_NOTE}},
+        {IDC_OUTPUT_PATH_CHECK, {IDC_OUTPUT_PATH, IDC_BROWSE}, {IDC_FOLDER_NOTE}},
+        {IDC_RENAME_CHECK, {IDC_RENAME, IDC_SEQUENCE, IDC_SEQUENCE_SPIN, IDC_RENAME_HELP}, {IDC_NAME_NOTE}},
+        {IDC_RESIZE_CHECK, {IDC_IN_PIXELS, IDC_IN_PERCENT, IDC_ON_ONE_SIDE}, {}},
     };
     for (const auto& c : cases) {
         for (const bool on : {false, true, false}) {
@@ -201,16 +202,16 @@ TEST_F(DlgMainOptionsTest, RadioButtonsChooseThePageAndResizeOffHidesThemAll)
     const struct {
         int radio;
         QWidget* page;
-    } modes[] = {{1022, percent}, {1028, side}, {1021, pixels}};
+    } modes[] = {{IDC_IN_PERCENT, percent}, {IDC_ON_ONE_SIDE, side}, {IDC_IN_PIXELS, pixels}};
     for (const auto& mode : modes) {
         Item<QRadioButton>(mode.radio)->click();
         for (QWidget* page : {pixels, percent, side})
             EXPECT_EQ(Shown(page), page == mode.page) << mode.radio;
     }
-    Check(1020)->click();
+    Check(IDC_RESIZE_CHECK)->click();
     for (QWidget* page : {pixels, percent, side})
         EXPECT_FALSE(Shown(page));
-    Check(1020)->click();
+    Check(IDC_RESIZE_CHECK)->click();
     EXPECT_TRUE(Shown(pixels));
 }
 
@@ -260,9 +261,9 @@ TEST_F(DlgMainOptionsTest, EveryFieldRoundTripsThroughTheControls)
     ProjectConfig back = Exchanged(record);
     SetFieldText(back.name, "__sys__");  // the name is not shown anywhere
     EXPECT_TRUE(SameBytes(back, record));
-    for (const int id : {1006, 1012, 1010, 1020})
+    for (const int id : {IDC_PREVIEW_CHECK, IDC_FORMAT_CHECK, IDC_OUTPUT_PATH_CHECK, IDC_RESIZE_CHECK})
         EXPECT_FALSE(Check(id)->isChecked()) << id;
-    EXPECT_TRUE(Item<QRadioButton>(1028)->isChecked());
+    EXPECT_TRUE(Item<QRadioButton>(IDC_ON_ONE_SIDE)->isChecked());
 }
 
 // WebP and AVIF are rows of the format box but not of the record: the record gets JPEG's row, what
@@ -277,7 +278,7 @@ TEST_F(DlgMainOptionsTest, ExtraFormatsGoToTheOptionsWhileTheRecordKeepsJpegsRow
         const char* format;
     } cases[] = {{7, 0, "jpg", "webp"}, {8, 0, "jpg", "avif"}, {5, 5, "png", ""}, {0, 0, "jpg", ""}};
     for (const auto& c : cases) {
-        Combo(1009)->setCurrentIndex(c.row);
+        Combo(IDC_FORMAT)->setCurrentIndex(c.row);
         ProjectConfig record = DefaultProjectConfig();
         record.formatIndex = 3;
         m_options.format = "avif";
@@ -287,9 +288,9 @@ TEST_F(DlgMainOptionsTest, ExtraFormatsGoToTheOptionsWhileTheRecordKeepsJpegsRow
         EXPECT_EQ(FieldText(record.outputFormat.extension), c.extension) << c.row;
         EXPECT_EQ(m_options.format, c.format) << c.row;
 
-        Combo(1009)->setCurrentIndex(3);
+        Combo(IDC_FORMAT)->setCurrentIndex(3);
         ASSERT_TRUE(m_dlg->ExchangeSettings(kRecordToControls, record, files, m_options));
-        EXPECT_EQ(Combo(1009)->currentIndex(), c.row);
+        EXPECT_EQ(Combo(IDC_FORMAT)->currentIndex(), c.row);
     }
 }
 
@@ -304,7 +305,7 @@ TEST_F(DlgMainOptionsTest, OptionsButtonEditsTheCurrentOptionsWhichTravelWithThe
             DlgItem<QCheckBox>(&dialog, 1104)->click();  // Progressive JPEG
             ok ? dialog.accept() : dialog.reject();
         });
-        QTest::mouseClick(Item<QPushButton>(1029), Qt::LeftButton);
+        QTest::mouseClick(Item<QPushButton>(IDC_OUTPUT_OPTIONS), Qt::LeftButton);
         EXPECT_EQ(store.GetCurrentOptions()->progressive, ok);
     }
 
@@ -316,13 +317,13 @@ TEST_F(DlgMainOptionsTest, OptionsButtonEditsTheCurrentOptionsWhichTravelWithThe
         });
         QTest::mouseClick(Item<QPushButton>(button), Qt::LeftButton);
     };
-    Combo(1009)->setCurrentIndex(7);
-    throughFile(1018);
+    Combo(IDC_FORMAT)->setCurrentIndex(7);
+    throughFile(IDC_SAVE_SETTING);
     *store.GetCurrentOptions() = OutputOptions();
-    Combo(1009)->setCurrentIndex(5);
-    throughFile(1019);
+    Combo(IDC_FORMAT)->setCurrentIndex(5);
+    throughFile(IDC_LOAD_SETTING);
     EXPECT_TRUE(m_messages.shown.empty());
-    EXPECT_EQ(Combo(1009)->currentIndex(), 7);
+    EXPECT_EQ(Combo(IDC_FORMAT)->currentIndex(), 7);
     EXPECT_TRUE(store.GetCurrentOptions()->progressive);
 
     m_dlg->close();
@@ -340,10 +341,10 @@ TEST_F(DlgMainOptionsTest, HistoriesCloseUpWhenShownAndKeepLaterSlotsWhenStored)
     SetFieldText(record.patternHistory[1], "x#");
     std::vector<std::string> files;
     ASSERT_TRUE(m_dlg->ExchangeSettings(kRecordToControls, record, files, m_options));
-    EXPECT_EQ(Items(Combo(1011)), (Texts{"/A", "/B"}));
+    EXPECT_EQ(Items(Combo(IDC_OUTPUT_PATH)), (Texts{"/A", "/B"}));
     // With history items but no folder, no default comes in and the text stays empty.
-    EXPECT_EQ(Combo(1011)->currentText(), "");
-    EXPECT_EQ(Items(Combo(1024)), Texts{"x#"});
+    EXPECT_EQ(Combo(IDC_OUTPUT_PATH)->currentText(), "");
+    EXPECT_EQ(Items(Combo(IDC_RENAME)), Texts{"x#"});
 
     ASSERT_TRUE(m_dlg->ExchangeSettings(kControlsToRecord, record, files, m_options));
     EXPECT_EQ(FieldText(record.folderHistory[0]), "/A");
@@ -356,8 +357,8 @@ TEST_F(DlgMainOptionsTest, HistoriesCloseUpWhenShownAndKeepLaterSlotsWhenStored)
     // eight items are stored.
     for (const char* folder : {"/c", "/d", "/e", "/f", "/g", "/h", "/i", "/a"})
         m_dlg->AddOutputPathHistory(folder);
-    EXPECT_EQ(Items(Combo(1011)), (Texts{"/a", "/i", "/h", "/g", "/f", "/e", "/d", "/c", "/B"}));
-    EXPECT_EQ(Combo(1011)->currentText(), "/a");
+    EXPECT_EQ(Items(Combo(IDC_OUTPUT_PATH)), (Texts{"/a", "/i", "/h", "/g", "/f", "/e", "/d", "/c", "/B"}));
+    EXPECT_EQ(Combo(IDC_OUTPUT_PATH)->currentText(), "/a");
     ASSERT_TRUE(m_dlg->ExchangeSettings(kControlsToRecord, record, files, m_options));
     EXPECT_EQ(FieldText(record.folderHistory[7]), "/c");
     EXPECT_EQ(FieldText(record.outputFolder), "/a");
@@ -373,8 +374,8 @@ TEST_F(DlgMainOptionsTest, TypedTextsAreReadByTheNumberRules)
     } cases[] = {
         {DlgItem<QLineEdit>(Page("CDlgResizePixels"), 1027), "12abc", [](const ProjectConfig& c) { return c.newWidth; }, 12},
         {DlgItem<QLineEdit>(Page("CDlgResizePercent"), 1033), "1,5", [](const ProjectConfig& c) { return c.scale; }, 1},
-        {Item<QLineEdit>(1068), "-3", [](const ProjectConfig& c) { return c.sequenceStart; }, -3},
-        {Item<QLineEdit>(1068), "7x", [](const ProjectConfig& c) { return c.sequenceStart; }, 7},
+        {Item<QLineEdit>(IDC_SEQUENCE), "-3", [](const ProjectConfig& c) { return c.sequenceStart; }, -3},
+        {Item<QLineEdit>(IDC_SEQUENCE), "7x", [](const ProjectConfig& c) { return c.sequenceStart; }, 7},
     };
     for (const auto& c : cases) {
         TypeInto(c.edit, QString::fromUtf8(c.text));
@@ -387,32 +388,32 @@ TEST_F(DlgMainOptionsTest, TypedTextsAreReadByTheNumberRules)
 
 TEST_F(DlgMainOptionsTest, SequenceControlsFollowTheHashInThePattern)
 {
-    Check(1023)->click();
-    QLineEdit* edit = Item<QLineEdit>(1068);
+    Check(IDC_RENAME_CHECK)->click();
+    QLineEdit* edit = Item<QLineEdit>(IDC_SEQUENCE);
     const QPoint editPlace = edit->pos();
-    const QPoint helpPlace = Item(1066)->pos();
+    const QPoint helpPlace = Item(IDC_RENAME_HELP)->pos();
     ASSERT_TRUE(Shown(edit));
 
-    TypeInto(Combo(1024), "Photo_");
+    TypeInto(Combo(IDC_RENAME), "Photo_");
     EXPECT_FALSE(Shown(edit));
-    EXPECT_FALSE(Shown(1069));
-    EXPECT_EQ(Item(1066)->pos(), editPlace);
-    QTest::keyClicks(Combo(1024)->lineEdit(), "#");
+    EXPECT_FALSE(Shown(IDC_SEQUENCE_SPIN));
+    EXPECT_EQ(Item(IDC_RENAME_HELP)->pos(), editPlace);
+    QTest::keyClicks(Combo(IDC_RENAME)->lineEdit(), "#");
     EXPECT_TRUE(Shown(edit));
-    EXPECT_TRUE(Shown(1069));
-    EXPECT_EQ(Item(1066)->pos(), helpPlace);
+    EXPECT_TRUE(Shown(IDC_SEQUENCE_SPIN));
+    EXPECT_EQ(Item(IDC_RENAME_HELP)->pos(), helpPlace);
 
     // Choosing "*_tn" from the list hides them again; the pattern shown at start brings them back.
-    Combo(1024)->setCurrentIndex(3);
-    emit Combo(1024)->activated(3);
+    Combo(IDC_RENAME)->setCurrentIndex(3);
+    emit Combo(IDC_RENAME)->activated(3);
     EXPECT_FALSE(Shown(edit));
-    EXPECT_EQ(Item(1066)->pos(), editPlace);
+    EXPECT_EQ(Item(IDC_RENAME_HELP)->pos(), editPlace);
     ProjectConfig record = DefaultProjectConfig();
     record.rename = 1;
     std::vector<std::string> files;
     ASSERT_TRUE(m_dlg->ExchangeSettings(kRecordToControls, record, files, m_options));
     EXPECT_TRUE(Shown(edit));
-    EXPECT_EQ(Item(1066)->pos(), helpPlace);
+    EXPECT_EQ(Item(IDC_RENAME_HELP)->pos(), helpPlace);
 }
 
 TEST_F(DlgMainOptionsTest, ChecksBeforeARunStopAtTheFirstRefusal)
@@ -421,19 +422,19 @@ TEST_F(DlgMainOptionsTest, ChecksBeforeARunStopAtTheFirstRefusal)
     ASSERT_EQ(m_messages.shown.size(), 1u);
     EXPECT_EQ(m_messages.shown[0].text, "The image files you selected is empty.");
     EXPECT_EQ(m_messages.shown[0].icon, MbIcon::Warning);
-    EXPECT_TRUE(FocusIn(Item(1002)));
+    EXPECT_TRUE(FocusIn(Item(IDC_ADD_FILES)));
     // The folder is not looked at before there are files.
-    EXPECT_EQ(Items(Combo(1011)), Texts{DefaultOutputFolderItem()});
+    EXPECT_EQ(Items(Combo(IDC_OUTPUT_PATH)), Texts{DefaultOutputFolderItem()});
 
     m_dlg->AddPaths({Image("a.bmp")});
-    TypeInto(Combo(1011), "");
+    TypeInto(Combo(IDC_OUTPUT_PATH), "");
     Convert();
     ASSERT_EQ(m_messages.shown.size(), 2u);
     EXPECT_EQ(m_messages.shown[1].text, "Output folder has not been specified.");
-    EXPECT_TRUE(FocusIn(Combo(1011)));
+    EXPECT_TRUE(FocusIn(Combo(IDC_OUTPUT_PATH)));
 
     // A relative folder is taken against the first file's folder; No keeps it from being made.
-    TypeInto(Combo(1011), "deep/er/out");
+    TypeInto(Combo(IDC_OUTPUT_PATH), "deep/er/out");
     const std::string made = m_dir.Path("deep/er/out");
     Convert();
     ASSERT_EQ(m_messages.shown.size(), 3u);
@@ -442,10 +443,10 @@ TEST_F(DlgMainOptionsTest, ChecksBeforeARunStopAtTheFirstRefusal)
     EXPECT_EQ(m_messages.shown[2].icon, MbIcon::Question);
     EXPECT_EQ(m_messages.shown[2].buttons, MbButtons::YesNo);
     EXPECT_FALSE(std::filesystem::exists(m_dir.Path("deep")));
-    EXPECT_EQ(Combo(1011)->currentText().toStdString(), made);
-    EXPECT_TRUE(FocusIn(Combo(1011)));
+    EXPECT_EQ(Combo(IDC_OUTPUT_PATH)->currentText().toStdString(), made);
+    EXPECT_TRUE(FocusIn(Combo(IDC_OUTPUT_PATH)));
     // Typing goes over the refused text instead of after it.
-    EXPECT_EQ(Combo(1011)->lineEdit()->selectedText().toStdString(), made);
+    EXPECT_EQ(Combo(IDC_OUTPUT_PATH)->lineEdit()->selectedText().toStdString(), made);
 
     // Yes makes every level; the folder goes on top of its history before the size check refuses.
     TypeInto(DlgItem<QLineEdit>(Page("CDlgResizePixels"), 1027), "abc");
@@ -454,7 +455,7 @@ TEST_F(DlgMainOptionsTest, ChecksBeforeARunStopAtTheFirstRefusal)
     ASSERT_EQ(m_messages.shown.size(), 5u);
     EXPECT_TRUE(std::filesystem::is_directory(made));
     EXPECT_EQ(m_messages.shown[4].text, "New Width must be greater than 0.");
-    EXPECT_EQ(Items(Combo(1011)).front(), made);
+    EXPECT_EQ(Items(Combo(IDC_OUTPUT_PATH)).front(), made);
     EXPECT_TRUE(FocusIn(DlgItem(Page("CDlgResizePixels"), 1027)));
     EXPECT_EQ(DlgItem<QLineEdit>(Page("CDlgResizePixels"), 1027)->selectedText(), "abc");
 }
@@ -462,40 +463,40 @@ TEST_F(DlgMainOptionsTest, ChecksBeforeARunStopAtTheFirstRefusal)
 TEST_F(DlgMainOptionsTest, FolderChecksUseAbsoluteFoldersAsTypedAndRefuseAFileInTheWay)
 {
     m_dlg->AddPaths({Image("a.bmp")});
-    Check(1023)->click();
-    TypeInto(Combo(1024), "img_");
+    Check(IDC_RENAME_CHECK)->click();
+    TypeInto(Combo(IDC_RENAME), "img_");
     // An existing folder typed in full: no question, straight on to the pattern check.
-    TypeInto(Combo(1011), QString::fromStdString(m_dir.Path()));
+    TypeInto(Combo(IDC_OUTPUT_PATH), QString::fromStdString(m_dir.Path()));
     Convert();
     ASSERT_EQ(m_messages.shown.size(), 1u);
     EXPECT_EQ(m_messages.shown[0].text, "At least one # or a * should be used in rename format string.");
-    EXPECT_TRUE(FocusIn(Combo(1024)));
-    EXPECT_EQ(Items(Combo(1024)).front(), "Image#####");  // a refused pattern is not kept
+    EXPECT_TRUE(FocusIn(Combo(IDC_RENAME)));
+    EXPECT_EQ(Items(Combo(IDC_RENAME)).front(), "Image#####");  // a refused pattern is not kept
 
     ASSERT_TRUE(WriteFileBytes(m_dir.Path("taken"), "x"));
-    TypeInto(Combo(1011), QString::fromStdString(m_dir.Path("taken")));
+    TypeInto(Combo(IDC_OUTPUT_PATH), QString::fromStdString(m_dir.Path("taken")));
     m_messages.answers = {MbResult::Yes};
     Convert();
     ASSERT_EQ(m_messages.shown.size(), 3u);
     EXPECT_EQ(m_messages.shown[1].icon, MbIcon::Question);
     EXPECT_EQ(m_messages.shown[2].text.toStdString(), "Failed to create the folder \"" + m_dir.Path("taken") + "\".");
     EXPECT_EQ(m_messages.shown[2].icon, MbIcon::Error);
-    EXPECT_TRUE(FocusIn(Combo(1011)));
+    EXPECT_TRUE(FocusIn(Combo(IDC_OUTPUT_PATH)));
 }
 
 TEST_F(DlgMainOptionsTest, SizeChecksFollowTheModeInUse)
 {
     m_dlg->AddPaths({Image("a.bmp")});
-    TypeInto(Combo(1011), QString::fromStdString(m_dir.Path()));
+    TypeInto(Combo(IDC_OUTPUT_PATH), QString::fromStdString(m_dir.Path()));
     const struct {
         int radio;
         const char* page;
         int edit;
         const char* message;
     } cases[] = {
-        {1021, "CDlgResizePixels", 1028, "New Height must be greater than 0."},
-        {1022, "CDlgResizePercent", 1033, "New Percentage must be greater than 0."},
-        {1028, "CDlgResizeSide", 1073, "The number of pixels of side must be greater than 0."},
+        {IDC_IN_PIXELS, "CDlgResizePixels", 1028, "New Height must be greater than 0."},
+        {IDC_IN_PERCENT, "CDlgResizePercent", 1033, "New Percentage must be greater than 0."},
+        {IDC_ON_ONE_SIDE, "CDlgResizeSide", 1073, "The number of pixels of side must be greater than 0."},
     };
     for (const auto& c : cases) {
         Item<QRadioButton>(c.radio)->click();
@@ -517,14 +518,14 @@ TEST_F(DlgMainOptionsTest, MissingFormatStopsConvertButClosingKeepsTheSettings)
     store.GetCurrent()->formatIndex = 9;
     std::vector<std::string> files;
     ASSERT_TRUE(m_dlg->ExchangeSettings(kRecordToControls, *store.GetCurrent(), files, *store.GetCurrentOptions()));
-    EXPECT_EQ(Combo(1009)->currentIndex(), -1);
+    EXPECT_EQ(Combo(IDC_FORMAT)->currentIndex(), -1);
     m_dlg->AddPaths({Image("a.bmp")});
-    Check(1015)->click();
+    Check(IDC_KEEP_DATE_TIME)->click();
 
     Convert();
     ASSERT_EQ(m_messages.shown.size(), 1u);
     EXPECT_EQ(m_messages.shown[0].text, "No output format is selected. Choose one under \"Output Format:\".");
-    EXPECT_TRUE(FocusIn(Combo(1009)));
+    EXPECT_TRUE(FocusIn(Combo(IDC_FORMAT)));
 
     m_dlg->close();
     EXPECT_FALSE(m_dlg->isVisible());
@@ -542,15 +543,15 @@ TEST_F(DlgMainOptionsTest, AFolderTooLongForTheRecordIsRefusedNotCut)
 {
     m_dlg->AddPaths({Image("a.bmp")});
     ProjectStore& store = ProjectStore::Instance();
-    TypeInto(Combo(1011), "/kept");
+    TypeInto(Combo(IDC_OUTPUT_PATH), "/kept");
     ASSERT_TRUE(m_dlg->ExchangeSettings(kControlsToRecord, *store.GetCurrent(), *store.GetCurrentFileList(), *store.GetCurrentOptions()));
     const std::string longFolder = "/" + std::string(kTextFieldSize, 'f');
-    TypeInto(Combo(1011), QString::fromStdString(longFolder));
+    TypeInto(Combo(IDC_OUTPUT_PATH), QString::fromStdString(longFolder));
     Convert();
     ASSERT_EQ(m_messages.shown.size(), 1u);
     EXPECT_EQ(m_messages.shown[0].text.toStdString(), "Output folder \"" + longFolder + "\" is too long.");
-    EXPECT_TRUE(FocusIn(Combo(1011)));
-    EXPECT_EQ(Combo(1011)->lineEdit()->selectedText().toStdString(), longFolder);
+    EXPECT_TRUE(FocusIn(Combo(IDC_OUTPUT_PATH)));
+    EXPECT_EQ(Combo(IDC_OUTPUT_PATH)->lineEdit()->selectedText().toStdString(), longFolder);
     EXPECT_EQ(FieldText(store.GetCurrent()->outputFolder), "/kept");
 }
 
@@ -569,7 +570,7 @@ TEST_F(DlgMainOptionsTest, SaveSettingRefusesOnlyATextTooLongForTheRecord)
         record.formatIndex = 9;
         record.rename = 1;
         ASSERT_TRUE(m_dlg->ExchangeSettings(kRecordToControls, record, *store.GetCurrentFileList(), *store.GetCurrentOptions()));
-        TypeInto(Combo(1024), QString::fromStdString(c.pattern));
+        TypeInto(Combo(IDC_RENAME), QString::fromStdString(c.pattern));
         const std::string file = m_dir.Path("set");
         // A refusal opens no file dialog; one left waiting would catch a later test's.
         if (c.saved)
@@ -578,7 +579,7 @@ TEST_F(DlgMainOptionsTest, SaveSettingRefusesOnlyATextTooLongForTheRecord)
                 static_cast<QDialog&>(dialog).accept();
             });
         m_messages.shown.clear();
-        QTest::mouseClick(Item<QPushButton>(1018), Qt::LeftButton);
+        QTest::mouseClick(Item<QPushButton>(IDC_SAVE_SETTING), Qt::LeftButton);
         if (c.saved) {
             EXPECT_TRUE(m_messages.shown.empty());
             const std::string saved = ReadFileBytes(file + ".opf");
@@ -590,7 +591,7 @@ TEST_F(DlgMainOptionsTest, SaveSettingRefusesOnlyATextTooLongForTheRecord)
         } else {
             ASSERT_EQ(m_messages.shown.size(), 1u);
             EXPECT_EQ(m_messages.shown[0].text.toStdString(), "Rename format \"" + longPattern + "\" is too long.");
-            EXPECT_TRUE(FocusIn(Combo(1024)));
+            EXPECT_TRUE(FocusIn(Combo(IDC_RENAME)));
         }
     }
 }
@@ -598,8 +599,9 @@ TEST_F(DlgMainOptionsTest, SaveSettingRefusesOnlyATextTooLongForTheRecord)
 TEST_F(DlgMainOptionsTest, EnterAndEscapeDoNothingAnywhere)
 {
     QWidget* pixelsEdit = DlgItem(Page("CDlgResizePixels"), 1027);
-    for (QWidget* target : {static_cast<QWidget*>(m_dlg.get()), Item(1017), Item(1068), Item(1069),
-                            static_cast<QWidget*>(Combo(1011)->lineEdit()), pixelsEdit, Item(1001)})
+    for (QWidget* target : {static_cast<QWidget*>(m_dlg.get()), Item(IDC_CONVERT), Item(IDC_SEQUENCE),
+                            Item(IDC_SEQUENCE_SPIN), static_cast<QWidget*>(Combo(IDC_OUTPUT_PATH)->lineEdit()),
+                            pixelsEdit, Item(IDC_LIST_FILES)})
         for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape})
             QTest::keyClick(target, key);
     EXPECT_TRUE(m_dlg->isVisible());
@@ -618,8 +620,8 @@ TEST_F(DlgMainOptionsTest, AboutHelpAndBrowseOpenTheirDialogs)
         const char* className;
     } cases[] = {
         {[&] { actions[0]->trigger(); }, "CDlgAbout"},
-        {[&] { QTest::mouseClick(Item<QPushButton>(1049), Qt::LeftButton); }, "CDlgAbout"},
-        {[&] { QTest::mouseClick(Item<QPushButton>(1066), Qt::LeftButton); }, "CDlgRenameFmt"},
+        {[&] { QTest::mouseClick(Item<QPushButton>(IDC_ABOUT), Qt::LeftButton); }, "CDlgAbout"},
+        {[&] { QTest::mouseClick(Item<QPushButton>(IDC_RENAME_HELP), Qt::LeftButton); }, "CDlgRenameFmt"},
     };
     for (const auto& c : cases) {
         QString opened;
@@ -627,8 +629,8 @@ TEST_F(DlgMainOptionsTest, AboutHelpAndBrowseOpenTheirDialogs)
             opened = QString::fromUtf8(dialog.metaObject()->className());
             dialog.close();
         });
-        Check(1023)->setChecked(true);
-        Item(1066)->show();
+        Check(IDC_RENAME_CHECK)->setChecked(true);
+        Item(IDC_RENAME_HELP)->show();
         c.open();
         EXPECT_EQ(opened, c.className);
     }
@@ -639,10 +641,10 @@ TEST_F(DlgMainOptionsTest, AboutHelpAndBrowseOpenTheirDialogs)
         dialog.setDirectory(QString::fromStdString(m_dir.Path()));
         static_cast<QDialog&>(dialog).accept();
     });
-    QTest::mouseClick(Item<QPushButton>(1008), Qt::LeftButton);
+    QTest::mouseClick(Item<QPushButton>(IDC_BROWSE), Qt::LeftButton);
     EXPECT_EQ(title, "Select Output Folder:");
-    EXPECT_EQ(Combo(1011)->currentText().toStdString(), m_dir.Path());
-    EXPECT_EQ(Items(Combo(1011)).front(), m_dir.Path());
+    EXPECT_EQ(Combo(IDC_OUTPUT_PATH)->currentText().toStdString(), m_dir.Path());
+    EXPECT_EQ(Items(Combo(IDC_OUTPUT_PATH)).front(), m_dir.Path());
 }
 
 // The folder browser opens at the folder the box names; when the box names none that exists, at the
@@ -660,13 +662,13 @@ TEST_F(DlgMainOptionsTest, BrowseStartsAtTheFolderInTheBox)
             dialog.setDirectory(QString::fromStdString(choose));
             static_cast<QDialog&>(dialog).accept();
         });
-        QTest::mouseClick(Item<QPushButton>(1008), Qt::LeftButton);
+        QTest::mouseClick(Item<QPushButton>(IDC_BROWSE), Qt::LeftButton);
         return opened.toStdString();
     };
-    TypeInto(Combo(1011), QString::fromStdString(typed));
+    TypeInto(Combo(IDC_OUTPUT_PATH), QString::fromStdString(typed));
     EXPECT_EQ(browse(chosen), typed);
     for (const char* missing : {"/no/such/folder", "relative/out", ""}) {
-        TypeInto(Combo(1011), QString::fromUtf8(missing));
+        TypeInto(Combo(IDC_OUTPUT_PATH), QString::fromUtf8(missing));
         EXPECT_EQ(browse(chosen), chosen) << missing;
     }
 }
@@ -674,7 +676,7 @@ TEST_F(DlgMainOptionsTest, BrowseStartsAtTheFolderInTheBox)
 TEST_F(DlgMainOptionsTest, SaveAndLoadSettingGoThroughTheRecord)
 {
     m_dlg->AddPaths({Image("a.bmp")});
-    auto* shown = Item<CWndImgPreview>(1007);
+    auto* shown = Item<CWndImgPreview>(IDC_PREVIEW);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !shown->IsDecoding(); }, 120'000));
     ASSERT_NE(shown->grab().toImage().pixelColor(shown->width() / 2, shown->height() / 2), QColor::fromRgb(kPanelGray));
     TypeInto(DlgItem<QLineEdit>(Page("CDlgResizePixels"), 1027), "321");
@@ -682,7 +684,7 @@ TEST_F(DlgMainOptionsTest, SaveAndLoadSettingGoThroughTheRecord)
         dialog.selectFile(QString::fromStdString(m_dir.Path("set")));
         static_cast<QDialog&>(dialog).accept();
     });
-    QTest::mouseClick(Item<QPushButton>(1018), Qt::LeftButton);
+    QTest::mouseClick(Item<QPushButton>(IDC_SAVE_SETTING), Qt::LeftButton);
     const std::string saved = ReadFileBytes(m_dir.Path("set.opf"));
     ASSERT_EQ(saved.size(), sizeof(ProjectConfig));
     ProjectConfig record;
@@ -698,13 +700,13 @@ TEST_F(DlgMainOptionsTest, SaveAndLoadSettingGoThroughTheRecord)
         dialog.selectFile(QString::fromStdString(m_dir.Path("other.opf")));
         static_cast<QDialog&>(dialog).accept();
     });
-    QTest::mouseClick(Item<QPushButton>(1019), Qt::LeftButton);
+    QTest::mouseClick(Item<QPushButton>(IDC_LOAD_SETTING), Qt::LeftButton);
     EXPECT_EQ(DlgItem<QLineEdit>(Page("CDlgResizePixels"), 1027)->text(), "77");
-    EXPECT_EQ(Combo(1024)->currentText(), "loaded_#");
-    EXPECT_EQ(m_dlg->Entries().GetSize(), 1u);
+    EXPECT_EQ(Combo(IDC_RENAME)->currentText(), "loaded_#");
+    EXPECT_EQ(m_dlg->Entries().Count(), 1u);
     // The Preview box came off with the file, and the pane follows it.
-    EXPECT_FALSE(Check(1006)->isChecked());
-    QWidget* pane = Item(1007);
+    EXPECT_FALSE(Check(IDC_PREVIEW_CHECK)->isChecked());
+    QWidget* pane = Item(IDC_PREVIEW);
     EXPECT_EQ(pane->grab().toImage().pixelColor(pane->width() / 2, pane->height() / 2), QColor::fromRgb(kPanelGray));
     EXPECT_TRUE(m_messages.shown.empty());
 }

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "gui/main/dlg_main_ids.h"
 #include "gui/platform/dialog_builder.h"
 #include "gui/platform/panel_dialog.h"
 #include "gui/resources/application_icon.h"
@@ -69,11 +70,13 @@ struct PanelOf {
     int panel;
 };
 const PanelOf kPlacement[] = {
-    {1001, 0}, {1002, 0}, {1026, 0}, {1027, 0}, {1004, 0}, {1005, 0}, {1006, 0}, {1007, 0},
-    {1015, 1}, {1016, 1}, {1023, 1}, {1024, 1}, {1068, 1}, {1066, 1}, {1069, 1},
-    {1012, 1}, {1009, 1}, {1010, 1}, {1011, 1}, {1008, 1},
-    {1020, 2}, {1021, 2}, {1022, 2}, {1028, 2},
-    {1017, 3}, {1029, 3}, {1019, 3}, {1018, 3}, {1049, 3},
+    {IDC_LIST_FILES, 0}, {IDC_ADD_FILES, 0}, {IDC_UP, 0}, {IDC_DOWN, 0}, {IDC_REMOVE, 0}, {IDC_CLEAR, 0},
+    {IDC_PREVIEW_CHECK, 0}, {IDC_PREVIEW, 0},
+    {IDC_KEEP_DATE_TIME, 1}, {IDC_ASK_OVERWRITE, 1}, {IDC_RENAME_CHECK, 1}, {IDC_RENAME, 1}, {IDC_SEQUENCE, 1},
+    {IDC_RENAME_HELP, 1}, {IDC_SEQUENCE_SPIN, 1},
+    {IDC_FORMAT_CHECK, 1}, {IDC_FORMAT, 1}, {IDC_OUTPUT_PATH_CHECK, 1}, {IDC_OUTPUT_PATH, 1}, {IDC_BROWSE, 1},
+    {IDC_RESIZE_CHECK, 2}, {IDC_IN_PIXELS, 2}, {IDC_IN_PERCENT, 2}, {IDC_ON_ONE_SIDE, 2},
+    {IDC_CONVERT, 3}, {IDC_OUTPUT_OPTIONS, 3}, {IDC_LOAD_SETTING, 3}, {IDC_SAVE_SETTING, 3}, {IDC_ABOUT, 3},
 };
 
 TEST(MainLayoutTest, EveryControlSitsOnItsPanel)
@@ -110,7 +113,7 @@ TEST(MainLayoutTest, TabStopsAreTheKeyboardControlsAndTheFirstRadioButton)
     for (const DialogItem& item : kDlgMain102.items) {
         const bool keyboard = item.kind == ControlKind::PushButton || item.kind == ControlKind::CheckBox ||
                               item.kind == ControlKind::ComboBox || item.kind == ControlKind::Edit ||
-                              item.kind == ControlKind::ListView || item.id == 1021;
+                              item.kind == ControlKind::ListView || item.id == IDC_IN_PIXELS;
         EXPECT_EQ((item.style & kTabStop) != 0, keyboard) << item.id;
         EXPECT_FALSE(item.style & kHidden) << item.id;
     }
