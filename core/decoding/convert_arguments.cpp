@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <map>
 
+#include "core/decoding/operation_arguments.h"
 #include "core/imaging/colour_profiles.h"
 #include "core/platform/path_text.h"
 #include "core/platform/text_case.h"
@@ -70,11 +71,13 @@ std::string SizeText(const char* format, std::int64_t width, std::int64_t height
     return text;
 }
 
-void AddSizeHint(std::vector<std::string>& args, const ImageHeader& header, SizeI target)
+// `target` is the size of the picture as stored after the cut, which keeps `kept` of each stored
+// side: the hint asks for the whole picture at the scale that gives the cut part that size.
+void AddSizeHint(std::vector<std::string>& args, const ImageHeader& header, SizeI target, SizeI kept)
 {
     // In 64 bits: twice a target near the int limit must not wrap into a small hint.
-    const std::int64_t hintWidth = target.cx * kShrinkOnLoadFactor;
-    const std::int64_t hintHeight = target.cy * kShrinkOnLoadFactor;
+    const std::int64_t hintWidth = target.cx * kShrinkOnLoadFactor * header.width / std::max(kept.cx, 1);
+    const std::int64_t hintHeight = target.cy * kShrinkOnLoadFactor * header.height / std::max(kept.cy, 1);
     if (header.format == "JPEG" && hintWidth * kShrinkOnLoadFactor <= header.width &&
         hintHeight * kShrinkOnLoadFactor <= header.height) {
         args.push_back("-define");
@@ -82,13 +85,25 @@ void AddSizeHint(std::vector<std::string>& args, const ImageHeader& header, Size
     }
 }
 
-// The resize works on the picture as stored, before it is turned.
-void AddResize(std::vector<std::string>& args, const NewSize& target, int orientation)
+// Whether the picture as stored lies on its side against the size a plan resizes to: the EXIF
+// orientation and the plan's own turn each swap the sides.
+int StoredOrientation(const ImageHeader& header, const PicturePlan& plan)
 {
+    const bool sideways = TurnsSideways(header.orientation) != (plan.quarterTurns % 2 == 1);
+    return sideways ? 6 : 1;
+}
+
+// The cut, the filter, the resize and its sharpening, on the picture as stored before it is turned.
+void AddResize(std::vector<std::string>& args, const PicturePlan& plan, const NewSize& target,
+               const ImageHeader& header, const OutputOptions& options)
+{
+    AddCut(args, plan, header.orientation);
     if (!target.resizeNeeded)
         return;
-    const SizeI stored = Turned(target.size, orientation);
+    const SizeI stored = Turned(target.size, StoredOrientation(header, plan));
+    AddFilter(args, options.filter);
     args.insert(args.end(), {"-resize", SizeText("!%lldx%lld", stored.cx, stored.cy)});
+    AddSharpen(args, plan, options.sharpen);
 }
 
 void AddColourConversion(std::vector<std::string>& args, const ImageHeader& header, const WriterTraits& writer,
@@ -142,29 +157,33 @@ bool IsAnimation(const ImageHeader& header)
 }
 
 std::vector<std::string> ConvertArguments(const std::string& inputName, const std::string& outputName,
-                                          const ImageHeader& header, NewSize upright,
-                                          const std::vector<NewSize>& uprightPages, const OutputOptions& options)
+                                          const ImageHeader& header, const PicturePlan& plan,
+                                          const std::vector<PicturePlan>& pages, const OutputOptions& options)
 {
     const WriterTraits writer = TraitsOf(outputName);
     std::vector<std::string> args{"convert"};
-    if (!uprightPages.empty() && uprightPages.size() == header.pageSizes.size()) {
-        for (std::size_t page = 0; page < uprightPages.size(); ++page) {
+    if (!pages.empty() && pages.size() == header.pageSizes.size()) {
+        for (std::size_t page = 0; page < pages.size(); ++page) {
             args.insert(args.end(), {"(", inputName + "[" + std::to_string(page) + "]"});
             const SizeI source = Turned(header.pageSizes[page], header.orientation);
-            AddResize(args, Bounded(uprightPages[page], source, writer), header.orientation);
+            AddResize(args, pages[page], Bounded(pages[page].resize, source, writer), header, options);
             args.push_back(")");
         }
     } else {
-        const NewSize target = Bounded(upright, UprightSize(header), writer);
+        const SizeI cut = Turned(plan.cutSize, plan.quarterTurns % 2 ? 6 : 1);
+        const NewSize target = Bounded(plan.resize, cut, writer);
         if (target.resizeNeeded)
-            AddSizeHint(args, header, Turned(target.size, header.orientation));
+            AddSizeHint(args, header, Turned(target.size, StoredOrientation(header, plan)),
+                        Turned(plan.cutSize, header.orientation));
         args.push_back(inputName);
         if (IsAnimation(header))
             args.push_back("-coalesce");
-        AddResize(args, target, header.orientation);
+        AddResize(args, plan, target, header, options);
     }
     if (header.orientation > 1)
         args.push_back("-auto-orient");
+    AddTurns(args, plan);
+    AddBoxFinish(args, plan, options.padColour);
     AddColourConversion(args, header, writer, options.toSrgb || options.metadata == MetadataPolicy::RemoveAll);
     if (writer.opaque)
         args.insert(args.end(), {"-background", "white", "-alpha", "remove"});

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "core/decoding/image_decoder.h"
-#include "core/geometry/resize_geometry.h"
+#include "core/geometry/picture_plan.h"
 
 // `size` as it shows under `orientation`, or back: quarter turns swap the sides.
 SizeI Turned(SizeI size, int orientation);
@@ -13,15 +13,16 @@ SizeI UprightSize(const ImageHeader& header);
 // The library stores later frames of a GIF or WebP animation as patches over the frames before.
 bool IsAnimation(const ImageHeader& header);
 
-// The convert command that turns the source `header` describes into the output, `upright` being
-// the new size of the picture as it shows (ComputeNewSize of UprightSize). Beyond the resize:
+// The convert command that turns the source `header` describes into the output as `plan` has it
+// (PlanPicture of UprightSize: the cut, turns, resize and box of core/decoding/operation_arguments.h).
+// Beyond those:
 // - the pixels are turned upright after the resize (exact for quarter turns and mirrors, and far
 //   cheaper on the smaller picture), and the orientation tag then says so;
 // - the frames of an animation are made whole before the resize, so that every frame is the full
 //   picture: the library stores later GIF and WebP frames as patches over the earlier ones; a GIF
 //   output stores them as patches again;
 // - pages of unequal size (header.pageSizes) are each read and resized to their own new size in
-//   `uprightPages`, as each would be alone; otherwise every frame gets the first frame's;
+//   `pages`, as each would be alone; otherwise every frame gets the first frame's;
 // - an icon fits 256 x 256, which is all the format holds, and no side is asked below 1 px;
 // - colours go through the embedded profile (or a generic CMYK one when a CMYK source has none)
 //   into sRGB where the output cannot hold CMYK or keep the profile;
@@ -30,10 +31,10 @@ bool IsAnimation(const ImageHeader& header);
 //   and metadata removed down to the colour profile (Remove; the copyright notice is written back
 //   after, see SettleOutputMetadata) or entirely (RemoveAll, which takes colours to sRGB first).
 // A JPEG source at least four times the new size on both sides first gets the library's JPEG size
-// hint ("-define jpeg:size=" twice the new size), so that the decoder scales by a power of its DCT
+// hint ("-define jpeg:size=" twice the new size, of the part the cut keeps), so that the decoder scales by a power of its DCT
 // and the resize still filters from at least twice the pixels it writes: the output has the same
 // size, is visually the same, and costs a fraction of the time and memory.
 std::vector<std::string> ConvertArguments(const std::string& inputName, const std::string& outputName,
-                                          const ImageHeader& header, NewSize upright,
-                                          const std::vector<NewSize>& uprightPages = {},
+                                          const ImageHeader& header, const PicturePlan& plan,
+                                          const std::vector<PicturePlan>& pages = {},
                                           const OutputOptions& options = {});

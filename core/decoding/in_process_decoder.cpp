@@ -81,15 +81,13 @@ std::vector<SizeI> UnequalPageSizes(const Image& images, const ImageHeader& head
     return unequal ? sizes : std::vector<SizeI>{};
 }
 
-// The new size of each page of unequal size, as the picture shows.
-std::vector<NewSize> PageTargets(const ImageHeader& header, const ProjectConfig& record)
+// The plan of each page of unequal size, as the picture shows.
+std::vector<PicturePlan> PagePlans(const ConvertOrder& order)
 {
-    std::vector<NewSize> targets;
-    for (const SizeI page : header.pageSizes) {
-        const SizeI upright = Turned(page, header.orientation);
-        targets.push_back(ComputeNewSize(record, upright.cx, upright.cy));
-    }
-    return targets;
+    std::vector<PicturePlan> plans;
+    for (const SizeI page : order.header.pageSizes)
+        plans.push_back(PlanPicture(order.record, order.options, Turned(page, order.header.orientation)));
+    return plans;
 }
 
 // Camera raw files go to LibRaw: the library's own raw coders only hand them to an outside program.
@@ -172,11 +170,11 @@ ConvertOutcome RunConversion(const ConvertOrder& order, const std::string& input
 // LibRaw decodes, the convert command does the rest from the decoded picture. A target of at most
 // half the sensor on both sides takes LibRaw's half-size decode, several times faster, from which
 // the resize still filters down.
-ConvertOutcome ConvertRaw(const ConvertOrder& order, SizeI upright, const NewSize& newSize,
-                          const std::atomic<bool>& abandon)
+ConvertOutcome ConvertRaw(const ConvertOrder& order, const PicturePlan& plan, const std::atomic<bool>& abandon)
 {
-    const bool halfSize =
-        newSize.resizeNeeded && 2 * newSize.size.cx <= upright.cx && 2 * newSize.size.cy <= upright.cy;
+    const NewSize& newSize = plan.resize;
+    const SizeI cut = Turned(plan.cutSize, plan.quarterTurns % 2 ? 6 : 1);
+    const bool halfSize = newSize.resizeNeeded && 2 * newSize.size.cx <= cut.cx && 2 * newSize.size.cy <= cut.cy;
     std::string failure;
     const ImagePtr picture = DecodeRaw(order.source.Name(), halfSize, &failure, &abandon);
     if (!picture)
@@ -185,7 +183,7 @@ ConvertOutcome ConvertRaw(const ConvertOrder& order, SizeI upright, const NewSiz
     if (registered.Name().empty())
         return {false, {.kind = FailureKind::PictureNotTaken}};
     return RunConversion(order, registered.Name(),
-                         ConvertArguments(registered.Name(), order.stagedName, order.header, newSize, {}, order.options),
+                         ConvertArguments(registered.Name(), order.stagedName, order.header, plan, {}, order.options),
                          abandon);
 }
 
@@ -227,13 +225,14 @@ void InProcessDecoder::ReadHeaders(std::span<const SourceFile* const> sources, c
 ConvertOutcome InProcessDecoder::Convert(const ConvertOrder& order, const std::atomic<bool>& abandon)
 {
     const LibraryThreadShare threads(order.libraryThreads);
-    const SizeI upright = UprightSize(order.header);
-    const NewSize newSize = ComputeNewSize(order.record, upright.cx, upright.cy);
+    const PicturePlan plan = PlanPicture(order.record, order.options, UprightSize(order.header));
+    if (plan.Empty())
+        return {false, {.kind = FailureKind::NothingLeftByCut}};
     if (IsCameraRaw(order.source.Name()))
-        return ConvertRaw(order, upright, newSize, abandon);
+        return ConvertRaw(order, plan, abandon);
     return RunConversion(order, order.source.Name(),
-                         ConvertArguments(order.source.Name(), order.stagedName, order.header, newSize,
-                                          PageTargets(order.header, order.record), order.options),
+                         ConvertArguments(order.source.Name(), order.stagedName, order.header, plan,
+                                          PagePlans(order), order.options),
                          abandon);
 }
 

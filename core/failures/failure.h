@@ -28,6 +28,7 @@ enum class FailureKind : std::uint8_t {
     PictureNotTaken,  // the library could not take a picture LibRaw decoded
     RawNotDecoded,    // LibRaw could not decode it (`text`: LibRaw's words)
     MetadataNotRemoved,  // `text`: why the output's metadata could not be taken out
+    NothingLeftByCut,    // the crop's margins take the whole picture
     OutOfMemory,      // the program itself ran out of memory
     Unexpected,       // an exception nobody expected
     // The decoder that worked on it.

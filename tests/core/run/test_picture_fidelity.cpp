@@ -8,6 +8,7 @@
 #include "core/decoding/decoder_pool.h"
 #include "core/failures/failure_text.h"
 #include "core/imaging/source_file.h"
+#include "support/resize_plan.h"
 
 #include "convert_fixture.h"
 #include "support/test_raw_file.h"
@@ -138,7 +139,7 @@ TEST_F(PictureFidelityTest, TurningComesAfterTheResize)
     header.format = "JPEG";
     header.frames = 1;
     header.orientation = 6;
-    EXPECT_EQ(ConvertArguments("in", "out.png", header, {{480, 640}, true}),
+    EXPECT_EQ(ConvertArguments("in", "out.png", header, ResizePlan(header, {{480, 640}, true})),
               (std::vector<std::string>{"convert", "-define", "jpeg:size=1280x960", "in", "-resize", "!640x480",
                                         "-auto-orient", "out.png"}));
 }

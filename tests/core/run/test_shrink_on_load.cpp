@@ -3,6 +3,7 @@
 #include "core/decoding/in_process_decoder.h"
 #include "core/failures/failure_text.h"
 #include "core/run/file_conversion.h"
+#include "support/resize_plan.h"
 
 #include <climits>
 #include <csetjmp>
@@ -50,7 +51,7 @@ TEST(ConvertArguments, SizeHintOnlyForJpegsThatCanBeHalvedOnLoad)
          {"convert", "in", "-resize", "!2147483647x2147483647", "out"}},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(ConvertArguments("in", "out", HeaderOf(c.source, c.jpeg), c.newSize), c.expected) << c.name;
+        EXPECT_EQ(ConvertArguments("in", "out", HeaderOf(c.source, c.jpeg), ResizePlan(HeaderOf(c.source, c.jpeg), c.newSize)), c.expected) << c.name;
 }
 
 // Mean absolute error over all channels as a fraction of full scale (0 same, 1 opposite).
@@ -86,10 +87,10 @@ TEST_F(ShrinkOnLoadTest, OutputMatchesAFullDecodeWithinOnePercent)
     const std::string photo = In("photo.jpg");
     WritePhoto(photo, 1600, 1200);
     const NewSize newSize{{200, 150}, true};
-    const Args hinted = ConvertArguments(photo, Out("hinted.png"), HeaderOf({1600, 1200}, true), newSize);
+    const Args hinted = ConvertArguments(photo, Out("hinted.png"), HeaderOf({1600, 1200}, true), ResizePlan(HeaderOf({1600, 1200}, true), newSize));
     ASSERT_EQ(hinted[1], "-define");
     ASSERT_TRUE(RunConvertCommand(hinted));
-    ASSERT_TRUE(RunConvertCommand(ConvertArguments(photo, Out("full.png"), HeaderOf({1600, 1200}, false), newSize)));
+    ASSERT_TRUE(RunConvertCommand(ConvertArguments(photo, Out("full.png"), HeaderOf({1600, 1200}, false), ResizePlan(HeaderOf({1600, 1200}, false), newSize))));
     EXPECT_EQ(Width(Out("hinted.png")), 200);
     EXPECT_EQ(Height(Out("hinted.png")), 150);
     const double error = MeanAbsoluteError(Out("hinted.png"), Out("full.png"));
@@ -109,7 +110,7 @@ TEST_F(ShrinkOnLoadTest, JpegOutputsTakeTheAccurateDct)
     const std::string usual = Out("usual.jpg");
     OutputOptions options;
     options.jpegQuality = 75;
-    ASSERT_TRUE(RunConvertCommand(ConvertArguments(source, ours, HeaderOf({300, 200}, false), {{300, 200}, false}, {},
+    ASSERT_TRUE(RunConvertCommand(ConvertArguments(source, ours, HeaderOf({300, 200}, false), ResizePlan(HeaderOf({300, 200}, false), {{300, 200}, false}), {},
                                                    options)));
     ASSERT_TRUE(RunConvertCommand({"convert", source, "-quality", "75", usual}));
     EXPECT_LT(MeanAbsoluteError(source, ours), MeanAbsoluteError(source, usual));
