@@ -139,7 +139,7 @@ TEST_F(KestrovaBatchTest, AStoreThatIsNotARegularFileGivesTheDefaultsWithOneWarn
     const Outcome outcome = Run({"--show-settings"});
     EXPECT_EQ(outcome.exitCode, 0);
     EXPECT_EQ(outcome.out, withoutStore.out);
-    EXPECT_EQ(outcome.err, "kestrova-batch: the settings store \"" + store + "\" is not a regular file; using the defaults\n");
+    EXPECT_EQ(outcome.err, "kestrova-batch: the settings store \"" + store + "\" is not used (not a regular file); using the defaults\n");
     EXPECT_TRUE(std::filesystem::is_fifo(store));
 }
 

@@ -17,11 +17,13 @@
 #include "core/failures/failure_text.h"
 #include "core/failures/system_failure.h"
 #include "core/naming/output_naming.h"
+#include "core/platform/byte_writer.h"
 #include "core/geometry/resize_geometry.h"
 #include "core/resources/string_table.h"
 #include "core/settings/file_dialog_text.h"
 #include "core/settings/options_block.h"
 #include "core/settings/project_store.h"
+#include "support/planted_link.h"
 #include "support/sample_store_test.h"
 #include "support/store_test_support.h"
 #include "support/temp_dir.h"
@@ -37,6 +39,12 @@ std::vector<std::string> FolderContents(const std::string& folder)
         names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
+}
+
+// "a" of "a/b".
+std::string FirstPart(const std::string& path)
+{
+    return path.substr(0, path.find('/'));
 }
 
 using SettingsFileTest = SampleStoreTest;
@@ -71,9 +79,8 @@ TEST_F(SettingsFileTest, LoadCopiesOnlyTheBytesRead)
         FailureKind why = FailureKind::None;
     };
     const Case cases[] = {
-        // What follows the record is no options block.
-        {"longer file: its first 5036 bytes", fileBytes + std::string(500, '\x7f'), true, fileBytes,
-         FailureKind::DamagedOptions},
+        // What follows the record is no options block: it lacks the block's signature.
+        {"longer file: its first 5036 bytes", fileBytes + std::string(500, '\x7f'), true, fileBytes},
         {"empty file: nothing changes", "", true, beforeBytes},
         {"100 bytes with the signature: only those", fileBytes.substr(0, 100), true,
          fileBytes.substr(0, 100) + beforeBytes.substr(100)},
@@ -281,6 +288,61 @@ TEST_F(SettingsFileTest, NamesAreTakenAsBytes)
     EXPECT_EQ(Current().newWidth, 4321);
 }
 
+// Links in shared folders, written through where the kernel's protected_symlinks rule would
+// follow them and refused, naming the link, where it would not: the file a planted link leads to
+// is another user's pick.
+TEST_F(SettingsFileTest, ALinkPlantedInASharedFolderIsNotWrittenThrough)
+{
+    const std::string victim = m_dir.Path("precious.txt");
+    ASSERT_TRUE(WriteFileBytes(victim, "the victim's own words"));
+    const std::string victimFolder = m_dir.Path("victim");
+    fs::create_directory(victimFolder);
+    const uid_t me = geteuid();
+    const struct {
+        const char* what;
+        uid_t folderOwner;
+        mode_t folderMode;
+        uid_t linkOwner;
+        std::string linkTarget;
+        std::string savedAs;  // under the folder
+        std::string refusedLink;  // under the folder; empty: written through
+        std::string written;      // the file that receives the bytes
+    } cases[] = {
+        {"another user's link", me, 01777, kOtherUser, victim, "web.opf", "web.opf", ""},
+        {"a link of the folder's owner", kOtherUser, 01777, kOtherUser, victim, "web.opf", "", victim},
+        {"the user's own link", me, 01777, me, victim, "web.opf", "", victim},
+        {"a folder that is not sticky", me, 0777, kOtherUser, victim, "web.opf", "", victim},
+        {"a planted link to a folder on the way", me, 01777, kOtherUser, victimFolder, "sub/web.opf", "sub",
+         victimFolder + "/web.opf"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(WriteFileBytes(victim, "the victim's own words"));
+        const std::string shared = m_dir.Path("shared");
+        fs::remove_all(shared);
+        ASSERT_EQ(mkdir(shared.c_str(), 0700), 0);
+        const std::string link = shared + "/" + FirstPart(c.savedAs);
+        if (!MakeLinkOf(c.linkOwner, c.linkTarget, link))
+            GTEST_SKIP() << kNeedsRoot;
+        ASSERT_EQ(chmod(shared.c_str(), c.folderMode), 0);
+        ASSERT_EQ(chown(shared.c_str(), c.folderOwner, gid_t(-1)), 0);
+
+        Failure why;
+        const bool saved = m_store.SaveToFile(shared + "/" + c.savedAs, &why);
+        EXPECT_TRUE(fs::is_symlink(link));
+        if (!c.refusedLink.empty()) {
+            EXPECT_FALSE(saved);
+            EXPECT_EQ(why, (Failure{.kind = FailureKind::PlantedLink, .path = shared + "/" + c.refusedLink}));
+            EXPECT_EQ(ReadFileBytes(victim), "the victim's own words");
+            EXPECT_FALSE(fs::exists(victimFolder + "/web.opf"));
+            EXPECT_EQ(FolderContents(shared).size(), 1u);  // no temp file left beside the link
+            continue;
+        }
+        EXPECT_TRUE(saved) << FailureText(why);
+        EXPECT_EQ(ReadFileBytes(c.written), StringBytesOf(AsStored(Current())));
+    }
+}
+
 TEST_F(SettingsFileTest, ExistingFileKeepsItsPermissions)
 {
     const std::string path = m_dir.Path("shared.opf");
@@ -442,28 +504,110 @@ TEST_F(SettingsFileTest, OptionsTravelInABlockAfterTheRecordOnlyWhenSet)
     EXPECT_EQ(*m_store.GetCurrentOptions(), OutputOptions{});
 }
 
-TEST_F(SettingsFileTest, ADamagedBlockLeavesTheRecordAndGivesTheDefaults)
+// A block of `version` holding `pairs`, laid out as the writer lays out its own.
+std::string Block(std::uint16_t version, const OptionPairs& pairs)
+{
+    ByteWriter<std::uint16_t> out;
+    out.Raw("KSOP", 4).U16(version).U16(std::uint16_t(pairs.size()));
+    for (const auto& [key, value] : pairs)
+        out.Text(key).Text(value);
+    return out.Bytes();
+}
+
+class OptionsBlockTest : public SettingsFileTest {
+protected:
+    // Loads the record followed by `tail`: the options read, or why the file was refused with
+    // the record and options checked unchanged.
+    DecodedOptions Load(const std::string& tail)
+    {
+        *m_store.GetCurrentOptions() = kBefore;
+        const ProjectConfig before = Current();
+        EXPECT_TRUE(WriteFileBytes(m_dir.Path("d.opf"), kRecord + tail));
+        Failure why;
+        if (m_store.LoadFromFile(m_dir.Path("d.opf"), &why)) {
+            EXPECT_FALSE(why);
+            EXPECT_EQ(StringBytesOf(Current()), kRecord);
+            return {.options = *m_store.GetCurrentOptions(), .refusal = {}};
+        }
+        EXPECT_EQ(BytesOf(Current()), BytesOf(before));
+        EXPECT_EQ(*m_store.GetCurrentOptions(), kBefore);
+        return {.options = {}, .refusal = why};
+    }
+
+    const OutputOptions kBefore = [] {
+        OutputOptions options;
+        options.progressive = true;
+        return options;
+    }();
+    const std::string kRecord = StringBytesOf(AsStored(SampleRecord("other", 777)));
+};
+
+// A block that is there but cannot be taken whole refuses the file: loading the record alone
+// would run without what the block asks for. Bytes without the signature are no block.
+TEST_F(OptionsBlockTest, ABlockThatIsThereIsTakenWholeOrRefusesTheFile)
+{
+    const OptionPairs pairs = ToPairs(SomeOptions());
+    const std::string block = EncodeOptionsBlock(SomeOptions());
+    ASSERT_EQ(Block(1, pairs), block);
+    OptionPairs renamed = pairs;
+    renamed.back().first = "Metadaxa";
+    OptionPairs later = pairs;
+    later.emplace_back("Sharpen", "0.5");
+    OptionPairs laterMarked = later;
+    laterMarked.emplace_back("!Watermark", "logo.png");
+    const OutputOptions none;
+    const struct {
+        const char* what;
+        std::string tail;
+        FailureKind refusal;
+        OutputOptions loaded;
+    } cases[] = {
+        {"the block", block, FailureKind::None, SomeOptions()},
+        {"no block", "", FailureKind::None, none},
+        {"bytes of another kind: no block", "PK\x03\x04" + block.substr(4), FailureKind::None, none},
+        {"half a signature: no block", "KS", FailureKind::None, none},
+        {"one byte of the signature damaged", "KSOQ" + block.substr(4), FailureKind::DamagedOptions, none},
+        {"one byte of the signature missing", "KSO", FailureKind::DamagedOptions, none},
+        {"the signature alone", "KSOP", FailureKind::DamagedOptions, none},
+        {"cut short", block.substr(0, block.size() - 1), FailureKind::DamagedOptions, none},
+        {"bytes after the last pair", block + "x", FailureKind::DamagedOptions, none},
+        {"version 0", Block(0, pairs), FailureKind::DamagedOptions, none},
+        {"a key repeated", Block(1, {pairs[0], pairs[0]}), FailureKind::DamagedOptions, none},
+        {"a key of no version yet", Block(1, renamed), FailureKind::DamagedOptions, none},
+        {"a value out of range", Block(1, {{"WebpQuality", "101"}}), FailureKind::OptionRefused, none},
+        {"too long", "KSOP" + std::string(kOptionsBlockLimit, 'K'), FailureKind::OptionsTooLong, none},
+        {"a later version's unknown option is skipped", Block(2, later), FailureKind::None, SomeOptions()},
+        {"a later version's marked option", Block(2, laterMarked), FailureKind::UnknownOption, none},
+        {"a later version's value", Block(2, {{"Metadata", "remove-gps"}}), FailureKind::OptionRefused, none},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const DecodedOptions result = Load(c.tail);
+        EXPECT_EQ(result.refusal.kind, c.refusal);
+        if (!result.refusal) {
+            EXPECT_EQ(result.options, c.loaded);
+        }
+    }
+    EXPECT_EQ(Load(Block(2, laterMarked)).refusal, (Failure{.kind = FailureKind::UnknownOption, .text = "!Watermark"}));
+    EXPECT_EQ(Load(Block(2, {{"Metadata", "remove-gps"}})).refusal,
+              (Failure{.kind = FailureKind::OptionRefused, .text = "Metadata", .other = "remove-gps"}));
+}
+
+// Whatever single byte of the block changes, the file is refused or still removes the metadata:
+// never is the record taken without the block's --strip.
+TEST_F(OptionsBlockTest, NoChangedByteLosesTheBlockSilently)
 {
     const std::string block = EncodeOptionsBlock(SomeOptions());
-    const std::string record = StringBytesOf(AsStored(SampleRecord("other", 777)));
-    const std::string cases[] = {
-        block.substr(0, block.size() - 1),            // cut short
-        block + "x",                                  // bytes after the last pair
-        "KSOQ" + block.substr(4),                     // another signature
-        block.substr(0, 4) + std::string("\x02\x00", 2) + block.substr(6),  // a later version
-        std::string(kOptionsBlockLimit + 10, 'K'),    // far too long
-    };
-    for (const std::string& tail : cases) {
-        SCOPED_TRACE(tail.substr(0, 8));
-        ASSERT_TRUE(WriteFileBytes(m_dir.Path("d.opf"), record + tail));
-        *m_store.GetCurrentOptions() = SomeOptions();
-        Failure why;
-        ASSERT_TRUE(m_store.LoadFromFile(m_dir.Path("d.opf"), &why));
-        EXPECT_EQ(why.kind, FailureKind::DamagedOptions);
-        EXPECT_EQ(BytesOf(Current()), BytesOf(AsStored(SampleRecord("other", 777))));
-        EXPECT_EQ(*m_store.GetCurrentOptions(), OutputOptions{});
-    }
-    EXPECT_EQ(DecodeOptionsBlock(block), SomeOptions());
+    for (std::size_t at = 0; at < block.size(); ++at)
+        for (const unsigned char flip : {0x01, 0x20, 0xff}) {
+            std::string damaged = block;
+            damaged[at] = char(damaged[at] ^ flip);
+            SCOPED_TRACE(testing::Message() << "byte " << at << " ^ " << int(flip));
+            const DecodedOptions result = Load(damaged);
+            if (!result.refusal) {
+                EXPECT_EQ(result.options.metadata, MetadataPolicy::Remove);
+            }
+        }
 }
 
 }  // namespace
