@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+// Pictures as phones and AVIF encoders write them, made with libheif's own encoder: Display P3
+// colours with transparency. 48 x 32 in four quarters, each of one colour in P3 samples: opaque
+// red and green above, half-transparent blue and fully transparent yellow below.
+enum class HeifCoding { Hevc, Av1 };
+// How the file says its colours are P3: with an ICC profile (phones), or with the nclx code
+// points 12 (P3 primaries, D65), 13 (sRGB curve), 6 (matrix), which AVIF encoders write.
+enum class P3Tag { IccProfile, Nclx };
+
+// The Display P3 ICC profile: the P3 primaries, the D65 white and the sRGB curve, made by
+// little CMS.
+std::string DisplayP3Profile();
+
+bool WriteP3Heif(const std::string& path, HeifCoding coding, P3Tag tag);
+
+// The quarters' centres in the picture and their P3 samples and alpha, as written.
+struct P3Quarter {
+    int x;
+    int y;
+    std::uint8_t red, green, blue, alpha;
+};
+const std::vector<P3Quarter>& P3Quarters();
+
+// What heif-convert writes of a HEIF file: libheif's default decode of the primary picture (its
+// transforms applied) as 8-bit RGBA, and the ICC profile the file carries.
+struct HeifReference {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> rgba;
+    std::string icc;
+};
+std::optional<HeifReference> DecodeAsHeifConvertDoes(const std::string& path);
