@@ -89,7 +89,9 @@ const std::vector<P3Quarter>& P3Quarters()
     return kQuarters;
 }
 
-std::string DisplayP3Profile()
+namespace {
+
+std::string MadeDisplayP3Profile()
 {
     const cmsCIExyY white{0.3127, 0.3290, 1.0};
     const cmsCIExyYTRIPLE primaries{{0.680, 0.320, 1.0}, {0.265, 0.690, 1.0}, {0.150, 0.060, 1.0}};
@@ -102,6 +104,43 @@ std::string DisplayP3Profile()
         return {};
     std::string bytes(size, '\0');
     return cmsSaveProfileToMem(profile.get(), bytes.data(), &size) ? bytes : std::string{};
+}
+
+}  // namespace
+
+// Made once: little CMS stamps each profile with the time it is made.
+std::string DisplayP3Profile()
+{
+    static const std::string kProfile = MadeDisplayP3Profile();
+    return kProfile;
+}
+
+bool WriteDeepHeic(const std::string& path)
+{
+    constexpr int kRampWidth = 256;
+    constexpr int kRampHeight = 4;
+    heif_image* raw = nullptr;
+    if (!Ok(heif_image_create(kRampWidth, kRampHeight, heif_colorspace_RGB, heif_chroma_interleaved_RRGGBB_LE, &raw)))
+        return false;
+    const Picture picture(raw);
+    if (!Ok(heif_image_add_plane(raw, heif_channel_interleaved, kRampWidth, kRampHeight, 10)))
+        return false;
+    int stride = 0;
+    std::uint8_t* pixels = heif_image_get_plane(raw, heif_channel_interleaved, &stride);
+    for (int y = 0; y < kRampHeight; ++y)
+        for (int sample = 0; sample < 3 * kRampWidth; ++sample) {
+            const int level = 256 + sample / 3;
+            pixels[y * stride + 2 * sample] = static_cast<std::uint8_t>(level & 0xFF);
+            pixels[y * stride + 2 * sample + 1] = static_cast<std::uint8_t>(level >> 8);
+        }
+    const Context context(heif_context_alloc());
+    heif_encoder* rawEncoder = nullptr;
+    if (!context || !Ok(heif_context_get_encoder_for_format(context.get(), heif_compression_HEVC, &rawEncoder)))
+        return false;
+    const Encoder encoder(rawEncoder);
+    heif_encoder_set_lossy_quality(rawEncoder, 100);
+    return Ok(heif_context_encode_image(context.get(), picture.get(), rawEncoder, nullptr, nullptr)) &&
+           Ok(heif_context_write_to_file(context.get(), path.c_str()));
 }
 
 bool WriteP3Heif(const std::string& path, HeifCoding coding, P3Tag tag)

@@ -19,6 +19,10 @@ std::string DisplayP3Profile();
 
 bool WriteP3Heif(const std::string& path, HeifCoding coding, P3Tag tag);
 
+// A HEIC of 10 bits a sample, 256 x 4: a gray ramp from level 256 to 511 of 1023 across, one
+// level a column, which 8 bits a sample would keep only one in four of.
+bool WriteDeepHeic(const std::string& path);
+
 // The quarters' centres in the picture and their P3 samples and alpha, as written.
 struct P3Quarter {
     int x;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <optional>
+#include <set>
 #include <string>
 #include <variant>
 #include <vector>
@@ -195,6 +196,24 @@ TEST_F(HeifColoursTest, JpegKeepsTheProfileWithThePictureOverWhite)
             EXPECT_NEAR(pixel[2], overWhite(quarter.blue), 4) << quarter.x << "," << quarter.y;
         }
     }
+}
+
+// 10 bits a sample reach PNG at 16: at 8 the ramp's 256 levels would fall on 64.
+TEST_F(HeifColoursTest, DeepSamplesReachPngAtSixteenBits)
+{
+    ASSERT_TRUE(WriteDeepHeic(In("deep.heic")));
+    record.newWidth = 256;
+    record.newHeight = 4;
+    const std::string output = Convert({"deep.heic", HeifCoding::Hevc, P3Tag::IccProfile}, "png");
+    const ImagePtr image = ProbeImage(output, false);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->depth, 16u);
+    std::vector<std::uint16_t> row(image->columns);
+    ExceptionInfo* exception = AcquireExceptionInfo();
+    ASSERT_EQ(ExportImagePixels(image.get(), 0, 1, image->columns, 1, "R", ShortPixel, row.data(), exception),
+              MagickTrue);
+    DestroyExceptionInfo(exception);
+    EXPECT_GT(std::set<std::uint16_t>(row.begin(), row.end()).size(), 128u);
 }
 
 // The pane shows sRGB: the P3 colours converted, and the transparent parts over its gray.
