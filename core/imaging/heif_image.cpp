@@ -125,11 +125,15 @@ std::string ColourProfile(const heif_image_handle& handle)
 std::vector<std::string> MetadataBlocks(const heif_image_handle& handle, const char* type, const char* contentType)
 {
     const int count = heif_image_handle_get_number_of_metadata_blocks(&handle, type);
-    std::vector<heif_item_id> ids(static_cast<std::size_t>(std::max(count, 0)));
-    heif_image_handle_get_list_of_metadata_block_IDs(&handle, type, ids.data(), count);
+    if (count <= 0)
+        return {};
+    std::vector<heif_item_id> ids(static_cast<std::size_t>(count));
+    ids.resize(static_cast<std::size_t>(
+        std::max(heif_image_handle_get_list_of_metadata_block_IDs(&handle, type, ids.data(), count), 0)));
     std::vector<std::string> blocks;
     for (const heif_item_id id : ids) {
-        if (*contentType && std::string(heif_image_handle_get_metadata_content_type(&handle, id)) != contentType)
+        const char* content = heif_image_handle_get_metadata_content_type(&handle, id);
+        if (*contentType && (!content || std::string(content) != contentType))
             continue;
         std::string block(heif_image_handle_get_metadata_size(&handle, id), '\0');
         if (heif_image_handle_get_metadata(&handle, id, block.data()).code == heif_error_Ok)
@@ -149,8 +153,9 @@ std::string ExifAsJpegStoresIt(const std::string& block)
 {
     if (block.size() < 4)
         return {};
-    const std::uint32_t offset = std::uint32_t(std::uint8_t(block[0])) << 24 | std::uint32_t(std::uint8_t(block[1])) << 16 |
-                                 std::uint32_t(std::uint8_t(block[2])) << 8 | std::uint32_t(std::uint8_t(block[3]));
+    std::uint32_t offset = 0;
+    for (int i = 0; i < 4; ++i)
+        offset = offset << 8 | std::uint8_t(block[static_cast<std::size_t>(i)]);
     if (offset >= block.size() - 4)
         return {};
     return std::string("Exif\0\0", 6) + block.substr(4 + offset);
@@ -188,8 +193,10 @@ void WidenRow(const std::uint8_t* row, std::size_t samples, int channels, int bi
         out[i] = static_cast<std::uint16_t>(bits > 8 ? row[2 * i] | row[2 * i + 1] << 8 : row[i]);
     for (std::size_t pixel = 0; premultiplied && pixel + 3 < samples; pixel += static_cast<std::size_t>(channels)) {
         const std::uint32_t alpha = out[pixel + 3];
-        for (std::size_t c = 0; alpha > 0 && c < 3; ++c)
-            out[pixel + c] = static_cast<std::uint16_t>(std::min<std::uint32_t>(top, (out[pixel + c] * top + alpha / 2) / alpha));
+        for (std::size_t c = 0; alpha > 0 && c < 3; ++c) {
+            const std::uint32_t unpremultiplied = (out[pixel + c] * top + alpha / 2) / alpha;
+            out[pixel + c] = static_cast<std::uint16_t>(std::min(top, unpremultiplied));
+        }
     }
     for (std::size_t i = 0; i < samples; ++i)
         out[i] = static_cast<std::uint16_t>((out[i] * 65535u + top / 2) / top);
@@ -207,7 +214,8 @@ ImagePtr LibraryImage(heif_image& picture, bool alpha, int bits, Failure* failur
     if (!pixels || width <= 0 || height <= 0 ||
         SetImageExtent(image.get(), static_cast<size_t>(width), static_cast<size_t>(height)) != MagickTrue) {
         if (failure)
-            *failure = {.kind = FailureKind::PictureNotTaken, .text = image->exception.reason ? image->exception.reason : ""};
+            *failure = {.kind = FailureKind::PictureNotTaken,
+                        .text = image->exception.reason ? image->exception.reason : ""};
         return nullptr;
     }
     image->matte = alpha ? MagickTrue : MagickFalse;
@@ -261,7 +269,8 @@ std::optional<HeifHeader> ReadHeifHeader(const std::string& name, Failure* failu
     header.alpha = heif_image_handle_has_alpha_channel(&primary) != 0;
     header.bitDepth = BitDepth(primary);
     header.colourProfile = !ColourProfile(primary).empty();
-    header.metadata = heif_image_handle_get_number_of_metadata_blocks(&primary, "Exif") > 0 || !XmpBlocks(primary).empty();
+    header.metadata =
+        heif_image_handle_get_number_of_metadata_blocks(&primary, "Exif") > 0 || !XmpBlocks(primary).empty();
     return header;
 }
 
@@ -271,8 +280,9 @@ ImagePtr DecodeHeif(const std::string& name, Failure* failure)
     if (!heif)
         return nullptr;
     const heif_image_handle& primary = *heif->primary;
-    if (Failure over = SizeLimitFailure(static_cast<std::uint64_t>(std::max(heif_image_handle_get_width(&primary), 0)),
-                                        static_cast<std::uint64_t>(std::max(heif_image_handle_get_height(&primary), 0)))) {
+    const auto side = [](int pixels) { return static_cast<std::uint64_t>(std::max(pixels, 0)); };
+    if (Failure over = SizeLimitFailure(side(heif_image_handle_get_width(&primary)),
+                                        side(heif_image_handle_get_height(&primary)))) {
         if (failure)
             *failure = std::move(over);
         return nullptr;

@@ -125,8 +125,8 @@ protected:
         SetFieldText(record.outputFormat.extension, format);
         target = RecordingObserver();
         Run({In(source.name)});
-        EXPECT_EQ(target.Succeeded(), 1) << source.name << " to " << format << ": "
-                                         << (target.finished.empty() ? "" : FailureText(target.finished.front().failure));
+        const std::string why = target.finished.empty() ? "" : FailureText(target.finished.front().failure);
+        EXPECT_EQ(target.Succeeded(), 1) << source.name << " to " << format << ": " << why;
         return Out(std::filesystem::path(source.name).stem().string() + "." + format);
     }
 };
