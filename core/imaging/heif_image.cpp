@@ -67,6 +67,14 @@ int LargestSide()
     return static_cast<int>(std::min<MagickSizeType>(side, INT_MAX));
 }
 
+// The library's thread limit, which a conversion's share of the run sets (LibraryThreadShare),
+// holds for libheif's tiles too; with one, they are decoded on the calling thread.
+int DecodingThreads()
+{
+    const MagickSizeType threads = GetMagickResourceLimit(ThreadResource);
+    return threads <= 1 ? 0 : static_cast<int>(std::min<MagickSizeType>(threads, INT_MAX));
+}
+
 struct OpenHeif {
     ContextPtr context;
     HandlePtr primary;
@@ -83,6 +91,7 @@ std::optional<OpenHeif> Open(const std::string& name, FailureKind otherwise, Fai
         return std::nullopt;
     }
     heif_context_set_maximum_image_size_limit(heif.context.get(), LargestSide());
+    heif_context_set_max_decoding_threads(heif.context.get(), DecodingThreads());
     if (!Succeeded(heif_context_read_from_file(heif.context.get(), name.c_str(), nullptr), otherwise, failure))
         return std::nullopt;
     heif_image_handle* primary = nullptr;
@@ -266,8 +275,6 @@ std::optional<HeifHeader> ReadHeifHeader(const std::string& name, Failure* failu
     header.width = heif_image_handle_get_width(&primary);
     header.height = heif_image_handle_get_height(&primary);
     header.format = FormatOf(name);
-    header.alpha = heif_image_handle_has_alpha_channel(&primary) != 0;
-    header.bitDepth = BitDepth(primary);
     header.colourProfile = !ColourProfile(primary).empty();
     header.metadata =
         heif_image_handle_get_number_of_metadata_blocks(&primary, "Exif") > 0 || !XmpBlocks(primary).empty();

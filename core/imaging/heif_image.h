@@ -22,11 +22,9 @@ bool IsHeifFile(int descriptor);
 struct HeifHeader {
     int width = 0;  // as it shows, after the container's turns and crop
     int height = 0;
-    std::string format;  // "AVIF" for AV1 pictures, else "HEIC"
-    bool alpha = false;
-    int bitDepth = 8;             // of each sample, 8 to 16
-    bool colourProfile = false;   // its colours are not sRGB's: decoded pictures carry a profile
-    bool metadata = false;        // EXIF or XMP
+    std::string format;          // "AVIF" for AV1 pictures, else "HEIC"
+    bool colourProfile = false;  // its colours are not sRGB's: decoded pictures carry a profile
+    bool metadata = false;       // EXIF or XMP
 };
 
 std::optional<HeifHeader> ReadHeifHeader(const std::string& name, Failure* failure = nullptr);

@@ -39,24 +39,24 @@ protected:
     TempDir dir;
 };
 
-TEST_F(HeifImageTest, HeaderTellsSizeFormatAlphaAndWhetherColoursNeedAProfile)
+TEST_F(HeifImageTest, HeaderTellsSizeFormatAndWhetherColoursNeedAProfile)
 {
     ASSERT_TRUE(WriteP3Heif(dir.Path("phone.heic"), HeifCoding::Hevc, P3Tag::IccProfile));
     ASSERT_TRUE(WriteP3Heif(dir.Path("encoder.avif"), HeifCoding::Av1, P3Tag::Nclx));
-    // The library's writer: no alpha, and sRGB by its colour description.
+    // The library's writer: sRGB by its colour description.
     ASSERT_TRUE(WriteTestImage(dir.Path("plain.avif"), 20, 10, "xc:red"));
     ASSERT_TRUE(WriteTurnedHeic(dir.Path("turned.heic"), 48, 32, 12));
     struct Case {
         const char* name;
         int width, height;
         const char* format;
-        bool alpha, colourProfile, metadata;
+        bool colourProfile, metadata;
     };
     const Case cases[] = {
-        {"phone.heic", 48, 32, "HEIC", true, true, false},
-        {"encoder.avif", 48, 32, "AVIF", true, true, false},
-        {"plain.avif", 20, 10, "AVIF", false, false, false},
-        {"turned.heic", 32, 48, "HEIC", false, false, true},  // as it shows, after the container's turn
+        {"phone.heic", 48, 32, "HEIC", true, false},
+        {"encoder.avif", 48, 32, "AVIF", true, false},
+        {"plain.avif", 20, 10, "AVIF", false, false},
+        {"turned.heic", 32, 48, "HEIC", false, true},  // as it shows, after the container's turn
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -67,8 +67,6 @@ TEST_F(HeifImageTest, HeaderTellsSizeFormatAlphaAndWhetherColoursNeedAProfile)
         EXPECT_EQ(header->width, c.width);
         EXPECT_EQ(header->height, c.height);
         EXPECT_EQ(header->format, c.format);
-        EXPECT_EQ(header->alpha, c.alpha);
-        EXPECT_EQ(header->bitDepth, 8);
         EXPECT_EQ(header->colourProfile, c.colourProfile);
         EXPECT_EQ(header->metadata, c.metadata);
     }
@@ -93,9 +91,6 @@ TEST_F(HeifImageTest, DecodedPictureIsUprightWithItsExif)
 TEST_F(HeifImageTest, TenBitSamplesKeepTheirLevels)
 {
     ASSERT_TRUE(WriteDeepHeic(dir.Path("deep.heic")));
-    const std::optional<HeifHeader> header = ReadHeifHeader(dir.Path("deep.heic"));
-    ASSERT_TRUE(header);
-    EXPECT_EQ(header->bitDepth, 10);
     const ImagePtr image = DecodeHeif(dir.Path("deep.heic"));
     ASSERT_TRUE(image);
     EXPECT_EQ(image->depth, 16u);
