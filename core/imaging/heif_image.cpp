@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <fstream>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include <unistd.h>
@@ -63,7 +65,8 @@ bool Succeeded(const heif_error& error, FailureKind otherwise, Failure* failure)
 // imaging library's side limits, as libheif has a single one for both.
 int LargestSide()
 {
-    const MagickSizeType side = std::max(GetMagickResourceLimit(WidthResource), GetMagickResourceLimit(HeightResource));
+    const MagickSizeType side =
+        std::max(GetMagickResourceLimit(WidthResource), GetMagickResourceLimit(HeightResource));
     return static_cast<int>(std::min<MagickSizeType>(side, INT_MAX));
 }
 
