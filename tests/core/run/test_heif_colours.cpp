@@ -120,14 +120,17 @@ protected:
         return Picture{reference->width, reference->height, std::move(reference->rgba), DisplayP3Profile()};
     }
 
+    // Into a fresh output, so that each case of a test writes its own.
     std::string Convert(const P3Source& source, const std::string& format)
     {
+        const std::string output = Out(std::filesystem::path(source.name).stem().string() + "." + format);
+        std::filesystem::remove(output);
         SetFieldText(record.outputFormat.extension, format);
         target = RecordingObserver();
         Run({In(source.name)});
         const std::string why = target.finished.empty() ? "" : FailureText(target.finished.front().failure);
         EXPECT_EQ(target.Succeeded(), 1) << source.name << " to " << format << ": " << why;
-        return Out(std::filesystem::path(source.name).stem().string() + "." + format);
+        return output;
     }
 };
 
@@ -169,6 +172,29 @@ TEST_F(HeifColoursTest, OutputsWithoutTheProfileGetItsColoursInSrgb)
             ASSERT_TRUE(output && expected);
             EXPECT_NE(output->icc, DisplayP3Profile());
             ExpectSamplesNear(*output, *expected, 1);
+        }
+    }
+}
+
+// Removing metadata keeps the colour profile; removing all of it takes the colours to sRGB first.
+TEST_F(HeifColoursTest, MetadataRemovalKeepsTheColours)
+{
+    for (const MetadataPolicy policy : {MetadataPolicy::Remove, MetadataPolicy::RemoveAll}) {
+        options.metadata = policy;
+        for (const P3Source& source : kP3Sources) {
+            SCOPED_TRACE(std::string(source.name) + (policy == MetadataPolicy::Remove ? " Remove" : " RemoveAll"));
+            const std::optional<Picture> reference = MakeSource(source);
+            ASSERT_TRUE(reference);
+            const std::optional<Picture> output = ReadPicture(Convert(source, "png"));
+            const std::optional<Picture> srgb = InSrgb(*reference);
+            ASSERT_TRUE(output && srgb);
+            if (policy == MetadataPolicy::Remove) {
+                EXPECT_FALSE(output->icc.empty());
+                ExpectSamplesNear(*output, *reference, 1);
+            } else {
+                EXPECT_TRUE(output->icc.empty());
+                ExpectSamplesNear(*output, *srgb, 1);
+            }
         }
     }
 }
