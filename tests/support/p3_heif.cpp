@@ -143,7 +143,7 @@ bool WriteDeepHeic(const std::string& path)
            Ok(heif_context_write_to_file(context.get(), path.c_str()));
 }
 
-bool WriteP3Heif(const std::string& path, HeifCoding coding, P3Tag tag)
+bool WriteP3Heif(const std::string& path, HeifCoding coding, P3Tag tag, const std::string& xmp)
 {
     const Picture picture = QuarteredPicture();
     const Context context(heif_context_alloc());
@@ -158,6 +158,9 @@ bool WriteP3Heif(const std::string& path, HeifCoding coding, P3Tag tag)
     if (!Ok(heif_context_encode_image(context.get(), picture.get(), rawEncoder, nullptr, &rawHandle)))
         return false;
     const Handle handle(rawHandle);
+    if (!xmp.empty() &&
+        !Ok(heif_context_add_XMP_metadata(context.get(), rawHandle, xmp.data(), static_cast<int>(xmp.size()))))
+        return false;
     return Ok(heif_context_write_to_file(context.get(), path.c_str()));
 }
 

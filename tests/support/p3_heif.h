@@ -17,7 +17,8 @@ enum class P3Tag { IccProfile, Nclx };
 // little CMS.
 std::string DisplayP3Profile();
 
-bool WriteP3Heif(const std::string& path, HeifCoding coding, P3Tag tag);
+// With `xmp`, where given, as the picture's XMP packet.
+bool WriteP3Heif(const std::string& path, HeifCoding coding, P3Tag tag, const std::string& xmp = {});
 
 // A HEIC of 10 bits a sample, 256 x 4: a gray ramp from level 256 to 511 of 1023 across, one
 // level a column, which 8 bits a sample would keep only one in four of.

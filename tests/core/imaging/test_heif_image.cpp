@@ -88,6 +88,23 @@ TEST_F(HeifImageTest, DecodedPictureIsUprightWithItsExif)
     EXPECT_EQ(bytes.substr(0, 8), std::string("Exif\0\0MM", 8));
 }
 
+TEST_F(HeifImageTest, DecodedPictureCarriesItsXmpAndAlpha)
+{
+    const std::string xmp = R"(<x:xmpmeta xmlns:x="adobe:ns:meta/"><rdf:RDF )"
+                            R"(xmlns:rdf="http://www.w3.org/1999/02/22-rdf-syntax-ns#"/></x:xmpmeta>)";
+    ASSERT_TRUE(WriteP3Heif(dir.Path("tagged.heic"), HeifCoding::Hevc, P3Tag::IccProfile, xmp));
+    const std::optional<HeifHeader> header = ReadHeifHeader(dir.Path("tagged.heic"));
+    ASSERT_TRUE(header);
+    EXPECT_TRUE(header->metadata);
+    const ImagePtr image = DecodeHeif(dir.Path("tagged.heic"));
+    ASSERT_TRUE(image);
+    EXPECT_TRUE(image->matte);
+    const StringInfo* packet = GetImageProfile(image.get(), "xmp");
+    ASSERT_TRUE(packet);
+    const std::string kept(reinterpret_cast<const char*>(GetStringInfoDatum(packet)), GetStringInfoLength(packet));
+    EXPECT_EQ(kept, xmp);
+}
+
 TEST_F(HeifImageTest, TenBitSamplesKeepTheirLevels)
 {
     ASSERT_TRUE(WriteDeepHeic(dir.Path("deep.heic")));
