@@ -185,9 +185,9 @@ ConvertOutcome ConvertDecoded(const ConvertOrder& order, const Image& picture, c
     const RegisteredImage registered(picture);
     if (registered.Name().empty())
         return {false, {.kind = FailureKind::PictureNotTaken}};
-    return RunConversion(order, registered.Name(),
-                         ConvertArguments(registered.Name(), order.stagedName, order.header, newSize, {}, order.options),
-                         abandon);
+    const std::vector<std::string> args =
+        ConvertArguments(registered.Name(), order.stagedName, order.header, newSize, {}, order.options);
+    return RunConversion(order, registered.Name(), args, abandon);
 }
 
 // LibRaw decodes. A target of at most half the sensor on both sides takes LibRaw's half-size
