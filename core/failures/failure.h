@@ -31,7 +31,7 @@ enum class FailureKind : std::uint8_t {
     OutOfMemory,      // the program itself ran out of memory
     Unexpected,       // an exception nobody expected
     // The decoder that worked on it.
-    CpuTime,          // over `allowed` CPU seconds
+    CpuTime,          // over `allowed` CPU seconds for each library thread it was given
     WallTime,         // over `allowed` seconds of waiting
     DecoderCrashed,   // killed by `signal`
     DecoderEnded,     // ended without a reply

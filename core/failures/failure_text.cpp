@@ -83,8 +83,9 @@ std::string FailureText(const Failure& failure)
     case FailureKind::Unexpected:
         return "an unexpected error in the conversion";
     case FailureKind::CpuTime:
+        return "used more than " + std::to_string(failure.allowed) + " s of CPU time per thread";
     case FailureKind::WallTime:
-        return "took longer than " + std::to_string(failure.allowed) + " s";
+        return "took longer than " + std::to_string(failure.allowed) + " s of wall time";
     case FailureKind::DecoderCrashed:
         return "the decoder crashed (signal " + std::to_string(failure.signal) + ")";
     case FailureKind::DecoderEnded:

@@ -97,7 +97,7 @@ TEST_F(DecodingFailuresTest, CrashAndBusyLoopFailOnlyTheirFile)
         {"a.png", {}},
         {"crash.png", "the decoder crashed (signal 11)"},
         {"b.png", {}},
-        {"spin.png", "took longer than " + std::to_string(CpuBoundLimits().cpuSeconds) + " s"},
+        {"spin.png", "used more than " + std::to_string(CpuBoundLimits().cpuSeconds) + " s of CPU time per thread"},
         {"c.png", {}},
     };
     for (const Expected& file : expected)
@@ -112,7 +112,7 @@ TEST_F(DecodingFailuresTest, BlockedReadFailsOnlyItsFile)
     DecoderPool::Shared().Replace(DecoderPool::Workers(BlockedReadLimits()));
     const std::vector<Expected> expected = {
         {"a.png", {}},
-        {"block.png", "took longer than " + std::to_string(BlockedReadLimits().wallSeconds) + " s"},
+        {"block.png", "took longer than " + std::to_string(BlockedReadLimits().wallSeconds) + " s of wall time"},
         {"b.png", {}},
     };
     for (const Expected& file : expected)
