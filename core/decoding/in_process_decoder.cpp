@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "core/decoding/convert_arguments.h"
+#include "core/decoding/decoded_size.h"
 #include "core/imaging/imaging_bridge.h"
 #include "core/imaging/library_thread_share.h"
 #include "core/imaging/output_metadata.h"
@@ -189,6 +190,31 @@ ConvertOutcome ConvertRaw(const ConvertOrder& order, SizeI upright, const NewSiz
                          abandon);
 }
 
+// HEIC and AVIF give their size in a box of the container, apart from the coded picture, and the
+// decoder takes the picture at whatever size it is coded: those are decoded here, held to their
+// header's size, and converted from the decoded picture.
+bool SizedApartFromPicture(const ImageHeader& header)
+{
+    return header.format == "HEIC" || header.format == "AVIF";
+}
+
+ConvertOutcome ConvertHeldToHeader(const ConvertOrder& order, const NewSize& newSize, const std::atomic<bool>& abandon)
+{
+    LibraryReport report;
+    const ImagePtr picture = ProbeImage(order.source.Name(), false, &report);
+    if (!picture)
+        return {false, LibraryFailure(report, FailureKind::NotConverted, {{order.source.Name(), order.source.Path()}})};
+    const SizeI decoded{static_cast<int>(picture->columns), static_cast<int>(picture->rows)};
+    if (Failure disagrees = DecodedSizeFailure(decoded, order.header))
+        return {false, std::move(disagrees)};
+    const RegisteredImage registered(*picture);
+    if (registered.Name().empty())
+        return {false, {.kind = FailureKind::PictureNotTaken}};
+    return RunConversion(
+        order, registered.Name(),
+        ConvertArguments(registered.Name(), order.stagedName, order.header, newSize, {}, order.options), abandon);
+}
+
 }  // namespace
 
 HeaderResult InProcessDecoder::ReadHeader(const SourceFile& source)
@@ -231,6 +257,8 @@ ConvertOutcome InProcessDecoder::Convert(const ConvertOrder& order, const std::a
     const NewSize newSize = ComputeNewSize(order.record, upright.cx, upright.cy);
     if (IsCameraRaw(order.source.Name()))
         return ConvertRaw(order, upright, newSize, abandon);
+    if (SizedApartFromPicture(order.header))
+        return ConvertHeldToHeader(order, newSize, abandon);
     return RunConversion(order, order.source.Name(),
                          ConvertArguments(order.source.Name(), order.stagedName, order.header, newSize,
                                           PageTargets(order.header, order.record), order.options),
