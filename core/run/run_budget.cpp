@@ -10,8 +10,7 @@
 
 #include <sys/statvfs.h>
 
-#include <magick/MagickCore.h>
-
+#include "core/imaging/pixel_cache_size.h"
 #include "core/platform/machine_memory.h"
 
 namespace {
@@ -93,14 +92,13 @@ RunBudget::Bounds RunBudget::MachineBounds()
     bounds.memoryBytes = AvailableMemory();
     bounds.diskFolder = DiskCacheFolder();
     bounds.diskBytes = FreeBytes(bounds.diskFolder);
-    bounds.memoryPerFile = GetMagickResourceLimit(MemoryResource);
+    bounds.memoryPerFile = PixelCacheMemoryLimit();
     return bounds;
 }
 
 RunBudget::Need RunBudget::NeedOf(const ImageHeader& header) const
 {
-    // Each pixel as the library's pixel cache holds it; CMYK adds a channel of its own.
-    const std::uint64_t bytesPerPixel = sizeof(PixelPacket) + (header.cmyk ? sizeof(IndexPacket) : 0);
+    const std::uint64_t bytesPerPixel = PixelCacheBytesPerPixel(header.cmyk);
     std::uint64_t pixels = 0;
     if (!header.pageSizes.empty()) {
         for (const SizeI page : header.pageSizes)

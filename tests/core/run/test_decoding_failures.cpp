@@ -5,9 +5,52 @@
 #include "convert_fixture.h"
 #include "core/decoding/decoder_pool.h"
 #include "core/failures/failure_text.h"
+#include "core/run/frame_limits.h"
 #include "support/raw_png.h"
 
 namespace {
+
+// An environment variable set for the life of one object.
+class ScopedEnvironment {
+public:
+    ScopedEnvironment(const char* name, const std::string& value) : m_name(name) { setenv(name, value.c_str(), 1); }
+    ~ScopedEnvironment() { unsetenv(m_name); }
+    ScopedEnvironment(const ScopedEnvironment&) = delete;
+    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
+
+private:
+    const char* m_name;
+};
+
+// A GIF of `frames` frames of one black pixel, written without the library, whose writer takes
+// minutes over a thousand frames.
+bool WriteManyFrameGif(const std::string& path, std::size_t frames)
+{
+    std::string bytes("GIF89a\x01\x00\x01\x00\x80\x00\x00", 13);  // 1 x 1, a global table of 2 colours
+    bytes += std::string("\x00\x00\x00\xff\xff\xff", 6);
+    for (std::size_t frame = 0; frame < frames; ++frame) {
+        bytes += std::string("\x2c\x00\x00\x00\x00\x01\x00\x01\x00\x00", 10);  // the frame's place and size
+        bytes += std::string("\x02\x02\x44\x01\x00", 5);  // LZW: clear, colour 0, end
+    }
+    return WriteFileBytes(path, bytes + ";");
+}
+
+// A HEIC the library writes, whose container then says it is `width` x `height`: each image
+// spatial extent box ("ispe": version and flags, then the width and height, big-endian) is changed.
+bool WriteForgedHeic(const std::string& path, std::uint32_t width, std::uint32_t height)
+{
+    if (!RunConvertCommand({"convert", "-size", "16x16", "xc:red", path}))
+        return false;
+    std::string bytes = ReadFileBytes(path);
+    int forged = 0;
+    for (auto box = bytes.find("ispe"); box != std::string::npos && box + 16 <= bytes.size();
+         box = bytes.find("ispe", box + 1), ++forged)
+        for (int i = 0; i < 4; ++i) {
+            bytes[box + 8 + i] = static_cast<char>(width >> (24 - 8 * i));
+            bytes[box + 12 + i] = static_cast<char>(height >> (24 - 8 * i));
+        }
+    return forged > 0 && WriteFileBytes(path, bytes);
+}
 
 // A black 24-bit BMP, written without the library, whose limits in this process are lower.
 bool WriteBlackBmp(const std::string& path, std::uint32_t width, std::uint32_t height)
@@ -148,6 +191,39 @@ TEST_F(DecodingFailuresTest, WorkersTakePanoramasWithinTheirOwnLimits)
     RunAndCheck({{"panorama.png", {}},
                  {"tall.png", {}},
                  {"beyond.bmp", "width or height exceeds limit `" + In("beyond.bmp") + "'"}});
+}
+
+// What passes a limit of the run fails alone, each with its reason: pixels beyond the temporary disk
+// the run may use, too many frames or pages, a HEIC whose container says another size than its
+// picture has. Files that fit only one or two at a time convert, waiting for room.
+TEST_F(DecodingFailuresTest, RunLimitsFailOnlyTheFileThatPassesThem)
+{
+    SKIP_WITHOUT_WORKER_HOOKS();
+    std::filesystem::create_directory(dir.Path("cache"));
+    const ScopedEnvironment cache("MAGICK_TMPDIR", dir.Path("cache"));
+    // 1 MiB of memory, 2 MiB of disk, 512 KiB of a file's pixels in memory.
+    const ScopedEnvironment budget("KESTROVA_TEST_RUN_BUDGET", "1048576,2097152,524288");
+    const std::string frames = std::to_string(kMaxAnimationFrames + 1);
+    const std::string pages = std::to_string(kMaxPages + 1);
+    ASSERT_TRUE(WriteTestImage(In("a.png"), 40, 20));
+    for (const char* name : {"mid1.png", "mid2.png", "mid3.png"})
+        ASSERT_TRUE(WriteTestImage(In(name), 300, 300));
+    ASSERT_TRUE(WriteTestImage(In("large.png"), 600, 600));
+    ASSERT_TRUE(WriteManyFrameGif(In("frames.gif"), kMaxAnimationFrames + 1));
+    ASSERT_TRUE(RunConvertCommand({"convert", "-size", "2x2", "xc:red", "-duplicate", std::to_string(kMaxPages), In("pages.tif")}));
+    ASSERT_TRUE(RunConvertCommand({"convert", "-size", "16x16", "xc:red", In("good.heic")}));
+    ASSERT_TRUE(WriteForgedHeic(In("forged.heic"), 64, 48));
+    RunAndCheck({
+        {"a.png", {}},
+        {"mid1.png", {}},
+        {"large.png", "its pixels need about 3 MB of temporary disk space, more than the 2 MB free in " + dir.Path("cache")},
+        {"mid2.png", {}},
+        {"frames.gif", "it has " + frames + " frames, more than the allowed " + std::to_string(kMaxAnimationFrames)},
+        {"mid3.png", {}},
+        {"pages.tif", "it has " + pages + " pages, more than the allowed " + std::to_string(kMaxPages)},
+        {"good.heic", {}},
+        {"forged.heic", "its decoded picture is not the size its header gives (a damaged or forged file)"},
+    });
 }
 
 }  // namespace
