@@ -96,22 +96,30 @@ RunBudget::Bounds RunBudget::MachineBounds()
     return bounds;
 }
 
+// The library keeps a picture's pixels in memory while they fit in what is left of its memory limit,
+// and moves a picture that does not fit to disk whole.
 RunBudget::Need RunBudget::NeedOf(const ImageHeader& header) const
 {
     const std::uint64_t bytesPerPixel = PixelCacheBytesPerPixel(header.cmyk);
-    std::uint64_t pixels = 0;
+    const auto bytesOf = [bytesPerPixel](int width, int height) {
+        return Times(Times(static_cast<std::uint64_t>(std::max(width, 0)), static_cast<std::uint64_t>(std::max(height, 0))),
+                     bytesPerPixel);
+    };
+    Need need;
     if (!header.pageSizes.empty()) {
-        for (const SizeI page : header.pageSizes)
-            pixels = Plus(pixels, Times(static_cast<std::uint64_t>(std::max(page.cx, 0)),
-                                        static_cast<std::uint64_t>(std::max(page.cy, 0))));
-    } else {
-        pixels = Times(Times(static_cast<std::uint64_t>(std::max(header.width, 0)),
-                             static_cast<std::uint64_t>(std::max(header.height, 0))),
-                       std::max<std::uint64_t>(header.frames, 1));
+        for (const SizeI page : header.pageSizes) {
+            const std::uint64_t bytes = bytesOf(page.cx, page.cy);
+            if (bytes <= m_bounds.memoryPerFile - need.memoryBytes)
+                need.memoryBytes += bytes;
+            else
+                need.diskBytes = Plus(need.diskBytes, bytes);
+        }
+        return need;
     }
-    const std::uint64_t bytes = Times(pixels, bytesPerPixel);
-    const std::uint64_t inMemory = std::min(bytes, m_bounds.memoryPerFile);
-    return {inMemory, bytes - inMemory};
+    const std::uint64_t frameBytes = bytesOf(header.width, header.height);
+    const std::uint64_t frames = std::max<std::uint64_t>(header.frames, 1);
+    const std::uint64_t inMemory = frameBytes == 0 ? frames : std::min(frames, m_bounds.memoryPerFile / frameBytes);
+    return {inMemory * frameBytes, Times(frames - inMemory, frameBytes)};
 }
 
 Failure RunBudget::NeverFits(const Need& need) const

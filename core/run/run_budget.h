@@ -59,8 +59,8 @@ public:
     static Bounds MachineBounds();
 
     // What the pixels of a source with `header` take as the library holds them: its width x
-    // height x frames (or each page's own size) x the library's bytes per pixel, in memory up to
-    // memoryPerFile and on disk beyond.
+    // height x frames (or each page's own size) x the library's bytes per pixel; each frame or
+    // page in memory while it fits in what is left of memoryPerFile, else on disk.
     Need NeedOf(const ImageHeader& header) const;
 
     // Waits until `need` fits beside what the files converting hold, after the files that asked

@@ -12,7 +12,8 @@
 namespace {
 
 constexpr std::uint64_t kMiB = 1024 * 1024;
-constexpr std::uint64_t kPixel = sizeof(PixelPacket);
+constexpr std::uint64_t kPixel = sizeof(PixelPacket);  // 8 bytes in the Q16 build
+static_assert(kPixel == 8, "the cases below count in a Q16 build's pixels");
 
 // 8 MiB of memory, 4 MiB of temporary disk in /scratch, 2 MiB of each file's pixels in memory.
 RunBudget::Bounds SmallBounds()
@@ -35,7 +36,7 @@ TEST(RunBudget, APicturesPixelsGoToMemoryUpToTheLibrarysLimitAndToDiskBeyond)
     ImageHeader cmyk = Header(512, 512);
     cmyk.cmyk = true;
     ImageHeader pages = Header(512, 512, 2);
-    pages.pageSizes = {{512, 512}, {100, 10}};
+    pages.pageSizes = {{512, 512}, {100, 10}};  // the first fills the memory limit
     constexpr std::uint64_t kMax = std::numeric_limits<std::uint64_t>::max();
     const struct {
         const char* name;
@@ -44,11 +45,12 @@ TEST(RunBudget, APicturesPixelsGoToMemoryUpToTheLibrarysLimitAndToDiskBeyond)
     } cases[] = {
         {"small, in memory", Header(100, 50), {100 * 50 * kPixel, 0}},
         {"frames count each", Header(100, 50, 3), {3 * 100 * 50 * kPixel, 0}},
-        {"past the library's memory limit", Header(1024, 1024), {2 * kMiB, 1024 * 1024 * kPixel - 2 * kMiB}},
-        {"CMYK's own channel", cmyk, {std::min(2 * kMiB, 512 * 512 * (kPixel + sizeof(IndexPacket))),
-                                      512 * 512 * (kPixel + sizeof(IndexPacket)) - 2 * kMiB}},
-        {"each page at its own size", pages, {2 * kMiB, (512 * 512 + 100 * 10) * kPixel - 2 * kMiB}},
-        {"a forged header does not wrap round", Header(1 << 30, 1 << 30, std::size_t{1} << 40), {2 * kMiB, kMax - 2 * kMiB}},
+        {"frames past the library's memory limit go to disk", Header(256, 256, 5),  // four fit in 2 MiB
+         {4 * 256 * 256 * kPixel, 256 * 256 * kPixel}},
+        {"a picture past the library's memory limit goes to disk whole", Header(1024, 1024), {0, 1024 * 1024 * kPixel}},
+        {"CMYK's own channel", cmyk, {0, 512 * 512 * (kPixel + sizeof(IndexPacket))}},
+        {"each page at its own size", pages, {512 * 512 * kPixel, 100 * 10 * kPixel}},
+        {"a forged header does not wrap round", Header(1 << 30, 1 << 30, std::size_t{1} << 40), {0, kMax}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
