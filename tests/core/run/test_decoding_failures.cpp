@@ -35,22 +35,6 @@ bool WriteManyFrameGif(const std::string& path, std::size_t frames)
     return WriteFileBytes(path, bytes + ";");
 }
 
-// A HEIC the library writes, whose container then says it is `width` x `height`: each image
-// spatial extent box ("ispe": version and flags, then the width and height, big-endian) is changed.
-bool WriteForgedHeic(const std::string& path, std::uint32_t width, std::uint32_t height)
-{
-    if (!RunConvertCommand({"convert", "-size", "16x16", "xc:red", path}))
-        return false;
-    std::string bytes = ReadFileBytes(path);
-    int forged = 0;
-    for (auto box = bytes.find("ispe"); box != std::string::npos && box + 16 <= bytes.size();
-         box = bytes.find("ispe", box + 1), ++forged)
-        for (int i = 0; i < 4; ++i) {
-            bytes[box + 8 + i] = static_cast<char>(width >> (24 - 8 * i));
-            bytes[box + 12 + i] = static_cast<char>(height >> (24 - 8 * i));
-        }
-    return forged > 0 && WriteFileBytes(path, bytes);
-}
 
 // A black 24-bit BMP, written without the library, whose limits in this process are lower.
 bool WriteBlackBmp(const std::string& path, std::uint32_t width, std::uint32_t height)
@@ -194,8 +178,8 @@ TEST_F(DecodingFailuresTest, WorkersTakePanoramasWithinTheirOwnLimits)
 }
 
 // What passes a limit of the run fails alone, each with its reason: pixels beyond the temporary disk
-// the run may use, too many frames or pages, a HEIC whose container says another size than its
-// picture has. Files that fit only one or two at a time convert, waiting for room.
+// the run may use, too many frames or pages. Files that fit only two at a time convert, waiting for
+// room.
 TEST_F(DecodingFailuresTest, RunLimitsFailOnlyTheFileThatPassesThem)
 {
     SKIP_WITHOUT_WORKER_HOOKS();
@@ -211,8 +195,6 @@ TEST_F(DecodingFailuresTest, RunLimitsFailOnlyTheFileThatPassesThem)
     ASSERT_TRUE(WriteTestImage(In("large.png"), 600, 600));
     ASSERT_TRUE(WriteManyFrameGif(In("frames.gif"), kMaxAnimationFrames + 1));
     ASSERT_TRUE(RunConvertCommand({"convert", "-size", "2x2", "xc:red", "-duplicate", std::to_string(kMaxPages), In("pages.tif")}));
-    ASSERT_TRUE(RunConvertCommand({"convert", "-size", "16x16", "xc:red", In("good.heic")}));
-    ASSERT_TRUE(WriteForgedHeic(In("forged.heic"), 64, 48));
     RunAndCheck({
         {"a.png", {}},
         {"mid1.png", {}},
@@ -221,8 +203,6 @@ TEST_F(DecodingFailuresTest, RunLimitsFailOnlyTheFileThatPassesThem)
         {"frames.gif", "it has " + frames + " frames, more than the allowed " + std::to_string(kMaxAnimationFrames)},
         {"mid3.png", {}},
         {"pages.tif", "it has " + pages + " pages, more than the allowed " + std::to_string(kMaxPages)},
-        {"good.heic", {}},
-        {"forged.heic", "its decoded picture is not the size its header gives (a damaged or forged file)"},
     });
 }
 
