@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "core/decoding/convert_arguments.h"
+#include "core/decoding/decoded_size.h"
 #include "core/imaging/heif_image.h"
 #include "core/imaging/imaging_bridge.h"
 #include "core/imaging/library_thread_share.h"
@@ -210,6 +211,11 @@ ConvertOutcome ConvertHeif(const ConvertOrder& order, const NewSize& newSize, co
     const ImagePtr picture = DecodeHeif(order.source.Name(), &failure);
     if (!picture)
         return {false, InUserNames(std::move(failure), order.source)};
+    // The container gives the size apart from the coded picture, and the decoder takes the picture
+    // at whatever size it is coded: a forged size would be stretched.
+    const SizeI decoded{static_cast<int>(picture->columns), static_cast<int>(picture->rows)};
+    if (Failure disagrees = DecodedSizeFailure(decoded, order.header))
+        return {false, std::move(disagrees)};
     return ConvertDecoded(order, *picture, newSize, abandon);
 }
 

@@ -22,7 +22,9 @@ enum class FailureKind : std::uint8_t {
     Unreadable,       // its header could not be read
     UnsupportedType,  // no coder for it
     DamagedData,      // its data is corrupt or ends early
-    TooLarge,         // over `limit` (Width, Height, Area: `allowed`; Memory: the worker's cap)
+    TooLarge,         // over `limit` (Width, Height, Area: `allowed`; Memory: the worker's cap;
+                      // RunMemory, TempDisk, Frames, Pages: `needed` against `allowed`)
+    SizeDisagrees,    // the decoded picture is not the size its header gave (damaged or forged)
     NotConverted,     // the conversion failed otherwise
     LibraryFailed,    // a fatal error of the library ended the worker
     PictureNotTaken,  // the library could not take a picture LibRaw decoded
@@ -31,7 +33,7 @@ enum class FailureKind : std::uint8_t {
     OutOfMemory,      // the program itself ran out of memory
     Unexpected,       // an exception nobody expected
     // The decoder that worked on it.
-    CpuTime,          // over `allowed` CPU seconds
+    CpuTime,          // over `allowed` CPU seconds for each library thread it was given
     WallTime,         // over `allowed` seconds of waiting
     DecoderCrashed,   // killed by `signal`
     DecoderEnded,     // ended without a reply
@@ -58,7 +60,10 @@ enum class FailureKind : std::uint8_t {
 };
 
 // The limit a TooLarge or a path, time or size failure went over.
-enum class FailureLimit : std::uint8_t { None, Width, Height, Area, Memory, PathBytes, Seconds };
+// RunMemory and TempDisk are the run's budget (see RunBudget), TempDisk's folder in `path`.
+enum class FailureLimit : std::uint8_t {
+    None, Width, Height, Area, Memory, PathBytes, Seconds, RunMemory, TempDisk, Frames, Pages
+};
 
 // Made with designated initialisers, naming only what is known: {.kind = FailureKind::Stopped}.
 // (The strings' empty braces keep GCC from warning of the members such a list leaves out.)
@@ -68,7 +73,8 @@ struct Failure {
     int severity = 0;  // the imaging library's ExceptionType, where it reported one
     std::string text{};  // the library's (or LibRaw's, Exiv2's) own words, in the user's names
     FailureLimit limit = FailureLimit::None;
-    std::uint64_t allowed = 0;  // the limit's value: pixels, bytes or seconds
+    std::uint64_t allowed = 0;  // the limit's value: pixels, bytes, seconds, frames or pages
+    std::uint64_t needed = 0;   // what the file would have taken of it, where known
     int signal = 0;             // the signal that ended a decoder
     std::string path{};         // the file the failure is about, where the words name it
     std::string other{};        // the other file of a clash
