@@ -168,6 +168,7 @@ OptionSpec Switched(const char* key, const char* field, const char* flag, const 
 
 void AddPictureOperations(std::vector<OptionSpec>& table)
 {
+    const std::size_t first = table.size();
     table.push_back(Entry({.key = "CropMargins",
                            .field = "cropMargins",
                            .topic = kPicture,
@@ -223,7 +224,7 @@ void AddPictureOperations(std::vector<OptionSpec>& table)
                                       "what --pad fills the box with: white, black, grey, transparent (white where "
                                       "the output has no transparency), #rgb or #rrggbb"}}},
                           PadColour()));
-    table.push_back(Entry({.key = "ScalingFilter",
+    table.push_back(Entry({.key = "ResizeFilter",
                            .field = "filter",
                            .topic = kPicture,
                            .example = "lanczos",
@@ -240,6 +241,11 @@ void AddPictureOperations(std::vector<OptionSpec>& table)
                            .valueName = "off|light|medium|strong",
                            .flags = {{"--sharpen", "", "sharpen a picture made smaller, by an unsharp mask"}}},
                           Choice(&OutputOptions::sharpen, Named<Sharpen>({"off", "light", "medium", "strong"}))));
+    // They came with the block's second version, and each changes the picture written.
+    for (std::size_t i = first; i < table.size(); ++i) {
+        table[i].since = 2;
+        table[i].mustKnow = true;
+    }
 }
 
 std::vector<OptionSpec> BuildTable()
