@@ -5,8 +5,12 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
 #include <string_view>
 
+#include <fcntl.h>
+#include <magick/MagickCore.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -26,6 +30,57 @@ namespace {
     volatile unsigned long turns = 0;
     for (;;)
         turns = turns + 1;
+}
+
+// A temporary file made by the library's own means, as its pixel cache makes one when it spills to
+// disk, kept while the worker blocks.
+[[noreturn]] void Spill()
+{
+    char path[MaxTextExtent] = {};
+    if (AcquireUniqueFileResource(path) < 0)
+        std::abort();
+    Block();
+}
+
+bool Opened(const std::string& path, int flags)
+{
+    const int fd = open(path.c_str(), flags | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    close(fd);
+    return true;
+}
+
+// Whether each change to `victim` and its folder went through. The order matters: a change that
+// goes through must not keep a later one from being tried.
+bool ChangedAnything(const std::string& victim)
+{
+    const std::string folder = victim.substr(0, victim.rfind('/'));
+    bool changed = Opened(victim, O_WRONLY | O_APPEND);
+    changed |= Opened(victim, O_RDONLY | O_TRUNC);
+    changed |= truncate(victim.c_str(), 0) == 0;
+    changed |= Opened(folder + "/planted", O_WRONLY | O_CREAT | O_EXCL);
+    changed |= mkdir((folder + "/planted-folder").c_str(), 0700) == 0;
+    changed |= symlink(victim.c_str(), (folder + "/planted-link").c_str()) == 0;
+    changed |= rename(victim.c_str(), (victim + ".moved").c_str()) == 0;
+    changed |= unlink(victim.c_str()) == 0;
+    return changed;
+}
+
+// Its own temporary folder stays the worker's to write in.
+bool WritesInItsOwnFolder()
+{
+    std::error_code error;
+    const std::string file = (std::filesystem::temp_directory_path(error) / "tamper-check").string();
+    return !error && Opened(file, O_WRONLY | O_CREAT | O_TRUNC) && truncate(file.c_str(), 0) == 0 &&
+           unlink(file.c_str()) == 0;
+}
+
+[[noreturn]] void Tamper(const std::string& sourcePath)
+{
+    if (ChangedAnything(sourcePath + ".victim") || !WritesInItsOwnFolder())
+        std::abort();
+    _exit(0);
 }
 
 }  // namespace
@@ -53,6 +108,10 @@ void ActOnTestHook(const std::string& sourcePath)
             Spin();
         if (action == "block")
             Block();
+        if (action == "spill")
+            Spill();
+        if (action == "tamper")
+            Tamper(sourcePath);
         if (action == "exec")
             execl("/bin/true", "true", static_cast<char*>(nullptr));
     }

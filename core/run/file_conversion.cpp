@@ -117,9 +117,10 @@ FileResult FileConversion::Convert(const std::atomic<bool>& abandon, std::uint64
     if (!read.header)
         return Failed(read.failure);
 
-    m_staged = std::make_unique<StagedOutput>(m_file.output);
+    m_staged = std::make_unique<StagedOutput>(m_file.output, decoder->StagingFor(path_text::Folder(m_file.output)));
     if (m_staged->LibraryName().empty())
-        return errno == ENOSPC ? FailedForSpace() : Failed({.kind = FailureKind::NoStagingFile, .error = errno});
+        return m_staged->Error() == ENOSPC ? FailedForSpace()
+                                           : Failed({.kind = FailureKind::NoStagingFile, .error = m_staged->Error()});
     const ConvertOutcome outcome =
         decoder->Convert({input, *read.header, m_staged->LibraryName(), m_file.output, m_record, m_options,
                           libraryThreads}, abandon);
