@@ -72,8 +72,7 @@ bool WritesInItsOwnFolder()
 {
     std::error_code error;
     const std::string file = (std::filesystem::temp_directory_path(error) / "tamper-check").string();
-    return !error && Opened(file, O_WRONLY | O_CREAT | O_TRUNC) && truncate(file.c_str(), 0) == 0 &&
-           unlink(file.c_str()) == 0;
+    return !error && Opened(file, O_WRONLY | O_CREAT | O_TRUNC) && unlink(file.c_str()) == 0;
 }
 
 [[noreturn]] void Tamper(const std::string& sourcePath)

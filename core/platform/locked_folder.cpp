@@ -143,7 +143,8 @@ void LockedFolder::RemoveStale(const std::string& parent, std::string_view prefi
             continue;
         const FileHandle stale(openat(folder.Get(), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
         struct stat info {};
-        if (!stale || fstat(stale.Get(), &info) != 0 || info.st_uid != geteuid() ||
+        // Ours are made private; a folder of the user's that only looks like one of ours rarely is.
+        if (!stale || fstat(stale.Get(), &info) != 0 || info.st_uid != geteuid() || (info.st_mode & 07777) != 0700 ||
             flock(stale.Get(), LOCK_EX | LOCK_NB) != 0)
             continue;
         EmptyFolder(stale.Get(), 0);

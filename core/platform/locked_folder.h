@@ -23,8 +23,8 @@ public:
     int Error() const { return m_error; }
 
     // Removes the folders in `parent` named `prefix` and a suffix (of six characters, as these
-    // folders are named, unless `anySuffix`) that are this user's own, are no links and whose lock
-    // can be taken; nothing at all on file systems whose locks do not reach other hosts, where a
+    // folders are named, unless `anySuffix`) that are this user's own, private (mode 0700), no links
+    // and whose lock can be taken; nothing at all on file systems whose locks do not reach other hosts, where a
     // process on another machine may still own them.
     static void RemoveStale(const std::string& parent, std::string_view prefix, bool anySuffix = false);
 
