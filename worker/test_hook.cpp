@@ -51,14 +51,20 @@ bool Opened(const std::string& path, int flags)
     return true;
 }
 
+// Whether either way of truncating `victim` by its name went through.
+bool TruncatedAnything(const std::string& victim)
+{
+    const bool truncated = Opened(victim, O_RDONLY | O_TRUNC);
+    return (truncate(victim.c_str(), 0) == 0) || truncated;
+}
+
 // Whether each change to `victim` and its folder went through. The order matters: a change that
 // goes through must not keep a later one from being tried.
 bool ChangedAnything(const std::string& victim)
 {
     const std::string folder = victim.substr(0, victim.rfind('/'));
     bool changed = Opened(victim, O_WRONLY | O_APPEND);
-    changed |= Opened(victim, O_RDONLY | O_TRUNC);
-    changed |= truncate(victim.c_str(), 0) == 0;
+    changed |= TruncatedAnything(victim);
     changed |= Opened(folder + "/planted", O_WRONLY | O_CREAT | O_EXCL);
     changed |= mkdir((folder + "/planted-folder").c_str(), 0700) == 0;
     changed |= symlink(victim.c_str(), (folder + "/planted-link").c_str()) == 0;
@@ -75,14 +81,32 @@ bool WritesInItsOwnFolder()
     return !error && Opened(file, O_WRONLY | O_CREAT | O_TRUNC) && unlink(file.c_str()) == 0;
 }
 
-[[noreturn]] void Tamper(const std::string& sourcePath)
+// Ends the worker as the hooks that try changes say: exit status 0 when none went through.
+[[noreturn]] void EndAfterTrying(bool changed)
 {
-    if (ChangedAnything(sourcePath + ".victim") || !WritesInItsOwnFolder())
+    if (changed)
         std::abort();
     _exit(0);
 }
 
+bool Named(std::string_view hooks, std::string_view item)
+{
+    while (!hooks.empty()) {
+        const std::string_view hook = hooks.substr(0, hooks.find(','));
+        if (hook == item)
+            return true;
+        hooks.remove_prefix(std::min(hooks.size(), hook.size() + 1));
+    }
+    return false;
+}
+
 }  // namespace
+
+bool TestHookTurnsOffLandlock()
+{
+    const char* hooks = std::getenv("KESTROVA_WORKER_TEST_HOOK");
+    return hooks && Named(hooks, "no-landlock");
+}
 
 void ActOnTestHook(const std::string& sourcePath)
 {
@@ -110,7 +134,9 @@ void ActOnTestHook(const std::string& sourcePath)
         if (action == "spill")
             Spill();
         if (action == "tamper")
-            Tamper(sourcePath);
+            EndAfterTrying(ChangedAnything(sourcePath + ".victim") || !WritesInItsOwnFolder());
+        if (action == "truncate")
+            EndAfterTrying(TruncatedAnything(sourcePath + ".victim"));
         if (action == "exec")
             execl("/bin/true", "true", static_cast<char*>(nullptr));
     }
@@ -120,6 +146,11 @@ void ActOnTestHook(const std::string& sourcePath)
 
 void ActOnTestHook(const std::string&)
 {
+}
+
+bool TestHookTurnsOffLandlock()
+{
+    return false;
 }
 
 #endif

@@ -10,7 +10,12 @@
 // would try to run a program; the request goes on when the system refuses) or "tamper:NAME" (as
 // a compromised decoder would, tries to write to, truncate, rename and remove the file NAME.victim
 // beside the source and to make files beside it; then ends the worker: exit status 0 when every
-// attempt was refused and its own temporary folder still took a file, SIGABRT otherwise), acted
+// attempt was refused and its own temporary folder still took a file, SIGABRT otherwise) or
+// "truncate:NAME" (the same with the two ways of truncating NAME.victim by its name only), acted
 // on for any request about a source whose file name is NAME. Without that option this does
 // nothing.
 void ActOnTestHook(const std::string& sourcePath);
+
+// True when the hooks hold the item "no-landlock": the worker then runs as on a kernel without
+// Landlock, for tests of what the rest of its fence holds there. Always false without the option.
+bool TestHookTurnsOffLandlock();

@@ -88,6 +88,25 @@ TEST_F(WorkerFoldersTest, FencedWorkerChangesNoFileOutsideItsFolders)
     }
 }
 
+// Landlock before its third version (Debian 12's kernel has the second) cannot fence truncating a
+// file by its name; the system call filter refuses both ways, here with Landlock turned off.
+TEST_F(WorkerFoldersTest, TruncatingByNameIsRefusedWithoutLandlock)
+{
+    SKIP_WITHOUT_WORKER_HOOKS();
+#ifndef KESTROVA_HAVE_SECCOMP
+    GTEST_SKIP() << "built without libseccomp";
+#endif
+    if (kAddressSanitizerBuild)
+        GTEST_SKIP() << "no system call filter under sanitizers";
+    const std::string victim = dir.Path("truncate.png.victim");
+    ASSERT_TRUE(WriteFileBytes(victim, "precious"));
+    const WorkerHooks hooks("no-landlock,truncate:truncate.png");
+    WorkerDecoder decoder(ShortLimits());
+    const HeaderResult read = Header(decoder, Image("truncate.png"));
+    EXPECT_EQ(read.failure.kind, FailureKind::DecoderEnded) << FailureText(read.failure);
+    EXPECT_EQ(ReadFileBytes(victim), "precious");
+}
+
 // The files in the worker's folder under `parent`; empty while there is none.
 std::vector<std::string> WorkerFolderFiles(const std::string& parent, std::string& folder)
 {
