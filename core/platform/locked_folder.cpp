@@ -15,7 +15,8 @@
 
 namespace {
 
-constexpr int kFolderAttempts = 3;
+// Each attempt lost means a sweep by another process came just then; a few in a row are rare.
+constexpr int kFolderAttempts = 8;
 constexpr std::size_t kRandomSuffix = 6;  // what mkdtemp puts in place of "XXXXXX"
 // Deeper than anything of ours; a tree beyond it is left rather than followed without end.
 constexpr int kDeepestLevel = 32;
@@ -106,15 +107,17 @@ LockedFolder::LockedFolder(const std::string& parent, std::string_view prefix)
             m_error = errno;
             return;
         }
+        // A sweep by another process may take the folder for stale between its making and our
+        // lock; it is gone then, and another is made.
         FileHandle handle(open(pattern.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (!handle && errno == ENOENT)
+            continue;
         if (!handle) {
             m_error = errno;
             rmdir(pattern.c_str());
             return;
         }
         flock(handle.Get(), LOCK_EX);
-        // A sweep by another process may have taken the folder for stale between its making and
-        // our lock; it is gone then, and another is made.
         struct stat info {};
         if (fstat(handle.Get(), &info) != 0 || info.st_nlink == 0)
             continue;
