@@ -48,7 +48,11 @@ enum class FailureKind : std::uint8_t {
     LaterSource,      // `path` is a source the run has still to read
     // Settings files.
     NoSignature,      // the bytes are not a settings record (or the record to write is none)
-    DamagedOptions,   // the output options block after the record cannot be read
+    DamagedOptions,   // the output options block after the record is damaged
+    OptionsTooLong,   // that block is over `allowed` bytes
+    UnknownOption,    // it holds `text`, a later version's option that changes what is written
+    OptionRefused,    // it sets the option `text` to `other`, a value this version cannot take
+    PlantedLink,      // `path` is a link the kernel's rule for shared sticky folders would not follow
     NoCurrentRecord,  // the store has no current record to read into or write from
     StoreNotWritten,  // the settings store could not write its file (`error` where known)
 };

@@ -112,7 +112,17 @@ std::string FailureText(const Failure& failure)
     case FailureKind::NoSignature:
         return "not a settings file";
     case FailureKind::DamagedOptions:
-        return "its output options could not be read";
+        return "its output options block is damaged";
+    case FailureKind::OptionsTooLong:
+        return "its output options block is longer than the allowed " + std::to_string(failure.allowed) + " bytes";
+    case FailureKind::UnknownOption:
+        return "its output options block holds " + failure.text +
+               ", an option of a later version that changes what is written";
+    case FailureKind::OptionRefused:
+        return "its output options block sets " + failure.text + " to \"" + failure.other +
+               "\", which this version cannot take";
+    case FailureKind::PlantedLink:
+        return failure.path + " is a link another user made in a shared folder; it is not followed";
     case FailureKind::NoCurrentRecord:
         return "there are no current settings";
     case FailureKind::StoreNotWritten:
