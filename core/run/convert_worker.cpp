@@ -5,6 +5,7 @@
 #include <memory>
 #include <set>
 
+#include "core/decoding/decoder_pool.h"
 #include "core/platform/path_text.h"
 #include "core/resources/string_table.h"
 #include "core/run/concurrent_files.h"
@@ -61,6 +62,7 @@ public:
             }
             running.WaitForAll();
         }
+        DecoderPool::Shared().ReleaseStaging();
         m_observer.RunFinished(m_summary);
         return m_summary;
     }

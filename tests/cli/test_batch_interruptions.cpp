@@ -1,7 +1,9 @@
 // kestrova-batch stopped by signals, a closed output, a full disk or a file size limit.
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,8 @@
 #include <QProcess>
 #include <QString>
 
+#include "core/platform/locked_folder.h"
+#include "core/platform/path_text.h"
 #include "kestrova_batch_test.h"
 #include "support/test_images.h"
 
@@ -124,6 +128,54 @@ TEST_F(KestrovaBatchTest, ASignalWhileLoadingEndsTheLoadAndLeavesNoTempFolder)
     EXPECT_EQ(outcome.err.find("x12999.txt"), std::string::npos) << "the load went on to its end";
     EXPECT_TRUE(std::filesystem::is_empty(temp));
     EXPECT_TRUE(std::filesystem::is_empty(Out()));
+}
+
+// The names of the entries of `folder`.
+std::set<std::string> Entries(const std::string& folder)
+{
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.insert(entry.path().filename().string());
+    return names;
+}
+
+std::size_t CountStartingWith(const std::set<std::string>& names, const std::string& prefix)
+{
+    return static_cast<std::size_t>(
+        std::count_if(names.begin(), names.end(), [&](const std::string& name) { return name.starts_with(prefix); }));
+}
+
+// A run killed outright (SIGKILL, held at the overwrite question, so with a worker, its temporary
+// folders and a staged result) leaves its folders behind; the next run removes them, but neither
+// the folders of a run that is still going nor a folder of the user's that only looks like ours.
+TEST_F(KestrovaBatchTest, TheNextRunRemovesTheTemporaryFoldersOfAKilledRun)
+{
+    const std::string temp = dir.Path("tmp");
+    std::filesystem::create_directory(temp);
+    extraEnvironment = {{"TMPDIR", QString::fromStdString(temp)}};
+    record.askBeforeOverwrite = 1;
+    ASSERT_TRUE(WriteFileBytes(Out("a.png"), "old"));
+    QProcess process;
+    Start(process, {"--overwrite", "ask", "--settings", SaveRecord(), Source("a.png")});
+    ASSERT_TRUE(WaitForError(process, "overwrite?"));
+    ASSERT_EQ(kill(static_cast<pid_t>(process.processId()), SIGKILL), 0);
+    Finish(process);
+    const std::set<std::string> left = Entries(temp);
+    EXPECT_EQ(CountStartingWith(left, "kestrova-worker-"), 1u);
+    EXPECT_EQ(CountStartingWith(left, "kestrova-"), 2u);
+    EXPECT_EQ(CountStartingWith(Entries(Out()), ".kestrova-part-"), 1u);
+
+    const LockedFolder live(temp, "kestrova-");
+    const LockedFolder liveWorker(temp, "kestrova-worker-");
+    const std::string users = path_text::Join(temp, "kestrova-photos");
+    std::filesystem::create_directory(users);
+    ASSERT_TRUE(WriteFileBytes(path_text::Join(users, "a.png"), "mine"));
+    const Outcome next = Run({"--settings", SaveRecord(), Source("b.png")});
+    EXPECT_EQ(next.exitCode, 0) << next.err;
+    EXPECT_EQ(Entries(temp), (std::set<std::string>{path_text::FileName(live.Path()),
+                                                   path_text::FileName(liveWorker.Path()), "kestrova-photos"}));
+    EXPECT_EQ(ReadFileBytes(path_text::Join(users, "a.png")), "mine");
+    EXPECT_EQ(Entries(Out()), (std::set<std::string>{"a.png", "b.png"}));
 }
 
 // A file list whose writer stalls cannot hold off a signal: the list is a FIFO whose writer the

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include <sys/file.h>
+#include <sys/stat.h>
 
 #include "child_test_run.h"
 #include "convert_fixture.h"
@@ -323,7 +324,7 @@ TEST_F(ConvertWorkerTest, AbortAbandonsTheFileConvertingAndLeavesNothing)
 TEST_F(ConvertWorkerTest, StaleStagingFoldersAreRemovedOnlyWhenTheirLockIsFree)
 {
     for (const char* name : {".kestrova-part-stale1", ".kestrova-part-live01"}) {
-        std::filesystem::create_directory(Out(name));
+        ASSERT_EQ(mkdir(Out(name).c_str(), 0700), 0);  // as private as the program makes them
         ASSERT_TRUE(WriteFileBytes(Out(name) + "/result-0.png", "half"));
     }
     ASSERT_TRUE(WriteFileBytes(Out("kestrova-part-123-4.png"), "older run"));
