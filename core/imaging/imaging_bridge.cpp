@@ -1,5 +1,6 @@
 #include "core/imaging/imaging_bridge.h"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <string_view>
@@ -15,8 +16,9 @@ void ImageDeleter::operator()(Image* image) const
 
 namespace {
 
-// The warnings of the convert command running on this thread, where it asked for them.
-thread_local std::vector<LibraryReport>* t_callWarnings = nullptr;
+// The warnings and errors the convert command running on this thread handed to the handlers,
+// where it asked for them.
+thread_local std::vector<LibraryReport>* t_callReports = nullptr;
 
 std::string TextOf(const char* reason, const char* description)
 {
@@ -102,9 +104,9 @@ public:
     }
 
     // The first warning that says the picture's data ended early, none when none did: among
-    // `handled` (what the command handed to the warning handler) and every problem left in the
-    // call's record, whose headline is only the worst. No code of the library tells these
-    // apart: an intact camera file gives warnings of the same type.
+    // `handled` (what the command handed to the handlers) and every problem left in the call's
+    // record, whose headline is only the worst. No code of the library tells these apart: an
+    // intact camera file gives warnings of the same type.
     std::optional<LibraryReport> MissingData(const std::vector<LibraryReport>& handled) const
     {
         for (const LibraryReport& warning : handled)
@@ -152,6 +154,23 @@ ImagePtr ProbeImage(const std::string& path, bool pingOnly, LibraryReport* repor
 
 namespace {
 
+// Why a convert command failed: the first error it handed over, as the errors after it follow
+// from it (a reader's damaged data leaves an empty picture, whose writer then finds no pixels or
+// no memory for none); else what its record holds; else a warning that the data ended early.
+LibraryReport CauseOfFailure(const std::vector<LibraryReport>& handed, const CallContext& call)
+{
+    const auto error = std::find_if(handed.begin(), handed.end(), [](const LibraryReport& report) {
+        return report.severity >= ErrorException && report.severity < FatalErrorException;
+    });
+    if (error != handed.end())
+        return *error;
+    LibraryReport recorded;
+    call.Tell(&recorded);
+    if (recorded.severity != UndefinedException)
+        return recorded;
+    return call.MissingData(handed).value_or(LibraryReport{});
+}
+
 MagickBooleanType GoOnUnlessAbandoned(const char*, const MagickOffsetType, const MagickSizeType, void* abandon)
 {
     return static_cast<const std::atomic<bool>*>(abandon)->load() ? MagickFalse : MagickTrue;
@@ -178,18 +197,19 @@ bool RunConvertCommand(const std::vector<std::string>& args, LibraryReport* repo
     if (abandon)
         SetImageInfoProgressMonitor(call.Info(), GoOnUnlessAbandoned,
                                     const_cast<void*>(static_cast<const void*>(abandon)));
-    // The command reports a reader's warnings to the warning handler and drops them from the
+    // The command hands a reader's warnings and errors to the handlers and drops them from the
     // record it returns.
-    std::vector<LibraryReport> warnings;
-    t_callWarnings = &warnings;
+    std::vector<LibraryReport> handed;
+    t_callReports = &handed;
     const MagickBooleanType status = MagickCommandGenesis(call.Info(), ConvertImageCommand, static_cast<int>(copies.size()),
                                                           argv.data(), nullptr, call.Exception());
-    t_callWarnings = nullptr;
+    t_callReports = nullptr;
     if (status != MagickTrue) {
-        call.Tell(report);
+        if (report)
+            *report = CauseOfFailure(handed, call);
         return false;
     }
-    std::optional<LibraryReport> missing = call.MissingData(warnings);
+    std::optional<LibraryReport> missing = call.MissingData(handed);
     if (!missing)
         return true;
     if (report)
@@ -197,10 +217,10 @@ bool RunConvertCommand(const std::vector<std::string>& args, LibraryReport* repo
     return false;
 }
 
-void KeepCallWarning(const ExceptionType type, const char* reason, const char* description)
+void KeepCallReport(const ExceptionType type, const char* reason, const char* description)
 {
-    if (t_callWarnings && reason)
-        t_callWarnings->push_back({type, TextOf(reason, description)});
+    if (t_callReports && reason)
+        t_callReports->push_back({type, TextOf(reason, description)});
 }
 
 Failure LibraryFailure(const LibraryReport& report, FailureKind otherwise,
