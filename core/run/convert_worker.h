@@ -16,7 +16,7 @@
 // is put in place or reported before it. `stop` is looked at before each file is reported started,
 // so a stop lets the file under way finish and starts no other (files converted ahead are dropped
 // unreported); the run stops too once an overwrite question was answered Cancel, and when a disk
-// became full (RunSummary::stopReason). `abort` stops the same way and also abandons the files
+// became full (RunSummary::stopReason); the summary then names the files left unstarted. `abort` stops the same way and also abandons the files
 // converting: the one under way fails as stopped, and nothing of theirs is left. The standing
 // answer (NoToAll, YesToAll) belongs to this run only. Before the first file, staging folders that
 // earlier runs left in the output folders are removed where their lock shows them abandoned. Ends
