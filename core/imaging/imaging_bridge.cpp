@@ -223,11 +223,43 @@ void KeepCallReport(const ExceptionType type, const char* reason, const char* de
         t_callReports->push_back({type, TextOf(reason, description)});
 }
 
+namespace {
+
+// Reasons the library gives no code of their own beyond their exception type, known by the words
+// it reports them with, which are its fixed tags for them rather than sentences.
+struct TaggedReason {
+    ExceptionType severity;
+    std::string_view tag;
+    FailureKind kind;
+    FailureLimit limit;
+};
+
+constexpr TaggedReason kTaggedReasons[] = {
+    // Its JPEG reader's cap on the scans of a progressive file.
+    {CorruptImageError, "too many scans", FailureKind::TooManyScans, FailureLimit::None},
+    // An allocation that failed: the tag, and the words its message table gives it.
+    {ResourceLimitError, "MemoryAllocationFailed", FailureKind::TooLarge, FailureLimit::Memory},
+    {ResourceLimitError, "memory allocation failed", FailureKind::TooLarge, FailureLimit::Memory},
+};
+
+const TaggedReason* TaggedReasonOf(const LibraryReport& report)
+{
+    for (const TaggedReason& reason : kTaggedReasons)
+        if (report.severity % 100 == reason.severity % 100 && report.text.starts_with(reason.tag))
+            return &reason;
+    return nullptr;
+}
+
+}  // namespace
+
 Failure LibraryFailure(const LibraryReport& report, FailureKind otherwise,
                        const std::vector<std::pair<std::string, std::string>>& names)
 {
     if (!IsUsefulLibraryText(report.text))
         return {.kind = otherwise, .severity = report.severity};
+    if (const TaggedReason* tagged = TaggedReasonOf(report))
+        return {.kind = tagged->kind, .severity = report.severity, .text = WithUserNames(report.text, names),
+                .limit = tagged->limit};
     const FailureKind kind = KindOfSeverity(report.severity);
     return {.kind = kind == FailureKind::None ? otherwise : kind,
             .severity = report.severity,
