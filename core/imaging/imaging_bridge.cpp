@@ -60,16 +60,19 @@ FailureKind KindOfSeverity(ExceptionType severity)
 // a JPEG marker, common in intact camera files) leave the picture whole.
 bool SaysDataIsMissing(const std::string& text)
 {
-    // The first two are libjpeg's; the others are what the library's own coders say of a
-    // file cut short (PCX, SGI, Sun, WebP, TGA, PNM, MIFF, GIF), errors as a rule, yet some
-    // coders report a short read of a later frame as a warning only.
-    constexpr std::array<std::string_view, 6> kMissingData = {
+    // The first two are libjpeg's; the next are what the library's own coders say of a file cut
+    // short (PCX, SGI, Sun, WebP, TGA, PNM, MIFF, GIF), errors as a rule, yet some coders report
+    // a short read of a later frame as a warning only. The last is the library's word that it
+    // stopped recording the warnings of a call after the first few dozen: whether the data ended
+    // early is then unknown, and such a file has damage enough anyway.
+    constexpr std::array<std::string_view, 7> kMissingData = {
         "Premature end of JPEG file",
         "premature end of data segment",
         "unexpected end-of-file",
         "insufficient image data",
         "unable to read image data",
         "corrupt image",
+        "TooManyExceptions",
     };
     for (const std::string_view words : kMissingData)
         if (text.find(words) != std::string::npos)
@@ -237,6 +240,9 @@ struct TaggedReason {
 constexpr TaggedReason kTaggedReasons[] = {
     // Its JPEG reader's cap on the scans of a progressive file.
     {CorruptImageError, "too many scans", FailureKind::TooManyScans, FailureLimit::None},
+    // Its cap on the problems one call records, which only a file damaged in many places meets
+    // (a resource limit by type, though it says nothing of memory).
+    {ResourceLimitWarning, "TooManyExceptions", FailureKind::DamagedData, FailureLimit::None},
     // An allocation that failed: the tag, and the words its message table gives it.
     {ResourceLimitError, "MemoryAllocationFailed", FailureKind::TooLarge, FailureLimit::Memory},
     {ResourceLimitError, "memory allocation failed", FailureKind::TooLarge, FailureLimit::Memory},
@@ -257,9 +263,9 @@ Failure LibraryFailure(const LibraryReport& report, FailureKind otherwise,
 {
     if (!IsUsefulLibraryText(report.text))
         return {.kind = otherwise, .severity = report.severity};
+    // Words of ours stand for these: the library's name the tag, not what it means to the user.
     if (const TaggedReason* tagged = TaggedReasonOf(report))
-        return {.kind = tagged->kind, .severity = report.severity, .text = WithUserNames(report.text, names),
-                .limit = tagged->limit};
+        return {.kind = tagged->kind, .severity = report.severity, .limit = tagged->limit};
     const FailureKind kind = KindOfSeverity(report.severity);
     return {.kind = kind == FailureKind::None ? otherwise : kind,
             .severity = report.severity,
