@@ -225,7 +225,11 @@ TEST_F(KestrovaBatchTest, AFileSizeLimitFailsOnlyTheFileThatPassesIt)
     const Outcome outcome = Run({"--settings", SaveRecord(), big, small});
     EXPECT_EQ(outcome.exitCode, 1);
     EXPECT_EQ(outcome.LastLine(), "Succeeds:1, Fails:1");
-    EXPECT_TRUE(outcome.err.starts_with("kestrova-batch: not converted: " + big + ": ")) << outcome.err;
+    // 100 blocks, of 512 or 1024 bytes as the shell counts them.
+    const std::string reason = ": the output is over the file-size limit of ";
+    EXPECT_TRUE(outcome.err.starts_with("kestrova-batch: not converted: " + big + reason + "51200 bytes (ulimit -f)\n") ||
+                outcome.err.starts_with("kestrova-batch: not converted: " + big + reason + "102400 bytes (ulimit -f)\n"))
+        << outcome.err;
     EXPECT_EQ(Width(Out("small.bmp")), 40);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Out()), std::filesystem::directory_iterator()), 1);
 }
