@@ -127,6 +127,24 @@ public:
         return std::nullopt;
     }
 
+    // Why a convert command failed: the first error it handed over (`handed`), as the errors
+    // after it follow from it (a reader's damaged data leaves an empty picture, whose writer then
+    // finds no pixels, or no memory for none); else what the record holds; else a warning that
+    // the data ended early.
+    LibraryReport CauseOfFailure(const std::vector<LibraryReport>& handed) const
+    {
+        const auto error = std::find_if(handed.begin(), handed.end(), [](const LibraryReport& report) {
+            return report.severity >= ErrorException && report.severity < FatalErrorException;
+        });
+        if (error != handed.end())
+            return *error;
+        LibraryReport recorded;
+        Tell(&recorded);
+        if (recorded.severity != UndefinedException)
+            return recorded;
+        return MissingData(handed).value_or(LibraryReport{});
+    }
+
 private:
     ImageInfo* m_info;
     ExceptionInfo* m_exception;
@@ -156,23 +174,6 @@ ImagePtr ProbeImage(const std::string& path, bool pingOnly, LibraryReport* repor
 }
 
 namespace {
-
-// Why a convert command failed: the first error it handed over, as the errors after it follow
-// from it (a reader's damaged data leaves an empty picture, whose writer then finds no pixels or
-// no memory for none); else what its record holds; else a warning that the data ended early.
-LibraryReport CauseOfFailure(const std::vector<LibraryReport>& handed, const CallContext& call)
-{
-    const auto error = std::find_if(handed.begin(), handed.end(), [](const LibraryReport& report) {
-        return report.severity >= ErrorException && report.severity < FatalErrorException;
-    });
-    if (error != handed.end())
-        return *error;
-    LibraryReport recorded;
-    call.Tell(&recorded);
-    if (recorded.severity != UndefinedException)
-        return recorded;
-    return call.MissingData(handed).value_or(LibraryReport{});
-}
 
 MagickBooleanType GoOnUnlessAbandoned(const char*, const MagickOffsetType, const MagickSizeType, void* abandon)
 {
@@ -209,7 +210,7 @@ bool RunConvertCommand(const std::vector<std::string>& args, LibraryReport* repo
     t_callReports = nullptr;
     if (status != MagickTrue) {
         if (report)
-            *report = CauseOfFailure(handed, call);
+            *report = call.CauseOfFailure(handed);
         return false;
     }
     std::optional<LibraryReport> missing = call.MissingData(handed);
