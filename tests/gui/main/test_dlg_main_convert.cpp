@@ -24,6 +24,8 @@
 #include "gui/main/dlg_main_ids.h"
 #include "gui/run/dlg_convert.h"
 #include "gui/run/dlg_overwrite.h"
+#include "gui/run/run_dialog_ids.h"
+#include "core/run/overwrite_answer.h"
 #include "core/imaging/imaging_bridge.h"
 #include "gui/platform/dialog_builder.h"
 #include "core/settings/project_store.h"
@@ -68,11 +70,11 @@ public:
             QWidget* modal = QApplication::activeModalWidget();
             if (auto* question = qobject_cast<CDlgOverwrite*>(modal)) {
                 ++questions;
-                QTest::mouseClick(DlgItem<QPushButton>(question, 1046), Qt::LeftButton);
+                QTest::mouseClick(DlgItem<QPushButton>(question, OverwriteButtonId(OverwriteAnswer::YesToAll)), Qt::LeftButton);
             } else if (auto* progress = qobject_cast<CDlgConvert*>(modal); progress && progress->IsDone()) {
                 succeeded = progress->Succeeded();
                 failed = progress->Failed();
-                QTest::mouseClick(DlgItem<QPushButton>(progress, 1037), Qt::LeftButton);
+                QTest::mouseClick(DlgItem<QPushButton>(progress, IDC_CONVERT_CANCEL), Qt::LeftButton);
             }
         });
         m_timer.start(5);
