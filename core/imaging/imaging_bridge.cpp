@@ -235,18 +235,16 @@ struct TaggedReason {
     ExceptionType severity;
     std::string_view tag;
     FailureKind kind;
-    FailureLimit limit;
 };
 
 constexpr TaggedReason kTaggedReasons[] = {
     // Its JPEG reader's cap on the scans of a progressive file.
-    {CorruptImageError, "too many scans", FailureKind::TooManyScans, FailureLimit::None},
+    {CorruptImageError, "too many scans", FailureKind::TooManyScans},
     // Its cap on the problems one call records, which only a file damaged in many places meets
     // (a resource limit by type, though it says nothing of memory).
-    {ResourceLimitWarning, "TooManyExceptions", FailureKind::DamagedData, FailureLimit::None},
-    // An allocation that failed: the tag, and the words its message table gives it.
-    {ResourceLimitError, "MemoryAllocationFailed", FailureKind::TooLarge, FailureLimit::Memory},
-    {ResourceLimitError, "memory allocation failed", FailureKind::TooLarge, FailureLimit::Memory},
+    {ResourceLimitWarning, "TooManyExceptions", FailureKind::DamagedData},
+    // Not "memory allocation failed": its GIF reader says that of its cap on the frames of a file
+    // too, so those words stay the library's.
 };
 
 const TaggedReason* TaggedReasonOf(const LibraryReport& report)
@@ -264,9 +262,9 @@ Failure LibraryFailure(const LibraryReport& report, FailureKind otherwise,
 {
     if (!IsUsefulLibraryText(report.text))
         return {.kind = otherwise, .severity = report.severity};
-    // Words of ours stand for these: the library's name the tag, not what it means to the user.
+    // Words of ours stand for these: the library's only name the tag, not what it means to the user.
     if (const TaggedReason* tagged = TaggedReasonOf(report))
-        return {.kind = tagged->kind, .severity = report.severity, .limit = tagged->limit};
+        return {.kind = tagged->kind, .severity = report.severity};
     const FailureKind kind = KindOfSeverity(report.severity);
     return {.kind = kind == FailureKind::None ? otherwise : kind,
             .severity = report.severity,
