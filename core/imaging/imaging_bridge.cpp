@@ -112,9 +112,9 @@ public:
     // intact camera file gives warnings of the same type.
     std::optional<LibraryReport> MissingData(const std::vector<LibraryReport>& handled) const
     {
-        for (const LibraryReport& warning : handled)
-            if (SaysDataIsMissing(warning.text))
-                return warning;
+        for (const LibraryReport& report : handled)
+            if (SaysDataIsMissing(report.text))
+                return report;
         if (!m_exception || !m_exception->exceptions)
             return std::nullopt;
         auto* list = static_cast<LinkedListInfo*>(m_exception->exceptions);

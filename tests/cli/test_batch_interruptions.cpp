@@ -103,7 +103,8 @@ TEST_F(KestrovaBatchTest, AFullDiskStopsTheRunWithOneMessageAndExit1)
     EXPECT_EQ(outcome.exitCode, 1) << outcome.err;
     EXPECT_EQ(outcome.LastLine(), "Succeeds:0, Fails:1");
     EXPECT_NE(outcome.err.find("kestrova-batch: the disk of " + Out() + " is full ("), std::string::npos) << outcome.err;
-    EXPECT_EQ(outcome.err.find("not converted: " + small), std::string::npos) << "a file after the full disk was tried";
+    EXPECT_EQ(outcome.err.find("not converted: " + small), std::string::npos)
+        << "a file after the full disk was tried";
     EXPECT_NE(outcome.err.find("kestrova-batch: not started: " + small + "\n"), std::string::npos) << outcome.err;
 }
 
@@ -226,9 +227,9 @@ TEST_F(KestrovaBatchTest, AFileSizeLimitFailsOnlyTheFileThatPassesIt)
     EXPECT_EQ(outcome.exitCode, 1);
     EXPECT_EQ(outcome.LastLine(), "Succeeds:1, Fails:1");
     // 100 blocks, of 512 or 1024 bytes as the shell counts them.
-    const std::string reason = ": the output is over the file-size limit of ";
-    EXPECT_TRUE(outcome.err.starts_with("kestrova-batch: not converted: " + big + reason + "51200 bytes (ulimit -f)\n") ||
-                outcome.err.starts_with("kestrova-batch: not converted: " + big + reason + "102400 bytes (ulimit -f)\n"))
+    const std::string line = "kestrova-batch: not converted: " + big + ": the output is over the file-size limit of ";
+    EXPECT_TRUE(outcome.err.starts_with(line + "51200 bytes (ulimit -f)\n") ||
+                outcome.err.starts_with(line + "102400 bytes (ulimit -f)\n"))
         << outcome.err;
     EXPECT_EQ(Width(Out("small.bmp")), 40);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Out()), std::filesystem::directory_iterator()), 1);
