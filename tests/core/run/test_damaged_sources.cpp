@@ -34,7 +34,7 @@ std::vector<Segment> SegmentsOf(const std::string& jpeg)
     return segments;
 }
 
-const Segment& Last(const std::vector<Segment>& segments, unsigned char marker)
+Segment Last(const std::vector<Segment>& segments, unsigned char marker)
 {
     return *std::find_if(segments.rbegin(), segments.rend(), [marker](const Segment& s) { return s.marker == marker; });
 }
@@ -66,7 +66,7 @@ std::string WithBogusLaterHuffmanTable(std::string jpeg)
 // The last scan of a progressive JPEG over and over: far more scans than its reader takes.
 std::string WithTooManyScans(const std::string& jpeg)
 {
-    const Segment& scan = Last(SegmentsOf(jpeg), 0xDA);
+    const Segment scan = Last(SegmentsOf(jpeg), 0xDA);
     std::string repeated;
     for (int i = 0; i < 1100; ++i)
         repeated += jpeg.substr(scan.at, scan.end - scan.at);
