@@ -215,7 +215,7 @@ FileResult FileConversion::FailedForSpace()
     const std::optional<unsigned long long> free = FreeBytes(folder);
     m_stopReason = "the disk of " + folder + " is full (" + (free ? std::to_string(*free / 1024) + " KB free; " : "") +
                    m_file.input + " needed more)";
-    return Failed({.kind = FailureKind::DiskFull, .error = ENOSPC});
+    return Failed({.kind = FailureKind::DiskFull, .error = ENOSPC, .path = folder});
 }
 
 std::vector<std::string> FileConversion::ExpectedOutputs() const

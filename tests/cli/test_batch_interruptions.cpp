@@ -12,6 +12,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QString>
 
@@ -60,6 +62,9 @@ TEST_F(KestrovaBatchTest, AFirstSignalStopsTheRunWithTheTotalsAndExits128PlusIts
         EXPECT_EQ(outcome.exitCode, c.exitCode);
         EXPECT_EQ(outcome.LastLine(), c.totals);
         EXPECT_EQ(outcome.out.find("2/2") != std::string::npos, c.laterConverted);
+        EXPECT_EQ(outcome.err.find("kestrova-batch: not started: " + later + "\n") != std::string::npos,
+                  !c.laterConverted)
+            << outcome.err;
         EXPECT_EQ(ReadFileBytes(Out("a.png")), "old");
         EXPECT_EQ(std::filesystem::exists(Out("b.png")), c.laterConverted);
     }
@@ -102,7 +107,38 @@ TEST_F(KestrovaBatchTest, AFullDiskStopsTheRunWithOneMessageAndExit1)
     EXPECT_EQ(outcome.exitCode, 1) << outcome.err;
     EXPECT_EQ(outcome.LastLine(), "Succeeds:0, Fails:1");
     EXPECT_NE(outcome.err.find("kestrova-batch: the disk of " + Out() + " is full ("), std::string::npos) << outcome.err;
-    EXPECT_EQ(outcome.err.find(small), std::string::npos) << "a file after the full disk was tried";
+    EXPECT_EQ(outcome.err.find("not converted: " + small), std::string::npos)
+        << "a file after the full disk was tried";
+    EXPECT_NE(outcome.err.find("kestrova-batch: not started: " + small + "\n"), std::string::npos) << outcome.err;
+}
+
+// Scripts learn which files a stop left alone: one event each, after the last file finished, and
+// their count in the totals, apart from the failed ones.
+TEST_F(KestrovaBatchTest, AStoppedRunNamesTheFilesItDidNotStartInTheJsonProgress)
+{
+    record.askBeforeOverwrite = 1;
+    ASSERT_TRUE(WriteFileBytes(Out("a.png"), "old"));
+    const std::vector<std::string> sources = {Source("a.png"), Source("b.png"), Source("c.png")};
+    QProcess process;
+    std::vector<std::string> args = {"--overwrite", "ask", "--progress", "jsonl", "--settings", SaveRecord()};
+    args.insert(args.end(), sources.begin(), sources.end());
+    Start(process, args);
+    ASSERT_TRUE(WaitForError(process, "overwrite?"));
+    ASSERT_EQ(kill(static_cast<pid_t>(process.processId()), SIGTERM), 0);
+    const Outcome outcome = Finish(process);
+    std::vector<QJsonObject> events;
+    for (const QString& line : QString::fromUtf8(outcome.out).split('\n', Qt::SkipEmptyParts))
+        events.push_back(QJsonDocument::fromJson(line.toUtf8()).object());
+    ASSERT_EQ(events.size(), 5u) << outcome.out;
+    EXPECT_EQ(events[1]["event"].toString(), "finished");
+    for (std::size_t i : {2u, 3u}) {
+        EXPECT_EQ(events[i]["event"].toString(), "not-started");
+        EXPECT_EQ(events[i]["position"].toInt(), static_cast<int>(i));
+        EXPECT_EQ(events[i]["input"].toString().toStdString(), sources[i - 1]);
+        EXPECT_EQ(events[i]["output"].toString().toStdString(), Out(std::filesystem::path(sources[i - 1]).filename()));
+    }
+    EXPECT_EQ(events[4], (QJsonObject{{"event", "totals"}, {"converted", 0}, {"failed", 0}, {"skipped", 1},
+                                      {"not_started", 2}, {"stopped", true}}));
 }
 
 // Loading probes files through links in a private temp folder, which goes when the process ends
@@ -242,7 +278,11 @@ TEST_F(KestrovaBatchTest, AFileSizeLimitFailsOnlyTheFileThatPassesIt)
     const Outcome outcome = Run({"--settings", SaveRecord(), big, small});
     EXPECT_EQ(outcome.exitCode, 1);
     EXPECT_EQ(outcome.LastLine(), "Succeeds:1, Fails:1");
-    EXPECT_TRUE(outcome.err.starts_with("kestrova-batch: not converted: " + big + ": ")) << outcome.err;
+    // 100 blocks, of 512 or 1024 bytes as the shell counts them.
+    const std::string line = "kestrova-batch: not converted: " + big + ": the output is over the file-size limit of ";
+    EXPECT_TRUE(outcome.err.starts_with(line + "51200 bytes (ulimit -f)\n") ||
+                outcome.err.starts_with(line + "102400 bytes (ulimit -f)\n"))
+        << outcome.err;
     EXPECT_EQ(Width(Out("small.bmp")), 40);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Out()), std::filesystem::directory_iterator()), 1);
 }
