@@ -91,6 +91,17 @@ void AddResize(std::vector<std::string>& args, const NewSize& target, int orient
     args.insert(args.end(), {"-resize", SizeText("!%lldx%lld", stored.cx, stored.cy)});
 }
 
+// The library turns a picture by the orientation it holds, which its coders take from the file
+// only for some formats; the header's, read where the library reads none, is told to it first.
+void AddTurn(std::vector<std::string>& args, int orientation)
+{
+    constexpr const char* kOrientationNames[] = {"TopRight", "BottomRight", "BottomLeft", "LeftTop",
+                                                 "RightTop", "RightBottom", "LeftBottom"};
+    if (orientation < 2 || orientation > 8)
+        return;
+    args.insert(args.end(), {"-orient", kOrientationNames[orientation - 2], "-auto-orient"});
+}
+
 void AddColourConversion(std::vector<std::string>& args, const ImageHeader& header, const WriterTraits& writer,
                          bool toSrgb)
 {
@@ -163,8 +174,7 @@ std::vector<std::string> ConvertArguments(const std::string& inputName, const st
             args.push_back("-coalesce");
         AddResize(args, target, header.orientation);
     }
-    if (header.orientation > 1)
-        args.push_back("-auto-orient");
+    AddTurn(args, header.orientation);
     AddColourConversion(args, header, writer, options.toSrgb || options.metadata == MetadataPolicy::RemoveAll);
     if (writer.opaque)
         args.insert(args.end(), {"-background", "white", "-alpha", "remove"});

@@ -13,6 +13,7 @@
 #include "core/imaging/imaging_bridge.h"
 #include "core/imaging/library_thread_share.h"
 #include "core/imaging/output_metadata.h"
+#include "core/imaging/picture_orientation.h"
 #include "core/imaging/raw_image.h"
 #include "core/imaging/registered_image.h"
 #include "core/imaging/source_file.h"
@@ -196,7 +197,7 @@ HeaderResult InProcessDecoder::ReadHeader(const SourceFile& source)
     if (IsCameraRaw(source.Name()))
         return ReadRawFileHeader(source);
     LibraryReport report;
-    const ImagePtr image = ProbeImage(source.Name(), true, &report);
+    const ImagePtr image = ProbeHeader(source.Name(), &report);
     if (!image)
         return {std::nullopt, LibraryFailure(report, FailureKind::Unreadable, {{source.Name(), source.Path()}})};
     ImageHeader header;
@@ -204,8 +205,7 @@ HeaderResult InProcessDecoder::ReadHeader(const SourceFile& source)
     header.height = static_cast<int>(image->rows);
     header.format = FormatName(*image, source);
     header.frames = GetImageListLength(image.get());
-    if (image->orientation > TopLeftOrientation && image->orientation <= LeftBottomOrientation)
-        header.orientation = static_cast<int>(image->orientation);
+    header.orientation = PictureOrientation(*image, source.Name());
     header.cmyk = image->colorspace == CMYKColorspace;
     header.colourProfile = GetImageProfile(image.get(), "icc") != nullptr;
     header.metadata = GetImageProfile(image.get(), "exif") != nullptr || GetImageProfile(image.get(), "xmp") != nullptr;

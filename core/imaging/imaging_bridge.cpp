@@ -150,6 +150,13 @@ ImagePtr ProbeImage(const std::string& path, bool pingOnly, LibraryReport* repor
     return image;
 }
 
+ImagePtr ProbeHeader(const std::string& path, LibraryReport* report)
+{
+    if (ImagePtr pinged = ProbeImage(path, true, report))
+        return pinged;
+    return ProbeImage(path, false, report);
+}
+
 namespace {
 
 MagickBooleanType GoOnUnlessAbandoned(const char*, const MagickOffsetType, const MagickSizeType, void* abandon)

@@ -31,6 +31,12 @@ struct LibraryReport {
 // is taken literally (see LiteralImagePath); the library's text names it as given.
 ImagePtr ProbeImage(const std::string& path, bool pingOnly, LibraryReport* report = nullptr);
 
+// The header of `path` as a ping reads it; where the ping fails, a whole read decides, under the
+// limits the library has. The library's GIF ping insists on every data block of every frame,
+// where its reader stops once a frame's pixels are decoded: a banner whose last frame lacks its
+// closing blocks reads whole but does not ping. `report` tells of the read that decided.
+ImagePtr ProbeHeader(const std::string& path, LibraryReport* report = nullptr);
+
 // Runs the library's convert command over `args` (element 0 is "convert"). True exactly when the
 // library reports success and no warning of the call says that a picture's data ended early (a
 // truncated file the library would fill up with grey); such a warning is then the report. An empty

@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <utility>
 
 #include <sys/stat.h>
 
 #include "core/imaging/colour_profiles.h"
 #include "core/imaging/literal_image_path.h"
+#include "core/imaging/picture_orientation.h"
 
 namespace {
 
@@ -175,15 +177,17 @@ std::optional<PreviewFileKey> PreviewKeyOf(const std::string& path)
 
 std::variant<ImagePtr, PreviewRefusal> DecodeForPreview(const std::string& path, SizeI fit)
 {
-    const ImagePtr header = ProbeImage(path, true);
+    ImagePtr header = ProbeHeader(path);
     if (!header)
         return PreviewRefusal::Unreadable;
+    const int orientation = PictureOrientation(*header, path);
     ImagePtr image;
     if (FitsPreviewBudget(*header)) {
-        image = ProbeImage(path, false);
+        // A header that took a whole read has its pixels already.
+        image = header->ping == MagickTrue ? ProbeImage(path, false) : std::move(header);
     } else {
         // The decoder's size hint applies to the picture as stored.
-        if (header->orientation >= LeftTopOrientation && header->orientation <= LeftBottomOrientation)
+        if (orientation >= LeftTopOrientation)
             fit = {fit.cy, fit.cx};
         const ImagePtr reduced = ReadWithSizeHint(path, fit, true);
         if (!reduced || !FitsPreviewBudget(*reduced))
@@ -192,6 +196,7 @@ std::variant<ImagePtr, PreviewRefusal> DecodeForPreview(const std::string& path,
     }
     if (!image)
         return PreviewRefusal::Unreadable;
+    image->orientation = static_cast<OrientationType>(orientation);
     return FirstFrame(std::move(image));
 }
 

@@ -140,7 +140,7 @@ TEST_F(PictureFidelityTest, TurningComesAfterTheResize)
     header.orientation = 6;
     EXPECT_EQ(ConvertArguments("in", "out.png", header, {{480, 640}, true}),
               (std::vector<std::string>{"convert", "-define", "jpeg:size=1280x960", "in", "-resize", "!640x480",
-                                        "-auto-orient", "out.png"}));
+                                        "-orient", "RightTop", "-auto-orient", "out.png"}));
 }
 
 // A GIF whose later frames are 10 x 10 patches over a 40 x 40 first frame: every output frame
