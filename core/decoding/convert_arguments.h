@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,11 @@ bool IsAnimation(const ImageHeader& header);
 // hint ("-define jpeg:size=" twice the new size), so that the decoder scales by a power of its DCT
 // and the resize still filters from at least twice the pixels it writes: the output has the same
 // size, is visually the same, and costs a fraction of the time and memory.
+// The size the JPEG decoder of ConvertArguments is asked to scale the source towards while it
+// decodes (the "-define jpeg:size=" hint), none when it decodes the picture whole.
+std::optional<SizeI> DecodeSizeHint(const std::string& outputName, const ImageHeader& header, NewSize upright,
+                                    const std::vector<NewSize>& uprightPages = {});
+
 std::vector<std::string> ConvertArguments(const std::string& inputName, const std::string& outputName,
                                           const ImageHeader& header, NewSize upright,
                                           const std::vector<NewSize>& uprightPages = {},

@@ -93,6 +93,28 @@ std::vector<NewSize> PageTargets(const ImageHeader& header, const ProjectConfig&
     return targets;
 }
 
+// A source past the library's limits as the decoder would hold it, refused from its header before
+// a pixel is decoded: the library keeps to its area limit by moving the pixels to its disk cache,
+// and would spend minutes decoding a picture it then cannot convert. A JPEG that its decoder
+// scales down on the way (see DecodeSizeHint) counts at that size, as a ping with the hint tells.
+Failure SizeRefusal(const ConvertOrder& order, const NewSize& newSize)
+{
+    Failure failure = SizePolicyFailure(order.header);
+    const std::optional<SizeI> hint =
+        failure ? DecodeSizeHint(order.stagedName, order.header, newSize, PageTargets(order.header, order.record))
+                : std::nullopt;
+    if (!hint)
+        return failure;
+    const ImagePtr scaled = ProbeImageScaled(order.source.Name(), true, static_cast<std::size_t>(hint->cx),
+                                             static_cast<std::size_t>(hint->cy));
+    if (!scaled)
+        return failure;
+    ImageHeader decoded = order.header;
+    decoded.width = static_cast<int>(scaled->columns);
+    decoded.height = static_cast<int>(scaled->rows);
+    return SizePolicyFailure(decoded);
+}
+
 // Camera raw files go to LibRaw: the library's own raw coders only hand them to an outside program.
 bool IsCameraRaw(const std::string& name)
 {
@@ -165,8 +187,6 @@ ConvertOutcome RunConversion(const ConvertOrder& order, const std::string& input
         return SettleMetadata(order, keep);
     if (writeError == ENOSPC || SaysDiskIsFull(report))
         return {false, {.kind = FailureKind::DiskFull, .error = ENOSPC, .severity = report.severity}};
-    if (Failure policy = SizePolicyFailure(order.header))
-        return {false, std::move(policy)};
     return {false, ConversionFailure(report, {{order.stagedName, order.outputPath}, {inputName, order.source.Path()}})};
 }
 
@@ -231,6 +251,8 @@ ConvertOutcome InProcessDecoder::Convert(const ConvertOrder& order, const std::a
     const NewSize newSize = ComputeNewSize(order.record, upright.cx, upright.cy);
     if (IsCameraRaw(order.source.Name()))
         return ConvertRaw(order, upright, newSize, abandon);
+    if (Failure refusal = SizeRefusal(order, newSize))
+        return {false, std::move(refusal)};
     return RunConversion(order, order.source.Name(),
                          ConvertArguments(order.source.Name(), order.stagedName, order.header, newSize,
                                           PageTargets(order.header, order.record), order.options),

@@ -129,7 +129,10 @@ private:
 
 }  // namespace
 
-ImagePtr ProbeImage(const std::string& path, bool pingOnly, LibraryReport* report)
+namespace {
+
+// ProbeImage, with the JPEG decoder asked to scale towards `sizeHint` ("WxH") where given.
+ImagePtr Probe(const std::string& path, bool pingOnly, const char* sizeHint, LibraryReport* report)
 {
     if (report)
         *report = {};
@@ -137,7 +140,7 @@ ImagePtr ProbeImage(const std::string& path, bool pingOnly, LibraryReport* repor
     if (literal.Name().empty())
         return nullptr;
     CallContext call;
-    if (!call.Valid())
+    if (!call.Valid() || (sizeHint && SetImageOption(call.Info(), "jpeg:size", sizeHint) != MagickTrue))
         return nullptr;
     CopyMagickString(call.Info()->filename, literal.Name().c_str(), MaxTextExtent);
     ImagePtr image(pingOnly ? PingImage(call.Info(), call.Exception()) : ReadImage(call.Info(), call.Exception()));
@@ -148,6 +151,19 @@ ImagePtr ProbeImage(const std::string& path, bool pingOnly, LibraryReport* repor
         report->text = WithUserNames(std::move(report->text), {{literal.Name(), path}});
     }
     return image;
+}
+
+}  // namespace
+
+ImagePtr ProbeImage(const std::string& path, bool pingOnly, LibraryReport* report)
+{
+    return Probe(path, pingOnly, nullptr, report);
+}
+
+ImagePtr ProbeImageScaled(const std::string& path, bool pingOnly, std::size_t width, std::size_t height)
+{
+    const std::string hint = std::to_string(width) + "x" + std::to_string(height);
+    return Probe(path, pingOnly, hint.c_str(), nullptr);
 }
 
 ImagePtr ProbeHeader(const std::string& path, LibraryReport* report)

@@ -8,7 +8,6 @@
 #include <sys/stat.h>
 
 #include "core/imaging/colour_profiles.h"
-#include "core/imaging/literal_image_path.h"
 #include "core/imaging/picture_orientation.h"
 
 namespace {
@@ -55,19 +54,7 @@ bool FitsPreviewBudget(const Image& images)
 // their header still states the full size and the caller refuses them before the read.
 ImagePtr ReadWithSizeHint(const std::string& path, SizeI hint, bool pingOnly)
 {
-    const LiteralImagePath literal(path);
-    const ImageInfoPtr info(AcquireImageInfo());
-    if (literal.Name().empty() || !info)
-        return nullptr;
-    const std::string size = std::to_string(hint.cx) + "x" + std::to_string(hint.cy);
-    if (SetImageOption(info.get(), "jpeg:size", size.c_str()) != MagickTrue)
-        return nullptr;
-    CopyMagickString(info->filename, literal.Name().c_str(), MaxTextExtent);
-    const ExceptionRecord exception;
-    ImagePtr image(pingOnly ? PingImage(info.get(), exception.Get()) : ReadImage(info.get(), exception.Get()));
-    if (image && (image->columns == 0 || image->rows == 0))
-        image.reset();
-    return image;
+    return ProbeImageScaled(path, pingOnly, static_cast<std::size_t>(hint.cx), static_cast<std::size_t>(hint.cy));
 }
 
 ImagePtr FirstFrame(ImagePtr image)
