@@ -127,10 +127,6 @@ private:
     ExceptionInfo* m_exception;
 };
 
-}  // namespace
-
-namespace {
-
 // ProbeImage, with the JPEG decoder asked to scale towards `sizeHint` ("WxH") where given.
 ImagePtr Probe(const std::string& path, bool pingOnly, const char* sizeHint, LibraryReport* report)
 {
