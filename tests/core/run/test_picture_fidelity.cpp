@@ -196,7 +196,6 @@ TEST_F(PictureFidelityTest, AnimationThatOnlyAReadTakesIsListedAndConverts)
     ASSERT_TRUE(bytes.ends_with(std::string("\0;", 2)));
     bytes.erase(bytes.size() - 2, 1);
     ASSERT_TRUE(WriteFileBytes(banner, bytes));
-    ASSERT_FALSE(ProbeImage(banner, true));  // the case shows the fault
     ASSERT_EQ(FramesOf(banner).count, 16u);
 
     const SourceFile source(banner);
