@@ -1,7 +1,6 @@
 #include "core/imaging/picture_orientation.h"
 
 #include <exception>
-#include <string_view>
 
 #include <exiv2/exiv2.hpp>
 
@@ -44,7 +43,5 @@ int PictureOrientation(const Image& image, const std::string& name)
 {
     if (image.orientation != UndefinedOrientation)
         return IsOrientation(image.orientation) ? static_cast<int>(image.orientation) : 1;
-    if (std::string_view(image.magick) == "HEIC")
-        return 1;
     return MetadataOrientation(name);
 }

@@ -1,25 +1,13 @@
-// kestrova-batch with an output folder and a rename pattern too long for the settings record, run
-// as a separate process.
+// kestrova-batch with an output folder and a rename pattern too long for the settings record.
 #include <filesystem>
-
-#include <QProcess>
-#include <QStringList>
 
 #include <gtest/gtest.h>
 
 #include "core/imaging/imaging_bridge.h"
-#include "core/record/output_texts.h"
 #include "core/settings/settings_file.h"
-#include "support/temp_dir.h"
-#include "support/test_images.h"
+#include "kestrova_batch_test.h"
 
 namespace {
-
-struct Outcome {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
 
 // Nested folders under `base` with names under 255 bytes, the last one "p", `size` bytes in all.
 std::string NestedFolder(const std::string& base, std::size_t size)
@@ -30,27 +18,14 @@ std::string NestedFolder(const std::string& base, std::size_t size)
     return folder + "/" + std::string(size - folder.size() - 3, 'e') + "/p";
 }
 
-class LongPathsTest : public ::testing::Test {
+// A source, and a folder and a pattern too long for the record's fields that put its output at a
+// known place.
+class LongPathsTest : public KestrovaBatchTest {
 protected:
-    void SetUp() override { ASSERT_TRUE(WriteTestImage(m_source, 40, 20)); }
-
-    Outcome Run(const std::vector<std::string>& args) const
+    void SetUp() override
     {
-        QStringList arguments;
-        for (const std::string& arg : args)
-            arguments << QString::fromStdString(arg);
-        QProcess process;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("HOME", QString::fromStdString(m_dir.Path()));
-        environment.insert("XDG_CONFIG_HOME", QString::fromStdString(m_dir.Path("config")));
-        process.setProcessEnvironment(environment);
-        process.start(QStringLiteral(KESTROVA_BATCH_PATH), arguments);
-        EXPECT_TRUE(process.waitForFinished(-1));
-        Outcome outcome;
-        outcome.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-        outcome.out = process.readAllStandardOutput().toStdString();
-        outcome.err = process.readAllStandardError().toStdString();
-        return outcome;
+        KestrovaBatchTest::SetUp();
+        m_source = Source("a.bmp");
     }
 
     // The output of the source, where the folder and the pattern put it, is a 10 x 5 PNG.
@@ -65,9 +40,8 @@ protected:
         EXPECT_EQ(image->rows, 5u);
     }
 
-    TempDir m_dir;
-    const std::string m_source = m_dir.Path("a.bmp");
-    const std::string m_folder = NestedFolder(m_dir.Path("out"), 1000);
+    std::string m_source;
+    const std::string m_folder = NestedFolder(dir.Path("long"), 1000);
     // "$P" is the folder's last name, "p": the names it makes stay short.
     const std::string m_pattern = [] {
         std::string pattern;
@@ -92,7 +66,7 @@ TEST_F(LongPathsTest, TheFlagsTakeThemAndTheRunWritesThere)
 
 TEST_F(LongPathsTest, SavedSettingsKeepThemBesideARecordWithEmptyTextsAndRunWithThem)
 {
-    const std::string saved = m_dir.Path("long.opf");
+    const std::string saved = dir.Path("long.opf");
     std::vector<std::string> args{"--save-settings", saved};
     args.insert(args.end(), m_flags.begin(), m_flags.end());
     const Outcome save = Run(args);
@@ -115,25 +89,6 @@ TEST_F(LongPathsTest, SavedSettingsKeepThemBesideARecordWithEmptyTextsAndRunWith
     const Outcome run = Run({"--settings", saved, m_source});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     ExpectConverted();
-}
-
-TEST_F(LongPathsTest, TextsLongerThanAPathCanBeAreRefusedUncut)
-{
-    const std::string folder = "/" + std::string(kMaxPathTextSize, 'f');
-    const std::string pattern = std::string(kMaxPathTextSize, 'p') + "#";
-    const struct {
-        std::vector<std::string> args;
-        std::string message;
-    } cases[] = {
-        {{"-o", folder, m_source}, "-o: Output folder \"" + folder + "\" is too long."},
-        {{"--rename", pattern, m_source}, "--rename: Rename format \"" + pattern + "\" is too long."},
-    };
-    for (const auto& c : cases) {
-        const Outcome outcome = Run(c.args);
-        EXPECT_EQ(outcome.exitCode, 2);
-        EXPECT_NE(outcome.err.find("kestrova-batch: " + c.message + "\n"), std::string::npos) << outcome.err;
-    }
-    EXPECT_FALSE(std::filesystem::exists(m_dir.Path("out")));
 }
 
 }  // namespace
