@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <map>
+#include <optional>
 
 #include "core/decoding/operation_arguments.h"
 #include "core/imaging/colour_profiles.h"
@@ -71,26 +72,40 @@ std::string SizeText(const char* format, std::int64_t width, std::int64_t height
     return text;
 }
 
-// `target` is the size of the picture as stored after the cut, which keeps `kept` of each stored
-// side: the hint asks for the whole picture at the scale that gives the cut part that size.
-void AddSizeHint(std::vector<std::string>& args, const ImageHeader& header, SizeI target, SizeI kept)
-{
-    // In 64 bits: twice a target near the int limit must not wrap into a small hint.
-    const std::int64_t hintWidth = target.cx * kShrinkOnLoadFactor * header.width / std::max(kept.cx, 1);
-    const std::int64_t hintHeight = target.cy * kShrinkOnLoadFactor * header.height / std::max(kept.cy, 1);
-    if (header.format == "JPEG" && hintWidth * kShrinkOnLoadFactor <= header.width &&
-        hintHeight * kShrinkOnLoadFactor <= header.height) {
-        args.push_back("-define");
-        args.push_back(SizeText("jpeg:size=%lldx%lld", hintWidth, hintHeight));
-    }
-}
-
 // Whether the picture as stored lies on its side against the size a plan resizes to: the EXIF
 // orientation and the plan's own turn each swap the sides.
 int StoredOrientation(const ImageHeader& header, const PicturePlan& plan)
 {
     const bool sideways = TurnsSideways(header.orientation) != (plan.quarterTurns % 2 == 1);
     return sideways ? 6 : 1;
+}
+
+// The hint for a JPEG decoder to scale towards while decoding, for the picture's `target` as it
+// shows; none when the decoder would not at least halve it. The hint asks for the whole picture at
+// the scale that gives the part the plan's cut keeps that size.
+std::optional<SizeI> HintFor(const ImageHeader& header, const PicturePlan& plan, const NewSize& target)
+{
+    if (!target.resizeNeeded || header.format != "JPEG")
+        return std::nullopt;
+    const SizeI stored = Turned(target.size, StoredOrientation(header, plan));
+    const SizeI kept = Turned(plan.cutSize, header.orientation);
+    // In 64 bits: twice a target near the int limit must not wrap into a small hint.
+    const std::int64_t hintWidth = stored.cx * kShrinkOnLoadFactor * header.width / std::max(kept.cx, 1);
+    const std::int64_t hintHeight = stored.cy * kShrinkOnLoadFactor * header.height / std::max(kept.cy, 1);
+    if (hintWidth * kShrinkOnLoadFactor > header.width || hintHeight * kShrinkOnLoadFactor > header.height)
+        return std::nullopt;
+    return SizeI{static_cast<int>(hintWidth), static_cast<int>(hintHeight)};
+}
+
+bool IsPaged(const ImageHeader& header, const std::vector<PicturePlan>& pages)
+{
+    return !pages.empty() && pages.size() == header.pageSizes.size();
+}
+
+// The plan's resize within what the writer holds.
+NewSize BoundedTarget(const PicturePlan& plan, const WriterTraits& writer)
+{
+    return Bounded(plan.resize, Turned(plan.cutSize, plan.quarterTurns % 2 ? 6 : 1), writer);
 }
 
 // The cut, the filter, the resize and its sharpening, on the picture as stored before it is turned.
@@ -104,6 +119,17 @@ void AddResize(std::vector<std::string>& args, const PicturePlan& plan, const Ne
     AddFilter(args, options.filter);
     args.insert(args.end(), {"-resize", SizeText("!%lldx%lld", stored.cx, stored.cy)});
     AddSharpen(args, plan, options.sharpen);
+}
+
+// The library turns a picture by the orientation it holds, which its coders take from the file
+// only for some formats; the header's, read where the library reads none, is told to it first.
+void AddTurn(std::vector<std::string>& args, int orientation)
+{
+    constexpr const char* kOrientationNames[] = {"TopRight", "BottomRight", "BottomLeft", "LeftTop",
+                                                 "RightTop", "RightBottom", "LeftBottom"};
+    if (orientation < 2 || orientation > 8)
+        return;
+    args.insert(args.end(), {"-orient", kOrientationNames[orientation - 2], "-auto-orient"});
 }
 
 void AddColourConversion(std::vector<std::string>& args, const ImageHeader& header, const WriterTraits& writer,
@@ -156,13 +182,21 @@ bool IsAnimation(const ImageHeader& header)
     return header.frames > 1 && (header.format == "GIF" || header.format == "WEBP");
 }
 
+std::optional<SizeI> DecodeSizeHint(const std::string& outputName, const ImageHeader& header, const PicturePlan& plan,
+                                    const std::vector<PicturePlan>& pages)
+{
+    if (IsPaged(header, pages))
+        return std::nullopt;
+    return HintFor(header, plan, BoundedTarget(plan, TraitsOf(outputName)));
+}
+
 std::vector<std::string> ConvertArguments(const std::string& inputName, const std::string& outputName,
                                           const ImageHeader& header, const PicturePlan& plan,
                                           const std::vector<PicturePlan>& pages, const OutputOptions& options)
 {
     const WriterTraits writer = TraitsOf(outputName);
     std::vector<std::string> args{"convert"};
-    if (!pages.empty() && pages.size() == header.pageSizes.size()) {
+    if (IsPaged(header, pages)) {
         for (std::size_t page = 0; page < pages.size(); ++page) {
             args.insert(args.end(), {"(", inputName + "[" + std::to_string(page) + "]"});
             const SizeI source = Turned(header.pageSizes[page], header.orientation);
@@ -170,18 +204,15 @@ std::vector<std::string> ConvertArguments(const std::string& inputName, const st
             args.push_back(")");
         }
     } else {
-        const SizeI cut = Turned(plan.cutSize, plan.quarterTurns % 2 ? 6 : 1);
-        const NewSize target = Bounded(plan.resize, cut, writer);
-        if (target.resizeNeeded)
-            AddSizeHint(args, header, Turned(target.size, StoredOrientation(header, plan)),
-                        Turned(plan.cutSize, header.orientation));
+        const NewSize target = BoundedTarget(plan, writer);
+        if (const std::optional<SizeI> hint = HintFor(header, plan, target))
+            args.insert(args.end(), {"-define", SizeText("jpeg:size=%lldx%lld", hint->cx, hint->cy)});
         args.push_back(inputName);
         if (IsAnimation(header))
             args.push_back("-coalesce");
         AddResize(args, plan, target, header, options);
     }
-    if (header.orientation > 1)
-        args.push_back("-auto-orient");
+    AddTurn(args, header.orientation);
     AddTurns(args, plan);
     AddBoxFinish(args, plan, options.padColour);
     AddColourConversion(args, header, writer, options.toSrgb || options.metadata == MetadataPolicy::RemoveAll);

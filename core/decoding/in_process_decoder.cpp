@@ -17,6 +17,7 @@
 #include "core/imaging/imaging_bridge.h"
 #include "core/imaging/library_thread_share.h"
 #include "core/imaging/output_metadata.h"
+#include "core/imaging/picture_orientation.h"
 #include "core/imaging/raw_image.h"
 #include "core/imaging/registered_image.h"
 #include "core/imaging/size_limits.h"
@@ -69,6 +70,27 @@ std::vector<PicturePlan> PagePlans(const ConvertOrder& order)
     for (const SizeI page : order.header.pageSizes)
         plans.push_back(PlanPicture(order.record, order.options, Turned(page, order.header.orientation)));
     return plans;
+}
+
+// A source past the library's limits as the decoder would hold it, refused from its header before
+// a pixel is decoded: the library keeps to its area limit by moving the pixels to its disk cache,
+// and would spend minutes decoding a picture it then cannot convert. A JPEG that its decoder
+// scales down on the way (see DecodeSizeHint) counts at that size, as a ping with the hint tells.
+Failure SizeRefusal(const ConvertOrder& order, const PicturePlan& plan, const std::vector<PicturePlan>& pages)
+{
+    Failure failure = SizePolicyFailure(order.header);
+    const std::optional<SizeI> hint =
+        failure ? DecodeSizeHint(order.stagedName, order.header, plan, pages) : std::nullopt;
+    if (!hint)
+        return failure;
+    const ImagePtr scaled = ProbeImageScaled(order.source.Name(), true, static_cast<std::size_t>(hint->cx),
+                                             static_cast<std::size_t>(hint->cy));
+    if (!scaled)
+        return failure;
+    ImageHeader decoded = order.header;
+    decoded.width = static_cast<int>(scaled->columns);
+    decoded.height = static_cast<int>(scaled->rows);
+    return SizePolicyFailure(decoded);
 }
 
 // Who decodes a source: the library, or a decoder of ours where the library's falls short.
@@ -185,8 +207,6 @@ ConvertOutcome RunConversion(const ConvertOrder& order, const std::string& input
         return {false, {.kind = FailureKind::DiskFull, .error = ENOSPC, .severity = report.severity}};
     if (const std::optional<std::uint64_t> limit = ReachedFileSizeLimit(order.stagedName))
         return {false, {.kind = FailureKind::FileSizeLimit, .error = EFBIG, .allowed = *limit}};
-    if (Failure policy = SizePolicyFailure(order.header))
-        return {false, std::move(policy)};
     return {false, ConversionFailure(report, {{order.stagedName, order.outputPath}, {inputName, order.source.Path()}})};
 }
 
@@ -258,7 +278,7 @@ HeaderResult InProcessDecoder::ReadHeader(const SourceFile& source)
         break;
     }
     LibraryReport report;
-    const ImagePtr image = ProbeImage(source.Name(), true, &report);
+    const ImagePtr image = ProbeHeader(source.Name(), &report);
     if (!image)
         return {std::nullopt, LibraryFailure(report, FailureKind::Unreadable, {{source.Name(), source.Path()}})};
     ImageHeader header;
@@ -266,8 +286,7 @@ HeaderResult InProcessDecoder::ReadHeader(const SourceFile& source)
     header.height = static_cast<int>(image->rows);
     header.format = image->magick;
     header.frames = GetImageListLength(image.get());
-    if (image->orientation > TopLeftOrientation && image->orientation <= LeftBottomOrientation)
-        header.orientation = static_cast<int>(image->orientation);
+    header.orientation = PictureOrientation(*image, source.Name());
     header.cmyk = image->colorspace == CMYKColorspace;
     header.colourProfile = GetImageProfile(image.get(), "icc") != nullptr;
     header.metadata = GetImageProfile(image.get(), "exif") != nullptr || GetImageProfile(image.get(), "xmp") != nullptr;
@@ -300,9 +319,12 @@ ConvertOutcome InProcessDecoder::Convert(const ConvertOrder& order, const std::a
     case Decoder::Library:
         break;
     }
+    const std::vector<PicturePlan> pages = PagePlans(order);
+    if (Failure refusal = SizeRefusal(order, plan, pages))
+        return {false, std::move(refusal)};
     return RunConversion(order, order.source.Name(),
-                         ConvertArguments(order.source.Name(), order.stagedName, order.header, plan,
-                                          PagePlans(order), order.options),
+                         ConvertArguments(order.source.Name(), order.stagedName, order.header, plan, pages,
+                                          order.options),
                          abandon);
 }
 
