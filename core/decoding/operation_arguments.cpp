@@ -111,6 +111,11 @@ void AddTurns(std::vector<std::string>& args, const PicturePlan& plan)
 
 void AddBoxFinish(std::vector<std::string>& args, const PicturePlan& plan, const std::string& padColour)
 {
+    if (plan.box == BoxMode::Fit)
+        return;
+    // The library's transverse turn (orientation 7) leaves a page offset behind, which the gravity
+    // of the cut would count from.
+    args.push_back("+repage");
     const std::string box = SizeText(plan.extent.cx, plan.extent.cy);
     if (plan.box == BoxMode::Fill)
         args.insert(args.end(), {"-gravity", GravityOf(plan.anchor), "-crop", box + "+0+0", "+repage", "+gravity"});

@@ -62,26 +62,6 @@ protected:
         record.newHeight = height;
         SetFieldText(record.outputFormat.extension, format);
     }
-
-    // The outputs of one source run alone.
-    std::vector<std::string> Convert(const std::string& source)
-    {
-        target = RecordingObserver{};
-        Run({source});
-        if (target.finished.size() != 1 || target.finished[0].outcome != FileOutcome::Converted) {
-            ADD_FAILURE() << source << ": " << (target.finished.empty() ? "no result" : FailureText(target.finished[0].failure));
-            return {};
-        }
-        return target.finished[0].written;
-    }
-
-    std::string Make(const std::string& name, std::vector<std::string> args)
-    {
-        args.insert(args.begin(), "convert");
-        args.push_back(In(name));
-        EXPECT_TRUE(RunConvertCommand(args)) << name;
-        return In(name);
-    }
 };
 
 // A 60 x 40 picture stored with a red mark in its top left corner, tagged with each orientation:
