@@ -28,6 +28,7 @@
 #include "gui/filelist/dlg_load_files.h"
 #include "gui/main/dlg_main_ids.h"
 #include "gui/main/dlg_output_options.h"
+#include "gui/main/dlg_picture_options.h"
 #include "gui/platform/dialog_builder.h"
 #include "gui/platform/message_box.h"
 #include "gui/platform/screen_fit.h"
@@ -102,6 +103,7 @@ CDlgMain::CDlgMain(QWidget* parent)
         {IDC_SAVE_SETTING, &CDlgMain::OnSaveSetting},
         {IDC_LOAD_SETTING, &CDlgMain::OnLoadSetting},
         {IDC_OUTPUT_OPTIONS, &CDlgMain::OnOutputOptions},
+        {IDC_PICTURE_OPTIONS, &CDlgMain::OnPictureOptions},
     };
     for (const auto& [id, handler] : commands)
         connect(DlgItem<QPushButton>(this, id), &QPushButton::clicked, this, handler);
@@ -348,4 +350,10 @@ void CDlgMain::OnOutputOptions()
 {
     if (OutputOptions* options = ProjectStore::Instance().GetCurrentOptions())
         CDlgOutputOptions(*options, this).exec();
+}
+
+void CDlgMain::OnPictureOptions()
+{
+    if (OutputOptions* options = ProjectStore::Instance().GetCurrentOptions())
+        CDlgPictureOptions(*options, this).exec();
 }
