@@ -72,6 +72,11 @@ const QHash<int, const char*>& Table()
         {IDS_PREVIEW_TOO_LARGE, "Too large to preview"},
         {IDS_OPEN_FOLDER_FAILED, "No file manager could be started to open the folder \"%s\"."},
         {IDS_NOT_CONVERTED, "These files were not converted:"},
+        // %1 the factor as shown, %2 the same as a plain number, %3 x %4 the example's new size,
+        // %5 the number as a percent, %6 the factor that percent is.
+        {IDS_SCALE_LARGE_ASK,
+         "%1 makes each side %2 times larger: 100 x 80 becomes %3 x %4.\r\n\r\n"
+         "Did you mean %5 percent? Yes uses %6 instead, No keeps %1, Cancel converts nothing."},
         {IDS_APP_TITLE, "Kestrova"},
     };
     return table;

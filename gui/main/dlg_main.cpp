@@ -1,6 +1,7 @@
 #include "gui/main/dlg_main.h"
 
 #include <algorithm>
+#include <optional>
 
 #include <QAction>
 #include <QCloseEvent>
@@ -17,6 +18,7 @@
 
 #include "core/options/binding_values.h"
 #include "core/options/exchange_direction.h"
+#include "core/options/scale_question.h"
 #include "core/platform/path_text.h"
 #include "core/resources/string_table.h"
 #include "core/run/run_job.h"
@@ -252,7 +254,7 @@ void CDlgMain::OnConvert()
         Refuse(refusals.front());
         return;
     }
-    if (!CheckSettings(*record, *fileList))
+    if (!CheckSettings(*record, *fileList) || !ConfirmScale(*record))
         return;
     // Stored before the run, histories included, so a crash or a killed session during it loses
     // nothing the user set.
@@ -283,6 +285,25 @@ bool CDlgMain::CheckSettings(ProjectConfig& record, const std::vector<std::strin
     if (QWidget* target = FocusTarget(check.focus))
         FocusRefused(target);
     return false;
+}
+
+bool CDlgMain::ConfirmScale(ProjectConfig& record)
+{
+    const std::optional<ScaleQuestion> question = LargeScaleQuestion(record);
+    if (!question)
+        return true;
+    switch (ShowMessageBox(this, QString::fromStdString(question->text), MbIcon::Question, MbButtons::YesNoCancel)) {
+    case MbResult::Yes:
+        // The page shows the factor that runs, and the record keeps it.
+        record.scale = question->meantScale;
+        m_resizeOptions.Show(record);
+        return true;
+    case MbResult::No:
+        return true;
+    default:
+        FocusRefused(FocusTarget(CheckFocus::Percentage));
+        return false;
+    }
 }
 
 QWidget* CDlgMain::FocusTarget(CheckFocus focus) const

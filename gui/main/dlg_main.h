@@ -99,6 +99,9 @@ private:
     // The checks before a run with their messages, focus moves and history updates.
     bool CheckSettings(ProjectConfig& record, const std::vector<std::string>& fileList);
     QWidget* FocusTarget(CheckFocus focus) const;
+    // After the checks: whether a percentage factor above 10 was meant as a percent. Yes takes the
+    // factor that percent is, No keeps it as typed; false for Cancel, which starts nothing.
+    bool ConfirmScale(ProjectConfig& record);
 
     QImage m_background;
     FileListPanel m_fileList;
