@@ -12,3 +12,10 @@ using LeftOutReport = std::function<void(const std::string& path, std::string_vi
 // Tells `report` (when set) of `path`, left out for `reason`: a path that is not there is reported
 // as such whatever the reason, and a folder not at all.
 void ReportLeftOut(const LeftOutReport& report, const std::string& path, std::string_view reason, bool given);
+
+// One file a load left out, as ReportLeftOut told it.
+struct LeftOutFile {
+    std::string path;
+    std::string reason;
+    bool given = false;
+};

@@ -196,9 +196,26 @@ void CWndListCtrl::mousePressEvent(QMouseEvent* event)
         SetAnchorToFocus();
 }
 
+void CWndListCtrl::SetEmptyHint(const QString& hint)
+{
+    m_emptyHint = hint;
+    viewport()->update();
+}
+
+void CWndListCtrl::PaintEmptyHint()
+{
+    QPainter painter(viewport());
+    painter.setPen(palette().color(QPalette::PlaceholderText));
+    // Margins keep the words off the frame; a narrow list wraps them rather than cutting them.
+    const QRect room = viewport()->rect().adjusted(12, 6, -12, -6);
+    painter.drawText(room, Qt::AlignCenter | Qt::TextWordWrap, m_emptyHint);
+}
+
 void CWndListCtrl::paintEvent(QPaintEvent* event)
 {
     QTableView::paintEvent(event);
+    if (!m_emptyHint.isEmpty() && model() && model()->rowCount() == 0)
+        PaintEmptyHint();
     const QModelIndex focus = currentIndex();
     if (!hasFocus() || !focus.isValid() || !model())
         return;

@@ -23,6 +23,9 @@ public:
     // Shows `model` under `header` (which the list takes over) with the columns' widths.
     void InsertColumns(QAbstractItemModel* model, QHeaderView* header);
 
+    // What an empty list shows in its middle, so that a new user learns where files come from.
+    void SetEmptyHint(const QString& hint);
+
     RowMarks Marks() const;
     enum class Scroll { Keep, FocusIntoView };
     // Makes `marks` the selection and focus. The list keeps its scroll position, unless `scroll`
@@ -44,5 +47,8 @@ private:
     void SelectFromAnchor(int row);
     void SetAnchorToFocus();
 
+    void PaintEmptyHint();
+
     int m_anchor = -1;  // a row position; -1 for none
+    QString m_emptyHint;
 };

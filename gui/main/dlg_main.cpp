@@ -25,6 +25,7 @@
 #include "core/settings/project_store.h"
 #include "gui/dialogs/dlg_about.h"
 #include "gui/filelist/dlg_load_files.h"
+#include "gui/filelist/dlg_not_added.h"
 #include "gui/main/dlg_main_ids.h"
 #include "gui/main/dlg_output_options.h"
 #include "gui/platform/dialog_builder.h"
@@ -171,6 +172,20 @@ void CDlgMain::AddPaths(const std::vector<std::string>& paths)
     for (std::size_t i = first; i < entries.Count(); ++i)
         added.Add(std::move(entries[i]));
     m_fileList.AddEntries(std::move(added));
+    ShowNotAdded(loading.LeftOut());
+}
+
+void CDlgMain::ShowNotAdded(const std::vector<LeftOutFile>& leftOut)
+{
+    // Only the latest load is explained; the list of an earlier one would mix with it.
+    if (m_notAdded)
+        m_notAdded->close();
+    if (leftOut.empty())
+        return;
+    // Not modal: the user may go on with the window while reading it.
+    m_notAdded = new CDlgNotAdded(leftOut, this);
+    m_notAdded->setAttribute(Qt::WA_DeleteOnClose);
+    m_notAdded->show();
 }
 
 bool CDlgMain::ExchangeSettings(int direction, ProjectConfig& record, std::vector<std::string>& fileList,

@@ -4,9 +4,11 @@
 #include <vector>
 
 #include <QImage>
+#include <QPointer>
 #include <QRect>
 
 #include "core/files/file_entry_array.h"
+#include "core/files/left_out.h"
 #include "core/record/output_options.h"
 #include "core/record/project_config.h"
 #include "core/run/check_settings.h"
@@ -15,6 +17,8 @@
 #include "gui/main/panel_refusal.h"
 #include "gui/main/resize_options_panel.h"
 #include "gui/platform/panel_dialog.h"
+
+class CDlgNotAdded;
 
 // The program's main window (template 102) and its only top-level one. The file list with its
 // buttons and the preview sit on the first panel, the output options on the second, the resize
@@ -84,6 +88,8 @@ protected:
 
 private:
     void PaintBackground(QWidget* surface) const;
+    // After a load: the files it left out, with why, in a window of their own; none, nothing.
+    void ShowNotAdded(const std::vector<LeftOutFile>& leftOut);
     void ShowRecord(const ProjectConfig& record, const OutputOptions& options);
     // The controls into the record; what they could not give, in the order to mend it.
     std::vector<PanelRefusal> ReadControls(ProjectConfig& record, std::vector<std::string>& fileList,
@@ -104,6 +110,7 @@ private:
     bool ConfirmScale(ProjectConfig& record);
 
     QImage m_background;
+    QPointer<CDlgNotAdded> m_notAdded;
     FileListPanel m_fileList;
     OutputOptionsPanel m_outputOptions;
     ResizeOptionsPanel m_resizeOptions;

@@ -8,6 +8,7 @@
 
 #include "core/resources/string_table.h"
 #include "gui/platform/dialog_builder.h"
+#include "gui/platform/one_line_text.h"
 #include "gui/resources/dialog_templates.h"
 
 namespace {
@@ -23,17 +24,6 @@ constexpr DialogItem kFailureItems[] = {
     {kOkButtonId, ControlKind::PushButton, "OK", 267, 137, 50, 14, kDefault | kTabStop},
 };
 
-// Names and reasons are shown as they are, except that a control character (a newline in a file
-// name) would break the one-file-a-line list: it shows as '?'.
-QString OneLine(const std::string& text)
-{
-    QString line = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-    for (QChar& c : line)
-        if (c.category() == QChar::Other_Control)
-            c = u'?';
-    return line;
-}
-
 }  // namespace
 
 const DialogTemplate kDlgRunFailures143{143, "Not Converted", 324, 158, kFailureItems};
@@ -44,7 +34,7 @@ CDlgRunFailures::CDlgRunFailures(const std::vector<FailedFile>& failures, QWidge
     DlgItem<QLabel>(this, kIdHeading)->setText(LoadString(IDS_NOT_CONVERTED));
     QStringList lines;
     for (const FailedFile& failure : failures)
-        lines.append(OneLine(failure.path) + QStringLiteral(": ") + OneLine(failure.reason));
+        lines.append(OneLineText(failure.path) + QStringLiteral(": ") + OneLineText(failure.reason));
     auto* list = DlgItem<QTextEdit>(this, kIdList);
     // Long paths scroll sideways rather than wrap, so that each line is one file.
     list->setLineWrapMode(QTextEdit::NoWrap);
