@@ -8,11 +8,13 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QScrollBar>
 #include <QStyleOptionFocusRect>
 
 #include "gui/filelist/path_item_delegate.h"
 #include "gui/platform/dialog_builder.h"
+#include "gui/platform/elided_path.h"
 
 namespace {
 
@@ -194,6 +196,42 @@ void CWndListCtrl::mousePressEvent(QMouseEvent* event)
     QTableView::mousePressEvent(event);
     if (event->button() == Qt::LeftButton && hit.isValid())
         SetAnchorToFocus();
+}
+
+void CWndListCtrl::FitNameColumn()
+{
+    if (!model() || model()->rowCount() == 0)
+        return;
+    int widest = -1;
+    int widestRow = 0;
+    const QFontMetrics metrics(font());
+    for (int row = 0; row < model()->rowCount(); ++row) {
+        const int width = WholeNameWidth(model()->index(row, 0).data().toString(), metrics);
+        if (width > widest) {
+            widest = width;
+            widestRow = row;
+        }
+    }
+    // The icon and the margins of a cell as the delegate lays it out.
+    QHeaderView* header = horizontalHeader();
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    option.rect = QRect(0, 0, header->sectionSize(0), kRowHeight);
+    static_cast<const PathItemDelegate*>(itemDelegate())->initStyleOption(&option, model()->index(widestRow, 0));
+    const int overhead = option.rect.width() - PathItemDelegate::TextRoom(option);
+    m_nameWidthNeeded = std::max(m_nameWidthNeeded, widest + overhead);
+    if (header->sectionSize(0) < m_nameWidthNeeded)
+        header->resizeSection(0, m_nameWidthNeeded);
+}
+
+void CWndListCtrl::resizeEvent(QResizeEvent* event)
+{
+    QTableView::resizeEvent(event);
+    const int gained = event->size().width() - event->oldSize().width();
+    if (!event->oldSize().isValid() || gained == 0 || !model() || model()->columnCount() == 0)
+        return;
+    QHeaderView* header = horizontalHeader();
+    header->resizeSection(0, std::max({kColumnWidths[0], m_nameWidthNeeded, header->sectionSize(0) + gained}));
 }
 
 void CWndListCtrl::SetEmptyHint(const QString& hint)

@@ -9,10 +9,12 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPainter>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QUrl>
 
@@ -28,6 +30,7 @@
 #include "gui/filelist/dlg_not_added.h"
 #include "gui/main/dlg_main_ids.h"
 #include "gui/main/dlg_output_options.h"
+#include "gui/main/window_placement.h"
 #include "gui/platform/dialog_builder.h"
 #include "gui/platform/message_box.h"
 #include "gui/platform/screen_fit.h"
@@ -70,9 +73,9 @@ CDlgMain::CDlgMain(QWidget* parent)
       m_outputOptions(*this),
       m_resizeOptions(*this)
 {
-    // A fixed-size window with a taskbar button that can be minimised but not maximised.
+    // A window with a taskbar button that can be minimised, and grown where the screen has room.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+                   Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
     // Window managers here offer no way to add to the window menu, so the About item is on the
     // window's own context menu (right click between the controls).
     if (const QString aboutText = LoadString(IDS_ABOUTBOX); !aboutText.isEmpty()) {
@@ -100,6 +103,37 @@ CDlgMain::CDlgMain(QWidget* parent)
     connect(&m_fileList, &FileListPanel::FilesChosen, this, &CDlgMain::AddPaths);
     LoadSettings();
     FitToScreen(screen()->availableGeometry());
+    if (!FittedContent(this))
+        AllowGrowing();
+}
+
+void CDlgMain::AllowGrowing()
+{
+    m_growth.emplace(*this, *DlgItem(this, IDC_LIST_FILES), BackgroundPanels().front().body.bottom());
+    setMinimumSize(size());
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    RestoreWindowPlacement(*this, PlacesItsWindows());
+    // A window not shown yet hears of its new size only when it shows.
+    FollowSize();
+}
+
+void CDlgMain::FollowSize()
+{
+    m_growth->GrowTo(size() - kBackgroundArtSize);
+    if (m_background.size() != size())
+        m_background = DrawBackgroundArt(m_growth->Extra());
+}
+
+bool CDlgMain::PlacesItsWindows()
+{
+    return QGuiApplication::platformName() == QLatin1String("xcb");
+}
+
+void CDlgMain::resizeEvent(QResizeEvent* event)
+{
+    PanelDialog::resizeEvent(event);
+    if (m_growth)
+        FollowSize();
 }
 
 void CDlgMain::FitToScreen(const QRect& available)
@@ -132,6 +166,8 @@ bool CDlgMain::eventFilter(QObject* watched, QEvent* event)
 
 void CDlgMain::closeEvent(QCloseEvent* event)
 {
+    if (m_growth)
+        StoreWindowPlacement(*this, PlacesItsWindows());
     SaveSettings();
     PanelDialog::closeEvent(event);
 }

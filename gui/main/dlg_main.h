@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "gui/main/output_options_panel.h"
 #include "gui/main/panel_refusal.h"
 #include "gui/main/resize_options_panel.h"
+#include "gui/main/window_growth.h"
 #include "gui/platform/panel_dialog.h"
 
 class CDlgNotAdded;
@@ -85,9 +87,17 @@ protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void PaintBackground(QWidget* surface) const;
+    // A window that fits its screen may grow beyond its template (see WindowGrowth), starting at
+    // the size it had when it last closed.
+    void AllowGrowing();
+    // Lays the controls and the art out for the window's size.
+    void FollowSize();
+    // Whether this platform lets a program put its window where it was (X11), or places it itself.
+    static bool PlacesItsWindows();
     // After a load: the files it left out, with why, in a window of their own; none, nothing.
     void ShowNotAdded(const std::vector<LeftOutFile>& leftOut);
     void ShowRecord(const ProjectConfig& record, const OutputOptions& options);
@@ -111,6 +121,7 @@ private:
 
     QImage m_background;
     QPointer<CDlgNotAdded> m_notAdded;
+    std::optional<WindowGrowth> m_growth;
     FileListPanel m_fileList;
     OutputOptionsPanel m_outputOptions;
     ResizeOptionsPanel m_resizeOptions;

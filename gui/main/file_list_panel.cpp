@@ -69,6 +69,7 @@ void FileListPanel::AddEntries(FileEntryArray rows)
         return;
     m_imageList.AssignIcons(rows, 0);
     m_model.AddRows(std::move(rows));
+    m_listFiles->FitNameColumn();
     // The header repeats its current sort, so new rows take their places among the old ones.
     m_header->NotifySort();
     if (!m_listFiles->selectionModel()->hasSelection())
