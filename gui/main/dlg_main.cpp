@@ -103,8 +103,6 @@ CDlgMain::CDlgMain(QWidget* parent)
     connect(&m_fileList, &FileListPanel::FilesChosen, this, &CDlgMain::AddPaths);
     LoadSettings();
     FitToScreen(screen()->availableGeometry());
-    if (!FittedContent(this))
-        AllowGrowing();
 }
 
 void CDlgMain::AllowGrowing()
@@ -138,9 +136,18 @@ void CDlgMain::resizeEvent(QResizeEvent* event)
 
 void CDlgMain::FitToScreen(const QRect& available)
 {
+    // Judged at the template size: a window grown before goes back to it first.
+    if (m_growth) {
+        m_growth->GrowTo(QSize(0, 0));
+        m_growth.reset();
+        setFixedSize(kBackgroundArtSize);
+        m_background = DrawBackgroundArt();
+    }
     // The art then belongs under the controls in the scroll area, and scrolls with them.
     if (FitToArea(this, available, kExpectedFrame))
         FittedContent(this)->installEventFilter(this);
+    else if (!FittedContent(this))
+        AllowGrowing();
 }
 
 CDlgMain::~CDlgMain() = default;

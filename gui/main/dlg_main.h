@@ -29,7 +29,7 @@ class CDlgNotAdded;
 // button edits the output options kept beside the current record. Files come in by "Add Files...",
 // by dropping files and folders anywhere on the window, or from the command line, always through
 // the Loading dialog. On a screen too small for it, the window shrinks to the screen and its
-// controls scroll over the art.
+// controls scroll over the art; on one with room, it can grow, the list taking the room.
 //
 // The controls are the working copy of the store's current record: they are filled from it at
 // start and after Load Setting, and taken back into it at Convert, Save Setting and closing. Enter
@@ -78,7 +78,8 @@ public:
     void AddRenameHistory(const std::string& text);
 
     // Puts the controls in a scroll area when the window with its frame is larger than `available`
-    // (its screen's available area at start); otherwise nothing changes.
+    // (its screen's available area at start), at a fixed size; otherwise the window may grow, and
+    // takes the size it had when it last closed.
     void FitToScreen(const QRect& available);
 
 protected:
