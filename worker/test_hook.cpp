@@ -6,7 +6,10 @@
 #include <csignal>
 #include <cstdlib>
 #include <string_view>
+#include <thread>
+#include <vector>
 
+#include <time.h>
 #include <unistd.h>
 
 namespace {
@@ -21,16 +24,46 @@ namespace {
     std::abort();
 }
 
-[[noreturn]] void Spin()
+[[noreturn]] void SpinHere()
 {
     volatile unsigned long turns = 0;
     for (;;)
         turns = turns + 1;
 }
 
+// As a library that keeps all its threads busy: the CPU budget then runs out as fast as the
+// request's share of the machine allows, whatever the number of cores.
+[[noreturn]] void Spin(std::uint64_t threads)
+{
+    for (std::uint64_t more = 1; more < threads; ++more)
+        std::thread(SpinHere).detach();
+    SpinHere();
+}
+
+void UseCpuSeconds(double seconds)
+{
+    timespec used{};
+    volatile unsigned long turns = 0;
+    do {
+        turns = turns + 1;
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &used);
+    } while (static_cast<double>(used.tv_sec) + static_cast<double>(used.tv_nsec) / 1e9 < seconds);
+}
+
+void KeepBusy(const CpuBudget& cpu)
+{
+    const double seconds = 0.75 * cpu.SecondsPerThread();
+    std::vector<std::thread> threads;
+    for (std::uint64_t more = 1; more < cpu.Threads(); ++more)
+        threads.emplace_back(UseCpuSeconds, seconds);
+    UseCpuSeconds(seconds);
+    for (std::thread& thread : threads)
+        thread.join();
+}
+
 }  // namespace
 
-void ActOnTestHook(const std::string& sourcePath)
+void ActOnTestHook(const std::string& sourcePath, const CpuBudget& cpu)
 {
     const char* hooks = std::getenv("KESTROVA_WORKER_TEST_HOOK");
     if (!hooks)
@@ -50,7 +83,9 @@ void ActOnTestHook(const std::string& sourcePath)
             raise(SIGSEGV);
         }
         if (action == "spin")
-            Spin();
+            Spin(cpu.Threads());
+        if (action == "busy")
+            KeepBusy(cpu);
         if (action == "block")
             Block();
         if (action == "exec")
@@ -60,7 +95,7 @@ void ActOnTestHook(const std::string& sourcePath)
 
 #else
 
-void ActOnTestHook(const std::string&)
+void ActOnTestHook(const std::string&, const CpuBudget&)
 {
 }
 

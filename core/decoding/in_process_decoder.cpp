@@ -10,34 +10,25 @@
 #include <unistd.h>
 
 #include "core/decoding/convert_arguments.h"
+#include "core/decoding/decoded_size.h"
+#include "core/imaging/heif_image.h"
 #include "core/imaging/imaging_bridge.h"
 #include "core/imaging/library_thread_share.h"
 #include "core/imaging/output_metadata.h"
 #include "core/imaging/raw_image.h"
 #include "core/imaging/registered_image.h"
+#include "core/imaging/size_limits.h"
 #include "core/imaging/source_file.h"
 #include "core/platform/path_text.h"
 #include "core/preview/preview_renderer.h"
 
 namespace {
 
-Failure OverLimit(FailureLimit limit, ResourceType resource)
-{
-    return {.kind = FailureKind::TooLarge, .limit = limit, .allowed = GetMagickResourceLimit(resource)};
-}
-
 // What we know of a source the library's limits turn away; none when it is within them.
 Failure SizePolicyFailure(const ImageHeader& header)
 {
-    const auto width = static_cast<MagickSizeType>(header.width);
-    const auto height = static_cast<MagickSizeType>(header.height);
-    if (width > GetMagickResourceLimit(WidthResource))
-        return OverLimit(FailureLimit::Width, WidthResource);
-    if (height > GetMagickResourceLimit(HeightResource))
-        return OverLimit(FailureLimit::Height, HeightResource);
-    if (width * height > GetMagickResourceLimit(AreaResource))
-        return OverLimit(FailureLimit::Area, AreaResource);
-    return {};
+    return SizeLimitFailure(static_cast<std::uint64_t>(std::max(header.width, 0)),
+                            static_cast<std::uint64_t>(std::max(header.height, 0)));
 }
 
 // The library reports a full disk as a failed write, with the system's words for it in its text
@@ -55,18 +46,6 @@ Failure ConversionFailure(const LibraryReport& report, const std::vector<std::pa
     if (failure.text.find("kestrova-part-") != std::string::npos)
         return {.kind = FailureKind::NotConverted, .severity = failure.severity};
     return failure;
-}
-
-// The library reads AVIF with its HEIC coder and names both HEIC; the file type box at the start
-// of the file tells them apart.
-std::string FormatName(const Image& image, const SourceFile& source)
-{
-    const std::string coder = image.magick;
-    char box[12];
-    if (coder == "HEIC" && pread(source.Descriptor(), box, sizeof box, 0) == sizeof box &&
-        std::memcmp(box + 4, "ftypavi", 7) == 0)
-        return "AVIF";
-    return coder;
 }
 
 // Each page's size where the pages of a paged source differ; empty otherwise.
@@ -92,10 +71,18 @@ std::vector<NewSize> PageTargets(const ImageHeader& header, const ProjectConfig&
     return targets;
 }
 
-// Camera raw files go to LibRaw: the library's own raw coders only hand them to an outside program.
-bool IsCameraRaw(const std::string& name)
+// Who decodes a source: the library, or a decoder of ours where the library's falls short.
+// Camera raw files go to LibRaw (the library's own raw coders only hand them to an outside
+// program), HEIC and AVIF to libheif (the library's coder drops alpha and colour profiles).
+enum class Decoder { Library, LibRaw, Libheif };
+
+Decoder DecoderFor(const SourceFile& source)
 {
-    return IsRawExtension(path_text::Extension(name));
+    if (IsRawExtension(path_text::Extension(source.Name())))
+        return Decoder::LibRaw;
+    if (IsHeifFile(source.Descriptor()))
+        return Decoder::Libheif;
+    return Decoder::Library;
 }
 
 // LibRaw's words for a failure (in the user's names), of the kind `kind`.
@@ -117,6 +104,29 @@ HeaderResult ReadRawFileHeader(const SourceFile& source)
     header.frames = 1;
     header.orientation = raw->orientation;
     header.metadata = true;  // cameras write EXIF; LibRaw does not say
+    return {std::move(header), {}};
+}
+
+// libheif's failure, its words in the user's names.
+Failure InUserNames(Failure failure, const SourceFile& source)
+{
+    failure.text = WithUserNames(std::move(failure.text), {{source.Name(), source.Path()}});
+    return failure;
+}
+
+HeaderResult ReadHeifFileHeader(const SourceFile& source)
+{
+    Failure failure;
+    const std::optional<HeifHeader> heif = ReadHeifHeader(source.Name(), &failure);
+    if (!heif)
+        return {std::nullopt, InUserNames(std::move(failure), source)};
+    ImageHeader header;
+    header.width = heif->width;
+    header.height = heif->height;
+    header.format = heif->format;
+    header.frames = 1;
+    header.colourProfile = heif->colourProfile;
+    header.metadata = heif->metadata;
     return {std::move(header), {}};
 }
 
@@ -169,9 +179,20 @@ ConvertOutcome RunConversion(const ConvertOrder& order, const std::string& input
     return {false, ConversionFailure(report, {{order.stagedName, order.outputPath}, {inputName, order.source.Path()}})};
 }
 
-// LibRaw decodes, the convert command does the rest from the decoded picture. A target of at most
-// half the sensor on both sides takes LibRaw's half-size decode, several times faster, from which
-// the resize still filters down.
+// The convert command does the rest from a picture one of our decoders made.
+ConvertOutcome ConvertDecoded(const ConvertOrder& order, const Image& picture, const NewSize& newSize,
+                              const std::atomic<bool>& abandon)
+{
+    const RegisteredImage registered(picture);
+    if (registered.Name().empty())
+        return {false, {.kind = FailureKind::PictureNotTaken}};
+    const std::vector<std::string> args =
+        ConvertArguments(registered.Name(), order.stagedName, order.header, newSize, {}, order.options);
+    return RunConversion(order, registered.Name(), args, abandon);
+}
+
+// LibRaw decodes. A target of at most half the sensor on both sides takes LibRaw's half-size
+// decode, several times faster, from which the resize still filters down.
 ConvertOutcome ConvertRaw(const ConvertOrder& order, SizeI upright, const NewSize& newSize,
                           const std::atomic<bool>& abandon)
 {
@@ -181,20 +202,50 @@ ConvertOutcome ConvertRaw(const ConvertOrder& order, SizeI upright, const NewSiz
     const ImagePtr picture = DecodeRaw(order.source.Name(), halfSize, &failure, &abandon);
     if (!picture)
         return {false, RawFailure(FailureKind::RawNotDecoded, failure, order.source)};
-    const RegisteredImage registered(*picture);
-    if (registered.Name().empty())
-        return {false, {.kind = FailureKind::PictureNotTaken}};
-    return RunConversion(order, registered.Name(),
-                         ConvertArguments(registered.Name(), order.stagedName, order.header, newSize, {}, order.options),
-                         abandon);
+    return ConvertDecoded(order, *picture, newSize, abandon);
+}
+
+ConvertOutcome ConvertHeif(const ConvertOrder& order, const NewSize& newSize, const std::atomic<bool>& abandon)
+{
+    Failure failure;
+    const ImagePtr picture = DecodeHeif(order.source.Name(), &failure);
+    if (!picture)
+        return {false, InUserNames(std::move(failure), order.source)};
+    // The container gives the size apart from the coded picture, and the decoder takes the picture
+    // at whatever size it is coded: a forged size would be stretched.
+    const SizeI decoded{static_cast<int>(picture->columns), static_cast<int>(picture->rows)};
+    if (Failure disagrees = DecodedSizeFailure(decoded, order.header))
+        return {false, std::move(disagrees)};
+    return ConvertDecoded(order, *picture, newSize, abandon);
+}
+
+// Refused before decoding beyond the preview's budget, as the library's own coders are.
+std::variant<PreviewPicture, PreviewRefusal> PreviewHeif(const SourceFile& source, const RectI& area)
+{
+    const std::optional<HeifHeader> header = ReadHeifHeader(source.Name());
+    if (!header)
+        return PreviewRefusal::Unreadable;
+    if (static_cast<std::uint64_t>(header->width) * static_cast<std::uint64_t>(header->height) > kMaxPreviewPixels)
+        return PreviewRefusal::TooLarge;
+    Failure failure;
+    ImagePtr picture = DecodeHeif(source.Name(), &failure);
+    if (!picture)
+        return failure.kind == FailureKind::TooLarge ? PreviewRefusal::TooLarge : PreviewRefusal::Unreadable;
+    return RenderPreview(std::move(picture), area);
 }
 
 }  // namespace
 
 HeaderResult InProcessDecoder::ReadHeader(const SourceFile& source)
 {
-    if (IsCameraRaw(source.Name()))
+    switch (DecoderFor(source)) {
+    case Decoder::LibRaw:
         return ReadRawFileHeader(source);
+    case Decoder::Libheif:
+        return ReadHeifFileHeader(source);
+    case Decoder::Library:
+        break;
+    }
     LibraryReport report;
     const ImagePtr image = ProbeImage(source.Name(), true, &report);
     if (!image)
@@ -202,7 +253,7 @@ HeaderResult InProcessDecoder::ReadHeader(const SourceFile& source)
     ImageHeader header;
     header.width = static_cast<int>(image->columns);
     header.height = static_cast<int>(image->rows);
-    header.format = FormatName(*image, source);
+    header.format = image->magick;
     header.frames = GetImageListLength(image.get());
     if (image->orientation > TopLeftOrientation && image->orientation <= LeftBottomOrientation)
         header.orientation = static_cast<int>(image->orientation);
@@ -229,8 +280,14 @@ ConvertOutcome InProcessDecoder::Convert(const ConvertOrder& order, const std::a
     const LibraryThreadShare threads(order.libraryThreads);
     const SizeI upright = UprightSize(order.header);
     const NewSize newSize = ComputeNewSize(order.record, upright.cx, upright.cy);
-    if (IsCameraRaw(order.source.Name()))
+    switch (DecoderFor(order.source)) {
+    case Decoder::LibRaw:
         return ConvertRaw(order, upright, newSize, abandon);
+    case Decoder::Libheif:
+        return ConvertHeif(order, newSize, abandon);
+    case Decoder::Library:
+        break;
+    }
     return RunConversion(order, order.source.Name(),
                          ConvertArguments(order.source.Name(), order.stagedName, order.header, newSize,
                                           PageTargets(order.header, order.record), order.options),
@@ -239,7 +296,13 @@ ConvertOutcome InProcessDecoder::Convert(const ConvertOrder& order, const std::a
 
 std::variant<PreviewPicture, PreviewRefusal> InProcessDecoder::Preview(const SourceFile& source, const RectI& area)
 {
-    if (IsCameraRaw(source.Name()))
+    switch (DecoderFor(source)) {
+    case Decoder::LibRaw:
         return RenderPreview(DecodeRaw(source.Name(), true), area);
+    case Decoder::Libheif:
+        return PreviewHeif(source, area);
+    case Decoder::Library:
+        break;
+    }
     return RenderPreview(source.Name(), area);
 }

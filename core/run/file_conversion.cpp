@@ -7,6 +7,7 @@
 #include <cstring>
 #include <new>
 #include <optional>
+#include <variant>
 
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -18,7 +19,9 @@
 #include "core/imaging/source_file.h"
 #include "core/platform/path_text.h"
 #include "core/run/file_status.h"
+#include "core/run/frame_limits.h"
 #include "core/run/result_placement.h"
+#include "core/run/run_budget.h"
 #include "core/run/run_claims.h"
 #include "core/run/staged_output.h"
 
@@ -104,7 +107,7 @@ FileConversion::FileConversion(const PlannedFile& file, const RunJob& job)
 
 FileConversion::~FileConversion() = default;
 
-FileResult FileConversion::Convert(const std::atomic<bool>& abandon, std::uint64_t libraryThreads)
+FileResult FileConversion::Convert(const std::atomic<bool>& abandon, std::uint64_t libraryThreads, RunBudget& budget)
 {
     if (m_file.input.size() >= kLibraryPathLimit || m_file.output.size() >= kLibraryPathLimit)
         return Failed({.kind = FailureKind::PathTooLong, .limit = FailureLimit::PathBytes, .allowed = kLibraryPathLimit - 1});
@@ -116,6 +119,11 @@ FileResult FileConversion::Convert(const std::atomic<bool>& abandon, std::uint64
     const HeaderResult read = decoder->ReadHeader(input);
     if (!read.header)
         return Failed(read.failure);
+    if (Failure tooMany = FrameCountFailure(*read.header))
+        return Failed(std::move(tooMany));
+    auto room = budget.Reserve(budget.NeedOf(*read.header), abandon);
+    if (auto* failure = std::get_if<Failure>(&room))
+        return Failed(std::move(*failure));
 
     m_staged = std::make_unique<StagedOutput>(m_file.output);
     if (m_staged->LibraryName().empty())

@@ -16,12 +16,15 @@
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScreen>
+#include <QTimer>
 #include <QUrl>
 
+#include "core/failures/failure_text.h"
 #include "core/options/binding_values.h"
 #include "core/options/exchange_direction.h"
 #include "core/options/scale_question.h"
 #include "core/platform/path_text.h"
+#include "core/record/output_texts.h"
 #include "core/resources/string_table.h"
 #include "core/run/run_job.h"
 #include "core/settings/project_store.h"
@@ -54,8 +57,16 @@ std::vector<std::string> DroppedPaths(const QMimeData* data)
     return paths;
 }
 
+// The store named, and why it is not used on a line of its own.
+QString StoreRefusalText(const Failure& refusal)
+{
+    return LoadString(IDS_STORE_NOT_USED).replace(QStringLiteral("%s"), QFile::decodeName(StoreFilePath().c_str())) +
+           u'\n' + QString::fromUtf8(FailureText(refusal));
+}
+
 // Puts the focus on a refused field with its text selected, so that typing replaces the text the
 // message was about rather than adding to it.
+
 void FocusRefused(QWidget* field)
 {
     field->setFocus();
@@ -266,6 +277,11 @@ bool CDlgMain::LoadSettings()
 {
     ProjectStore& store = ProjectStore::Instance();
     store.LoadFromRegistry();
+    // Said once the window is up, so that the message stands in front of what it is about.
+    if (store.Refused())
+        QTimer::singleShot(0, this, [this, text = StoreRefusalText(store.Refusal())] {
+            ShowMessageBox(this, text, MbIcon::Warning);
+        });
     ProjectConfig* record = store.GetCurrent();
     std::vector<std::string>* fileList = store.GetCurrentFileList();
     OutputOptions* options = store.GetCurrentOptions();
@@ -312,7 +328,7 @@ void CDlgMain::OnConvert()
         Refuse(refusals.front());
         return;
     }
-    if (!CheckSettings(*record, *fileList) || !ConfirmScale(*record))
+    if (!CheckSettings(*record, *options, *fileList) || !ConfirmScale(*record))
         return;
     // Stored before the run, histories included, so a crash or a killed session during it loses
     // nothing the user set.
@@ -321,20 +337,20 @@ void CDlgMain::OnConvert()
     convert.exec();
 }
 
-bool CDlgMain::CheckSettings(ProjectConfig& record, const std::vector<std::string>& fileList)
+bool CDlgMain::CheckSettings(ProjectConfig& record, OutputOptions& options, const std::vector<std::string>& fileList)
 {
     const auto confirmCreate = [this](const std::string& question, const std::string& folder) {
         // The question names the folder as it will be made: the box shows it so too.
         m_outputOptions.ShowOutputFolder(folder);
         return ShowMessageBox(this, QString::fromUtf8(question), MbIcon::Question, MbButtons::YesNo) == MbResult::Yes;
     };
-    const SettingsCheck check = ::CheckSettings(record, fileList, confirmCreate);
-    const std::string folder = FieldText(record.outputFolder);
+    const SettingsCheck check = ::CheckSettings(record, options, fileList, confirmCreate);
+    const std::string folder = OutputFolderOf(record, options);
     m_outputOptions.ShowOutputFolder(folder);
     if (check.folderAccepted)
         AddOutputPathHistory(folder);
     if (check.patternAccepted)
-        AddRenameHistory(FieldText(record.renamePattern));
+        AddRenameHistory(RenamePatternOf(record, options));
     if (check.ok)
         return true;
     if (!check.message.empty())

@@ -17,7 +17,7 @@ const QString kPositionKey = QStringLiteral("WINDOW/position");
 
 void RestoreWindowPlacement(QWidget& window, bool position)
 {
-    if (StoreFileRefused())
+    if (StoreFileRefusal())
         return;
     const QSettings settings;
     const QSize size = settings.value(kSizeKey).toSize();
@@ -38,7 +38,7 @@ void RestoreWindowPlacement(QWidget& window, bool position)
 
 void StoreWindowPlacement(const QWidget& window, bool position)
 {
-    if (StoreFileRefused())
+    if (StoreFileRefusal())
         return;
     QSettings settings;
     const QRect normal = window.isMaximized() || window.isFullScreen() ? window.normalGeometry() : window.geometry();

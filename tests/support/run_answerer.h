@@ -8,6 +8,8 @@
 #include "gui/platform/dialog_builder.h"
 #include "gui/run/dlg_convert.h"
 #include "gui/run/dlg_overwrite.h"
+#include "gui/run/run_dialog_ids.h"
+#include "core/run/overwrite_answer.h"
 
 // Answers whatever the run puts up: every overwrite question with "Yes to all", and the progress
 // dialog, once it shows "Done", with its button.
@@ -19,11 +21,11 @@ public:
             QWidget* modal = QApplication::activeModalWidget();
             if (auto* question = qobject_cast<CDlgOverwrite*>(modal)) {
                 ++questions;
-                QTest::mouseClick(DlgItem<QPushButton>(question, 1046), Qt::LeftButton);
+                QTest::mouseClick(DlgItem<QPushButton>(question, OverwriteButtonId(OverwriteAnswer::YesToAll)), Qt::LeftButton);
             } else if (auto* progress = qobject_cast<CDlgConvert*>(modal); progress && progress->IsDone()) {
                 succeeded = progress->Succeeded();
                 failed = progress->Failed();
-                QTest::mouseClick(DlgItem<QPushButton>(progress, 1037), Qt::LeftButton);
+                QTest::mouseClick(DlgItem<QPushButton>(progress, IDC_CONVERT_CANCEL), Qt::LeftButton);
             }
         });
         m_timer.start(5);

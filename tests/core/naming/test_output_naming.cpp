@@ -56,7 +56,7 @@ class BuildOutputPathTest : public ::testing::TestWithParam<NamingCase> {};
 TEST_P(BuildOutputPathTest, MatchesTheNamingTable)
 {
     const NamingCase& c = GetParam();
-    EXPECT_EQ(BuildOutputPath("/Photos/ABC/John.jpg", ConfigFor(c), 31, FixedClock()), c.expected);
+    EXPECT_EQ(BuildOutputPath("/Photos/ABC/John.jpg", ConfigFor(c), {}, 31, FixedClock()), c.expected);
 }
 
 const NamingCase kCases[] = {

@@ -110,9 +110,9 @@ TEST_F(WorkerDecoderTest, MisbehavingWorkerFailsItsRequestAndIsReplaced)
     } cases[] = {
         {"crash.png", ShortLimits(), FailureKind::DecoderCrashed, "the decoder crashed (signal 11)"},
         {"spin.png", CpuBoundLimits(), FailureKind::CpuTime,
-         "took longer than " + std::to_string(CpuBoundLimits().cpuSeconds) + " s"},
+         "used more than " + std::to_string(CpuBoundLimits().cpuSeconds) + " s of CPU time per thread"},
         {"block.png", BlockedReadLimits(), FailureKind::WallTime,
-         "took longer than " + std::to_string(BlockedReadLimits().wallSeconds) + " s"},
+         "took longer than " + std::to_string(BlockedReadLimits().wallSeconds) + " s of wall time"},
     };
     for (const auto& [name, limits, kind, reason] : cases) {
         SCOPED_TRACE(name);
@@ -132,6 +132,37 @@ TEST_F(WorkerDecoderTest, MisbehavingWorkerFailsItsRequestAndIsReplaced)
     const auto preview = decoder.Preview(crash, {0, 0, 10, 10});
     ASSERT_TRUE(std::holds_alternative<PreviewRefusal>(preview));
     EXPECT_EQ(std::get<PreviewRefusal>(preview), PreviewRefusal::Unreadable);
+}
+
+// The CPU budget is per library thread given: a conversion that keeps each of its threads busy
+// for three quarters of the budget converts, on threads given by the run and on the library's whole
+// limit alike; one that spins on them all is ended, naming the budget per thread.
+TEST_F(WorkerDecoderTest, CpuBudgetIsPerLibraryThreadGiven)
+{
+    SKIP_WITHOUT_WORKER_HOOKS();
+    const WorkerHooks hooks("busy:busy.png,spin:spin.png");
+    ProjectConfig record = DefaultProjectConfig();
+    record.resize = 0;
+    const struct {
+        const char* name;
+        std::uint64_t libraryThreads;
+        std::string reason;  // empty: converted
+    } cases[] = {
+        {"busy.png", 3, {}},
+        {"busy.png", 0, {}},
+        {"spin.png", 3, "used more than " + std::to_string(CpuBoundLimits().cpuSeconds) + " s of CPU time per thread"},
+    };
+    for (const auto& [name, libraryThreads, reason] : cases) {
+        SCOPED_TRACE(testing::Message() << name << " on " << libraryThreads << " threads");
+        WorkerDecoder decoder(CpuBoundLimits());
+        const SourceFile source(Image(name));
+        const ImageHeader header{40, 20, "PNG", 1, 1, false, false, false, {}};
+        const std::atomic<bool> carryOn{false};
+        const ConvertOutcome outcome = decoder.Convert(
+            {source, header, dir.Path("out.png"), "out.png", record, {}, libraryThreads}, carryOn);
+        EXPECT_EQ(outcome.converted, reason.empty());
+        EXPECT_EQ(FailureText(outcome.failure), reason);
+    }
 }
 
 // An abandoned conversion ends its worker at once, whatever the worker is doing, and is not

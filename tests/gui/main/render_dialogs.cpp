@@ -26,6 +26,7 @@
 #include "gui/controls/wnd_img_preview.h"
 #include "gui/filelist/dlg_load_files.h"
 #include "gui/filelist/dlg_not_added.h"
+#include "gui/filelist/dlg_not_added_ids.h"
 #include "gui/filelist/wnd_list_ctrl.h"
 #include "gui/platform/dialog_builder.h"
 #include "gui/platform/panel_palette.h"
@@ -92,7 +93,7 @@ bool RenderMain(const std::vector<std::string>& paths, const QDir& out)
     dialog.show();
     bool ok = Save(dialog, out, QStringLiteral("main_102_empty.png"));
     dialog.AddPaths(paths);
-    DlgItem<CWndListCtrl>(&dialog, 1001)->SetMarks({{1}, 1}, CWndListCtrl::Scroll::Keep);
+    DlgItem<CWndListCtrl>(&dialog, IDC_LIST_FILES)->SetMarks({{1}, 1}, CWndListCtrl::Scroll::Keep);
     WaitForPreview(dialog);
     ok &= Save(dialog, out, QStringLiteral("main_102.png"));
     dialog.resize(dialog.size() + QSize(300, 200));
@@ -181,7 +182,7 @@ bool RenderNotAdded(const QTemporaryDir& folder, const QDir& out)
     if (!notAdded)
         return false;
     bool ok = Save(*notAdded, out, QStringLiteral("not_added_145.png"));
-    DlgItem<QPushButton>(notAdded, 1054)->click();
+    DlgItem<QPushButton>(notAdded, IDC_NOT_ADDED_SHOW_FOLDER_FILES)->click();
     ok &= Save(*notAdded, out, QStringLiteral("not_added_145_shown.png"));
     return ok;
 }

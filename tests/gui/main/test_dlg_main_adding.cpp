@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "gui/filelist/dlg_not_added.h"
+#include "gui/filelist/dlg_not_added_ids.h"
 #include "gui/filelist/wnd_list_ctrl.h"
 #include "support/main_dialog_test.h"
 #include "support/test_images.h"
@@ -23,7 +24,7 @@ namespace {
 class DlgMainAddingTest : public MainDialogTest {
 protected:
     CDlgNotAdded* NotAdded() const { return m_dlg->findChild<CDlgNotAdded*>(); }
-    QString ListText(CDlgNotAdded* dialog) const { return DlgItem<QTextEdit>(dialog, 1051)->toPlainText(); }
+    QString ListText(CDlgNotAdded* dialog) const { return DlgItem<QTextEdit>(dialog, IDC_NOT_ADDED_LIST)->toPlainText(); }
 
     // A folder with one picture and two files that are none, and beside it two given files that
     // cannot be added.
@@ -46,12 +47,12 @@ TEST_F(DlgMainAddingTest, FilesLeftOutAreNamedWithWhyAndFolderContentsCounted)
     ASSERT_TRUE(dialog);
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_FALSE(dialog->isModal()) << "the window stays usable beside it";
-    EXPECT_EQ(DlgItem<QLabel>(dialog, 1050)->text(), "These files were not added:");
+    EXPECT_EQ(DlgItem<QLabel>(dialog, IDC_NOT_ADDED_HEADING)->text(), "These files were not added:");
     // The given files, each with its reason; the folder's two only as a count.
     EXPECT_EQ(ListText(dialog), QString::fromStdString(m_dir.Path("x.txt") + ": not a supported image type\n" +
                                                        m_dir.Path("missing.png") + ": no such file"));
-    auto* count = DlgItem<QLabel>(dialog, 1053);
-    auto* show = DlgItem<QPushButton>(dialog, 1054);
+    auto* count = DlgItem<QLabel>(dialog, IDC_NOT_ADDED_FOLDER_COUNT);
+    auto* show = DlgItem<QPushButton>(dialog, IDC_NOT_ADDED_SHOW_FOLDER_FILES);
     EXPECT_EQ(count->text(), "2 files inside the folders were not added.");
     EXPECT_TRUE(count->isVisible());
 
@@ -63,7 +64,7 @@ TEST_F(DlgMainAddingTest, FilesLeftOutAreNamedWithWhyAndFolderContentsCounted)
     EXPECT_GT(lines[3].size(), QString::fromStdString(m_dir.Path("drop/broken.png") + ": ").size());
     EXPECT_FALSE(show->isEnabled());
 
-    QTest::mouseClick(DlgItem<QPushButton>(dialog, 1052), Qt::LeftButton);
+    QTest::mouseClick(DlgItem<QPushButton>(dialog, IDC_NOT_ADDED_COPY), Qt::LeftButton);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), ListText(dialog) + u'\n');
 }
 
@@ -74,15 +75,15 @@ TEST_F(DlgMainAddingTest, TheDialogIsWorkedByKeyboard)
     m_dlg->AddPaths({m_dir.Path("drop"), m_dir.Path("x.txt")});
     const QPointer<CDlgNotAdded> dialog = NotAdded();
     ASSERT_TRUE(dialog);
-    const QWidget* chain[] = {DlgItem(dialog, 1051), DlgItem(dialog, 1054), DlgItem(dialog, 1052), DlgItem(dialog, 1)};
-    QWidget* at = DlgItem(dialog, 1051);
+    const QWidget* chain[] = {DlgItem(dialog, IDC_NOT_ADDED_LIST), DlgItem(dialog, IDC_NOT_ADDED_SHOW_FOLDER_FILES), DlgItem(dialog, IDC_NOT_ADDED_COPY), DlgItem(dialog, kOkButtonId)};
+    QWidget* at = DlgItem(dialog, IDC_NOT_ADDED_LIST);
     for (const QWidget* expected : chain) {
         EXPECT_EQ(at, expected);
         at = at->nextInFocusChain();
         while (!(at->focusPolicy() & Qt::TabFocus))
             at = at->nextInFocusChain();
     }
-    EXPECT_TRUE(DlgItem<QPushButton>(dialog, 1)->isDefault());
+    EXPECT_TRUE(DlgItem<QPushButton>(dialog, kOkButtonId)->isDefault());
     QTest::keyClick(dialog, Qt::Key_Escape);
     EXPECT_FALSE(dialog && dialog->isVisible());
 }
@@ -98,7 +99,7 @@ TEST_F(DlgMainAddingTest, OnlyTheLatestLoadIsExplained)
     m_dlg->AddPaths({m_dir.Path("x.txt")});
     const QPointer<CDlgNotAdded> first = NotAdded();
     ASSERT_TRUE(first);
-    EXPECT_FALSE(DlgItem(first, 1053)->isVisible()) << "no folder, no count";
+    EXPECT_FALSE(DlgItem(first, IDC_NOT_ADDED_FOLDER_COUNT)->isVisible()) << "no folder, no count";
     m_dlg->AddPaths({m_dir.Path("y.txt")});
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(first.isNull());
