@@ -13,11 +13,17 @@ namespace {
 const QString kSizeKey = QStringLiteral("WINDOW/size");
 const QString kPositionKey = QStringLiteral("WINDOW/position");
 
+// A session whose store was refused at start stores nothing, even once the obstacle has gone.
+bool StoreUsable()
+{
+    return !ProjectStore::Instance().Refused() && !StoreFileRefusal();
+}
+
 }  // namespace
 
 void RestoreWindowPlacement(QWidget& window, bool position)
 {
-    if (StoreFileRefusal())
+    if (!StoreUsable())
         return;
     const QSettings settings;
     const QSize size = settings.value(kSizeKey).toSize();
@@ -38,7 +44,7 @@ void RestoreWindowPlacement(QWidget& window, bool position)
 
 void StoreWindowPlacement(const QWidget& window, bool position)
 {
-    if (StoreFileRefusal())
+    if (!StoreUsable())
         return;
     QSettings settings;
     const QRect normal = window.isMaximized() || window.isFullScreen() ? window.normalGeometry() : window.geometry();

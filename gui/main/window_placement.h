@@ -4,7 +4,8 @@ class QWidget;
 
 // The main window's size, and its position where the platform lets a program place its windows
 // (X11; Wayland does not), kept between runs in the settings store's file beside the records, under
-// names of their own. Nothing is read or written while the store's file is refused.
+// names of their own. Nothing is read or written while the store's file is refused, nor in a session that started
+// with it refused.
 
 // Gives `window` the stored size, within its minimum and the screen's available area, and, with
 // `position`, the stored position when the window then lies wholly on one screen.
