@@ -57,6 +57,17 @@ CDlgNotAdded::CDlgNotAdded(std::vector<LeftOutFile> files, QWidget* parent)
     connect(DlgItem<QPushButton>(this, IDC_NOT_ADDED_COPY), &QPushButton::clicked, this, &CDlgNotAdded::OnCopy);
 }
 
+void CDlgNotAdded::ShowLatest(QPointer<CDlgNotAdded>& latest, std::vector<LeftOutFile> files, QWidget* parent)
+{
+    if (latest)
+        latest->close();
+    if (files.empty())
+        return;
+    latest = new CDlgNotAdded(std::move(files), parent);
+    latest->setAttribute(Qt::WA_DeleteOnClose);
+    latest->show();
+}
+
 void CDlgNotAdded::OnShowFolderFiles()
 {
     auto* list = DlgItem<QTextEdit>(this, IDC_NOT_ADDED_LIST);

@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include <QPointer>
+
 #include "core/files/left_out.h"
 #include "gui/dialogs/my_dlg_base.h"
 
@@ -13,6 +15,10 @@ class CDlgNotAdded : public CMyDlgBase {
     Q_OBJECT
 public:
     explicit CDlgNotAdded(std::vector<LeftOutFile> files, QWidget* parent = nullptr);
+
+    // Closes `latest` if it is open and, when `files` is not empty, shows a new one for them over
+    // `parent`, not modal (the user may go on working while reading it), gone when closed.
+    static void ShowLatest(QPointer<CDlgNotAdded>& latest, std::vector<LeftOutFile> files, QWidget* parent);
 
 private:
     void OnShowFolderFiles();

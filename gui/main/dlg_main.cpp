@@ -9,12 +9,10 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
-#include <QGuiApplication>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPainter>
 #include <QPushButton>
-#include <QResizeEvent>
 #include <QScreen>
 #include <QTimer>
 #include <QUrl>
@@ -116,49 +114,21 @@ CDlgMain::CDlgMain(QWidget* parent)
     FitToScreen(screen()->availableGeometry());
 }
 
-void CDlgMain::AllowGrowing()
-{
-    m_growth.emplace(*this, *DlgItem(this, IDC_LIST_FILES), BackgroundPanels().front().body.bottom());
-    setMinimumSize(size());
-    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-    RestoreWindowPlacement(*this, PlacesItsWindows());
-    // A window not shown yet hears of its new size only when it shows.
-    FollowSize();
-}
-
-void CDlgMain::FollowSize()
-{
-    m_growth->GrowTo(size() - kBackgroundArtSize);
-    if (m_background.size() != size())
-        m_background = DrawBackgroundArt(m_growth->Extra());
-}
-
-bool CDlgMain::PlacesItsWindows()
-{
-    return QGuiApplication::platformName() == QLatin1String("xcb");
-}
-
-void CDlgMain::resizeEvent(QResizeEvent* event)
-{
-    PanelDialog::resizeEvent(event);
-    if (m_growth)
-        FollowSize();
-}
-
 void CDlgMain::FitToScreen(const QRect& available)
 {
     // Judged at the template size: a window grown before goes back to it first.
-    if (m_growth) {
-        m_growth->GrowTo(QSize(0, 0));
-        m_growth.reset();
-        setFixedSize(kBackgroundArtSize);
-        m_background = DrawBackgroundArt();
-    }
+    m_growth.reset();
     // The art then belongs under the controls in the scroll area, and scrolls with them.
-    if (FitToArea(this, available, kExpectedFrame))
+    if (FitToArea(this, available, kExpectedFrame)) {
         FittedContent(this)->installEventFilter(this);
-    else if (!FittedContent(this))
-        AllowGrowing();
+        return;
+    }
+    if (FittedContent(this))
+        return;
+    m_growth.emplace(*this, *DlgItem(this, IDC_LIST_FILES), BackgroundPanels().front().body.bottom(),
+                     [this](QSize extra) { m_background = DrawBackgroundArt(extra); });
+    RestoreWindowPlacement(*this, MayPlaceWindows());
+    m_growth->Follow();
 }
 
 CDlgMain::~CDlgMain() = default;
@@ -185,7 +155,7 @@ bool CDlgMain::eventFilter(QObject* watched, QEvent* event)
 void CDlgMain::closeEvent(QCloseEvent* event)
 {
     if (m_growth)
-        StoreWindowPlacement(*this, PlacesItsWindows());
+        StoreWindowPlacement(*this, MayPlaceWindows());
     SaveSettings();
     PanelDialog::closeEvent(event);
 }
@@ -226,20 +196,8 @@ void CDlgMain::AddPaths(const std::vector<std::string>& paths)
     for (std::size_t i = first; i < entries.Count(); ++i)
         added.Add(std::move(entries[i]));
     m_fileList.AddEntries(std::move(added));
-    ShowNotAdded(loading.LeftOut());
-}
-
-void CDlgMain::ShowNotAdded(const std::vector<LeftOutFile>& leftOut)
-{
     // Only the latest load is explained; the list of an earlier one would mix with it.
-    if (m_notAdded)
-        m_notAdded->close();
-    if (leftOut.empty())
-        return;
-    // Not modal: the user may go on with the window while reading it.
-    m_notAdded = new CDlgNotAdded(leftOut, this);
-    m_notAdded->setAttribute(Qt::WA_DeleteOnClose);
-    m_notAdded->show();
+    CDlgNotAdded::ShowLatest(m_notAdded, loading.LeftOut(), this);
 }
 
 bool CDlgMain::ExchangeSettings(int direction, ProjectConfig& record, std::vector<std::string>& fileList,

@@ -9,7 +9,6 @@
 #include <QRect>
 
 #include "core/files/file_entry_array.h"
-#include "core/files/left_out.h"
 #include "core/record/output_options.h"
 #include "core/record/project_config.h"
 #include "core/run/check_settings.h"
@@ -89,19 +88,9 @@ protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void PaintBackground(QWidget* surface) const;
-    // A window that fits its screen may grow beyond its template (see WindowGrowth), starting at
-    // the size it had when it last closed.
-    void AllowGrowing();
-    // Lays the controls and the art out for the window's size.
-    void FollowSize();
-    // Whether this platform lets a program put its window where it was (X11), or places it itself.
-    static bool PlacesItsWindows();
-    // After a load: the files it left out, with why, in a window of their own; none, nothing.
-    void ShowNotAdded(const std::vector<LeftOutFile>& leftOut);
     void ShowRecord(const ProjectConfig& record, const OutputOptions& options);
     // The controls into the record; what they could not give, in the order to mend it.
     std::vector<PanelRefusal> ReadControls(ProjectConfig& record, std::vector<std::string>& fileList,
@@ -123,6 +112,7 @@ private:
 
     QImage m_background;
     QPointer<CDlgNotAdded> m_notAdded;
+    // Set while the window may grow (it fits its screen); see WindowGrowth.
     std::optional<WindowGrowth> m_growth;
     FileListPanel m_fileList;
     OutputOptionsPanel m_outputOptions;

@@ -1,10 +1,38 @@
 #include "gui/main/window_growth.h"
 
+#include <QEvent>
 #include <QWidget>
 
-WindowGrowth::WindowGrowth(QWidget& window, QWidget& list, int firstPanelBottom)
-    : m_window(window), m_list(list), m_firstPanelBottom(firstPanelBottom), m_listAtTemplate(list.geometry())
+WindowGrowth::WindowGrowth(QWidget& window, QWidget& list, int firstPanelBottom, Grown grown)
+    : m_window(window),
+      m_list(list),
+      m_firstPanelBottom(firstPanelBottom),
+      m_templateSize(window.size()),
+      m_listAtTemplate(list.geometry()),
+      m_grown(std::move(grown))
 {
+    m_window.setMinimumSize(m_templateSize);
+    m_window.setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    m_window.installEventFilter(this);
+}
+
+WindowGrowth::~WindowGrowth()
+{
+    m_window.removeEventFilter(this);
+    GrowTo(QSize(0, 0));
+    m_window.setFixedSize(m_templateSize);
+}
+
+void WindowGrowth::Follow()
+{
+    GrowTo(m_window.size() - m_templateSize);
+}
+
+bool WindowGrowth::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == &m_window && event->type() == QEvent::Resize)
+        Follow();
+    return QObject::eventFilter(watched, event);
 }
 
 void WindowGrowth::GrowTo(QSize extra)
@@ -28,4 +56,6 @@ void WindowGrowth::GrowTo(QSize extra)
     }
     m_extra = extra;
     m_list.setGeometry(m_listAtTemplate.adjusted(0, 0, extra.width(), extra.height()));
+    if (m_grown)
+        m_grown(m_extra);
 }

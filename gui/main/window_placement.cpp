@@ -21,6 +21,11 @@ bool StoreUsable()
 
 }  // namespace
 
+bool MayPlaceWindows()
+{
+    return QGuiApplication::platformName() == QLatin1String("xcb");
+}
+
 void RestoreWindowPlacement(QWidget& window, bool position)
 {
     if (!StoreUsable())

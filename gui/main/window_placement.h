@@ -7,6 +7,9 @@ class QWidget;
 // names of their own. Nothing is read or written while the store's file is refused, nor in a session that started
 // with it refused.
 
+// Whether this platform lets a program put its window where it was (X11), or places it itself.
+bool MayPlaceWindows();
+
 // Gives `window` the stored size, within its minimum and the screen's available area, and, with
 // `position`, the stored position when the window then lies wholly on one screen.
 void RestoreWindowPlacement(QWidget& window, bool position);
