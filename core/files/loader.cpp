@@ -59,10 +59,17 @@ bool HasSupportedExtension(std::string_view path)
     return !extension.empty() && LowerFilterText().find(text_case::LowerAscii(extension)) != std::string::npos;
 }
 
-void ExpandAndFilterPaths(std::vector<std::string>& paths)
+void ExpandAndFilterPaths(std::vector<std::string>& paths, const NameRefused& refused)
 {
     ExpandFolders(paths);
-    std::erase_if(paths, [](const std::string& path) { return !NameRefusal(path).empty(); });
+    std::erase_if(paths, [&refused](const std::string& path) {
+        const std::string_view refusal = NameRefusal(path);
+        if (refusal.empty())
+            return false;
+        if (refused)
+            refused(path, refusal);
+        return true;
+    });
 }
 
 std::string_view NameRefusal(std::string_view path)
@@ -251,13 +258,8 @@ FileEntryArray LoadFilesThreadProc(LoadFilesJob job, LoadObserver& observer, std
 {
     // A path both given and met in a given folder counts as given: it is named either way.
     const std::unordered_set<std::string> given(job.paths.begin(), job.paths.end());
-    ExpandFolders(job.paths);
-    std::erase_if(job.paths, [&](const std::string& path) {
-        const std::string_view refusal = NameRefusal(path);
-        if (refusal.empty())
-            return false;
+    ExpandAndFilterPaths(job.paths, [&](const std::string& path, std::string_view refusal) {
         ReportLeftOut(report, path, refusal, given.contains(path));
-        return true;
     });
     RemoveListedPaths(job.paths, job.existing);
     const std::size_t count = job.paths.size();

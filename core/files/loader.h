@@ -31,9 +31,12 @@ struct LoadFilesJob {
 FileEntryArray LoadFilesThreadProc(LoadFilesJob job, LoadObserver& observer, std::stop_token stop = {},
                                    const LeftOutReport& report = {});
 
+// Told of each path ExpandAndFilterPaths removes, with its NameRefusal.
+using NameRefused = std::function<void(const std::string& path, std::string_view refusal)>;
+
 // Replaces folders by the files inside them and removes every path left out by its name alone
-// (see NameRefusal). Order is kept.
-void ExpandAndFilterPaths(std::vector<std::string>& paths);
+// (see NameRefusal), telling `refused` of each. Order is kept.
+void ExpandAndFilterPaths(std::vector<std::string>& paths, const NameRefused& refused = {});
 
 // Appends, after the paths present on entry, what a walk through the folders among them meets
 // (see FolderWalk), one folder after the other. Paths this appends are not walked again.
