@@ -55,11 +55,13 @@ void WorkerService::OnFatal(const ExceptionType type, const char*, const char*)
     _exit(1);
 }
 
+// By its words, not its type: the library gives the type of a memory warning to its cap on the
+// problems one call records as well, which any file damaged in many places meets.
 void WorkerService::OnWarning(const ExceptionType type, const char* reason, const char* description)
 {
-    if (type == ResourceLimitWarning || SaysMemoryRanOut(reason) || SaysMemoryRanOut(description))
+    if (SaysMemoryRanOut(reason) || SaysMemoryRanOut(description))
         g_memoryRanOut = true;
-    KeepCallWarning(type, reason, description);
+    KeepCallReport(type, reason, description);
 }
 
 void WorkerService::Serve()

@@ -7,6 +7,8 @@
 #include <optional>
 #include <utility>
 
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "core/decoding/convert_arguments.h"
@@ -85,18 +87,19 @@ Decoder DecoderFor(const SourceFile& source)
     return Decoder::Library;
 }
 
-// LibRaw's words for a failure (in the user's names), of the kind `kind`.
-Failure RawFailure(FailureKind kind, const std::string& words, const SourceFile& source)
+// LibRaw's or libheif's failure, its words in the user's names.
+Failure InUserNames(Failure failure, const SourceFile& source)
 {
-    return {.kind = kind, .text = WithUserNames(words, {{source.Name(), source.Path()}})};
+    failure.text = WithUserNames(std::move(failure.text), {{source.Name(), source.Path()}});
+    return failure;
 }
 
 HeaderResult ReadRawFileHeader(const SourceFile& source)
 {
-    std::string failure;
+    Failure failure;
     const std::optional<RawHeader> raw = ReadRawHeader(source.Name(), &failure);
     if (!raw)
-        return {std::nullopt, RawFailure(FailureKind::Unreadable, failure, source)};
+        return {std::nullopt, InUserNames(std::move(failure), source)};
     ImageHeader header;
     header.width = raw->width;
     header.height = raw->height;
@@ -105,13 +108,6 @@ HeaderResult ReadRawFileHeader(const SourceFile& source)
     header.orientation = raw->orientation;
     header.metadata = true;  // cameras write EXIF; LibRaw does not say
     return {std::move(header), {}};
-}
-
-// libheif's failure, its words in the user's names.
-Failure InUserNames(Failure failure, const SourceFile& source)
-{
-    failure.text = WithUserNames(std::move(failure.text), {{source.Name(), source.Path()}});
-    return failure;
 }
 
 HeaderResult ReadHeifFileHeader(const SourceFile& source)
@@ -140,6 +136,21 @@ std::vector<std::string> WrittenFiles(const std::string& stagedName)
     if (files.empty())
         files.push_back(stagedName);
     return files;
+}
+
+// The file-size limit (RLIMIT_FSIZE) where one is set and a file the conversion wrote has reached
+// it: the write past it failed, whatever the library then said of it.
+std::optional<std::uint64_t> ReachedFileSizeLimit(const std::string& stagedName)
+{
+    rlimit limit{};
+    if (getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+        return std::nullopt;
+    for (const std::string& file : WrittenFiles(stagedName)) {
+        struct stat status {};
+        if (stat(file.c_str(), &status) == 0 && static_cast<rlim_t>(status.st_size) >= limit.rlim_cur)
+            return limit.rlim_cur;
+    }
+    return std::nullopt;
 }
 
 // The metadata of what the library wrote, as the options ask. Only a removal that could not be
@@ -174,6 +185,8 @@ ConvertOutcome RunConversion(const ConvertOrder& order, const std::string& input
         return SettleMetadata(order, keep);
     if (writeError == ENOSPC || SaysDiskIsFull(report))
         return {false, {.kind = FailureKind::DiskFull, .error = ENOSPC, .severity = report.severity}};
+    if (const std::optional<std::uint64_t> limit = ReachedFileSizeLimit(order.stagedName))
+        return {false, {.kind = FailureKind::FileSizeLimit, .error = EFBIG, .allowed = *limit}};
     if (Failure policy = SizePolicyFailure(order.header))
         return {false, std::move(policy)};
     return {false, ConversionFailure(report, {{order.stagedName, order.outputPath}, {inputName, order.source.Path()}})};
@@ -198,10 +211,10 @@ ConvertOutcome ConvertRaw(const ConvertOrder& order, SizeI upright, const NewSiz
 {
     const bool halfSize =
         newSize.resizeNeeded && 2 * newSize.size.cx <= upright.cx && 2 * newSize.size.cy <= upright.cy;
-    std::string failure;
+    Failure failure;
     const ImagePtr picture = DecodeRaw(order.source.Name(), halfSize, &failure, &abandon);
     if (!picture)
-        return {false, RawFailure(FailureKind::RawNotDecoded, failure, order.source)};
+        return {false, InUserNames(std::move(failure), order.source)};
     return ConvertDecoded(order, *picture, newSize, abandon);
 }
 

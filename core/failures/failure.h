@@ -14,6 +14,7 @@ enum class FailureKind : std::uint8_t {
     NotRegularFile,
     PermissionDenied,
     DiskFull,
+    FileSizeLimit,    // over the file-size limit (EFBIG; `allowed` bytes where known)
     SystemError,      // any other errno
     PathTooLong,      // over `limit` PathBytes, the imaging library's path length
     NoLibraryName,    // no name of ours could be made for the library to read the source through
@@ -22,6 +23,7 @@ enum class FailureKind : std::uint8_t {
     Unreadable,       // its header could not be read
     UnsupportedType,  // no coder for it
     DamagedData,      // its data is corrupt or ends early
+    TooManyScans,     // a progressive JPEG of more scans than the library reads
     TooLarge,         // over `limit` (Width, Height, Area: `allowed`; Memory: the worker's cap;
                       // RunMemory, TempDisk, Frames, Pages: `needed` against `allowed`)
     SizeDisagrees,    // the decoded picture is not the size its header gave (damaged or forged)
@@ -29,6 +31,7 @@ enum class FailureKind : std::uint8_t {
     LibraryFailed,    // a fatal error of the library ended the worker
     PictureNotTaken,  // the library could not take a picture LibRaw decoded
     RawNotDecoded,    // LibRaw could not decode it (`text`: LibRaw's words)
+    DamagedRaw,       // LibRaw found the raw data corrupt or cut short
     MetadataNotRemoved,  // `text`: why the output's metadata could not be taken out
     OutOfMemory,      // the program itself ran out of memory
     Unexpected,       // an exception nobody expected

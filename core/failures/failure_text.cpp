@@ -57,6 +57,14 @@ std::string TooLargeText(const Failure& failure)
     return LibraryText(failure, "the picture is over the imaging library's size limits");
 }
 
+// The limit a shell's "ulimit -f" sets, which a write that passes fails with EFBIG.
+std::string FileSizeText(const Failure& failure)
+{
+    const std::string limit = failure.allowed != 0 ? " of " + std::to_string(failure.allowed) + " bytes" : "";
+    const std::string over = "over the file-size limit" + limit + " (ulimit -f)";
+    return failure.path.empty() ? "the output is " + over : failure.path + ": " + over;
+}
+
 }  // namespace
 
 std::string FailureText(const Failure& failure)
@@ -72,6 +80,8 @@ std::string FailureText(const Failure& failure)
         return SystemText(failure, EACCES);
     case FailureKind::DiskFull:
         return SystemText(failure, ENOSPC);
+    case FailureKind::FileSizeLimit:
+        return FileSizeText(failure);
     case FailureKind::SystemError:
         return SystemText(failure, EIO);
     case FailureKind::PathTooLong:
@@ -84,6 +94,8 @@ std::string FailureText(const Failure& failure)
         return LibraryText(failure, "not a supported image type");
     case FailureKind::DamagedData:
         return LibraryText(failure, "its data is damaged");
+    case FailureKind::TooManyScans:
+        return "too many progressive scans: the JPEG is damaged or made to tie up its reader";
     case FailureKind::TooLarge:
         return TooLargeText(failure);
     case FailureKind::SizeDisagrees:
@@ -96,6 +108,8 @@ std::string FailureText(const Failure& failure)
         return "the imaging library could not take the decoded picture";
     case FailureKind::RawNotDecoded:
         return LibraryText(failure, "LibRaw could not decode it");
+    case FailureKind::DamagedRaw:
+        return "damaged raw data";
     case FailureKind::MetadataNotRemoved:
         return "its metadata could not be removed: " + failure.text;
     case FailureKind::OutOfMemory:

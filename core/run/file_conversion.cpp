@@ -116,6 +116,9 @@ FileResult FileConversion::Convert(const std::atomic<bool>& abandon, std::uint64
         return Failed(input.Failure());
     m_sourceStatus = FileStatusOf(input.Status());
     DecoderPool::Lease decoder = DecoderPool::Shared().Acquire();
+    // Before the header read: a worker fenced in for another folder would else read the header and
+    // then make way for one fenced in for this folder.
+    std::shared_ptr<const LockedFolder> staging = decoder->StagingFor(path_text::Folder(m_file.output));
     const HeaderResult read = decoder->ReadHeader(input);
     if (!read.header)
         return Failed(read.failure);
@@ -125,9 +128,10 @@ FileResult FileConversion::Convert(const std::atomic<bool>& abandon, std::uint64
     if (auto* failure = std::get_if<Failure>(&room))
         return Failed(std::move(*failure));
 
-    m_staged = std::make_unique<StagedOutput>(m_file.output);
+    m_staged = std::make_unique<StagedOutput>(m_file.output, std::move(staging));
     if (m_staged->LibraryName().empty())
-        return errno == ENOSPC ? FailedForSpace() : Failed({.kind = FailureKind::NoStagingFile, .error = errno});
+        return m_staged->Error() == ENOSPC ? FailedForSpace()
+                                           : Failed({.kind = FailureKind::NoStagingFile, .error = m_staged->Error()});
     const ConvertOutcome outcome =
         decoder->Convert({input, *read.header, m_staged->LibraryName(), m_file.output, m_record, m_options,
                           libraryThreads}, abandon);
@@ -211,7 +215,7 @@ FileResult FileConversion::FailedForSpace()
     const std::optional<unsigned long long> free = FreeBytes(folder);
     m_stopReason = "the disk of " + folder + " is full (" + (free ? std::to_string(*free / 1024) + " KB free; " : "") +
                    m_file.input + " needed more)";
-    return Failed({.kind = FailureKind::DiskFull, .error = ENOSPC});
+    return Failed({.kind = FailureKind::DiskFull, .error = ENOSPC, .path = folder});
 }
 
 std::vector<std::string> FileConversion::ExpectedOutputs() const

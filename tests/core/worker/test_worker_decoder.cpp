@@ -22,7 +22,9 @@
 #include "core/files/loader.h"
 #include "core/imaging/imaging_bridge.h"
 #include "core/imaging/source_file.h"
+#include "core/platform/locked_folder.h"
 #include "core/record/project_config.h"
+#include "support/scoped_variable.h"
 #include "support/temp_dir.h"
 #include "support/test_images.h"
 #include "support/worker_hooks.h"
@@ -88,7 +90,9 @@ TEST_F(WorkerDecoderTest, AnswersAsTheLibraryInThisProcessDoes)
     const SourceFile source(png);
     const HeaderResult read = worker.ReadHeader(source);
     ASSERT_TRUE(read.header);
-    const std::string staged = dir.Path("out.jpg");
+    const std::shared_ptr<const LockedFolder> staging = worker.StagingFor(dir.Path());
+    ASSERT_FALSE(staging->Path().empty());
+    const std::string staged = staging->Path() + "/out.jpg";
     const std::atomic<bool> carryOn{false};
     const ConvertOutcome outcome = worker.Convert({source, *read.header, staged, "/out/a.jpg", record, {}}, carryOn);
     EXPECT_TRUE(outcome.converted) << FailureText(outcome.failure);
@@ -158,8 +162,11 @@ TEST_F(WorkerDecoderTest, CpuBudgetIsPerLibraryThreadGiven)
         const SourceFile source(Image(name));
         const ImageHeader header{40, 20, "PNG", 1, 1, false, false, false, {}};
         const std::atomic<bool> carryOn{false};
+        // A worker writes only beneath the staging folder it was started for.
+        const std::shared_ptr<const LockedFolder> staging = decoder.StagingFor(dir.Path());
+        ASSERT_FALSE(staging->Path().empty());
         const ConvertOutcome outcome = decoder.Convert(
-            {source, header, dir.Path("out.png"), "out.png", record, {}, libraryThreads}, carryOn);
+            {source, header, staging->Path() + "/out.png", dir.Path("out.png"), record, {}, libraryThreads}, carryOn);
         EXPECT_EQ(outcome.converted, reason.empty());
         EXPECT_EQ(FailureText(outcome.failure), reason);
     }
@@ -318,9 +325,12 @@ std::string Target(pid_t pid, int fd)
 }
 
 // A worker holds its channel and /dev/null, nothing of the program's: not even descriptors the
-// program left inheritable.
+// program left inheritable. What it opened itself lies in its own folder.
 TEST_F(WorkerDecoderTest, WorkerInheritsNoDescriptorButItsChannel)
 {
+    const std::string temp = dir.Path("temp");
+    std::filesystem::create_directory(temp);
+    const ScopedVariable libraryTemp("MAGICK_TEMPORARY_PATH", temp);
     const FileHandle inheritable(open(Image("a.png").c_str(), O_RDONLY));
     int ends[2] = {-1, -1};
     ASSERT_EQ(pipe(ends), 0);
@@ -330,7 +340,11 @@ TEST_F(WorkerDecoderTest, WorkerInheritsNoDescriptorButItsChannel)
     ASSERT_TRUE(Header(decoder, dir.Path("a.png")).header);
     const pid_t worker = decoder.WorkerPid();
     ASSERT_GT(worker, 0);
-    EXPECT_EQ(OpenDescriptors(worker), (std::set<int>{0, 1, 2, 3}));
+    std::set<int> inherited;
+    for (const int fd : OpenDescriptors(worker))
+        if (!Target(worker, fd).starts_with(temp + "/kestrova-worker-"))
+            inherited.insert(fd);
+    EXPECT_EQ(inherited, (std::set<int>{0, 1, 2, 3}));
     EXPECT_EQ(Target(worker, 0), "/dev/null");
     EXPECT_EQ(Target(worker, 1), "/dev/null");
     EXPECT_TRUE(Target(worker, 3).starts_with("socket:")) << Target(worker, 3);
