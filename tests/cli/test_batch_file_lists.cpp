@@ -135,6 +135,7 @@ TEST_F(BatchFlagsTest, ASharePlannedForAnotherListOrOtherSettingsIsRefused)
         {{"--settings", settings, "--files-from", listOf("turned", "in/b.jpg\nin/a.jpg\n")}, true},
         {{"--settings", settings, "--files-from", listOf("longer", "in/c.jpg\nin/a.jpg\nin/b.jpg\n")}, true},
         {{"--settings", settings, "--files-from", listOf("spaced", "in/a.jpg \nin/b.jpg\n")}, true},
+        {{"--settings", settings, "--files-from", listOf("joined", "in/a.jpgin/b.jpg\n")}, true},
         {{"--settings", settings, "--fit", "12x12", "--files-from", list}, false},
         {{"--settings", settings, "--rename", "x_##", "--files-from", list}, false},
         {{"--settings", settings, "--strip", "--files-from", list}, false},
