@@ -13,7 +13,7 @@ trap 'rm -rf "$work"' EXIT
 cd "$work"
 export HOME=$work XDG_CONFIG_HOME=$work/config
 unset LC_ALL
-# shellcheck source=shard_checks.sh
+# shellcheck source-path=SCRIPTDIR source=shard_checks.sh
 source "$checks"
 make_list
 

@@ -1,3 +1,4 @@
+# shellcheck shell=bash disable=SC2034 # its variables are for the tests that source it
 # Sourced by the tests of the examples that run shares: the list they convert and the checks that
 # the shares together leave what one run over the list leaves. Each test sets `failed=1` through
 # fail and exits with it.

@@ -12,7 +12,7 @@ set -euo pipefail
 examples=$1
 export KESTROVA_BATCH=$2
 checks=$(dirname "$(readlink -f "$0")")/shard_checks.sh
-# shellcheck source=shard_checks.sh
+# shellcheck source-path=SCRIPTDIR source=shard_checks.sh
 source "$checks"
 needs munged munge slurmctld slurmd sbatch squeue scontrol sinfo
 for port in 6817 6818; do
@@ -80,7 +80,7 @@ node_idle() { [ "$(sinfo -h -n kestrova-node -o %T)" = idle ]; }
 wait_until 30 node_idle || { tail -n 20 slurmctld.log slurmd.log slurmctld.err slurmd.err; exit 1; }
 
 make_list
-export PATH=$(dirname "$KESTROVA_BATCH"):$PATH
+PATH=$(dirname "$KESTROVA_BATCH"):$PATH
 for naming in "${namings[@]}"; do
     echo "$naming"
     # shellcheck disable=SC2086 # the words of $naming are options

@@ -11,7 +11,7 @@ set -euo pipefail
 examples=$1
 export KESTROVA_BATCH=$2
 checks=$(dirname "$(readlink -f "$0")")/shard_checks.sh
-# shellcheck source=shard_checks.sh
+# shellcheck source-path=SCRIPTDIR source=shard_checks.sh
 source "$checks"
 needs parallel ssh ssh-keygen /usr/sbin/sshd perl
 
