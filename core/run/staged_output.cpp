@@ -89,12 +89,11 @@ void EmptyFolder(int folder)
 StagedOutput::StagedOutput(const std::string& outputPath) : m_outputPath(outputPath)
 {
     const std::string folder = path_text::Folder(outputPath);
-    const std::string name = path_text::FileName(outputPath);
-    const auto dot = name.rfind('.');
+    const auto dot = path_text::LastDot(outputPath);
     if (dot != std::string::npos) {
-        if (!IsPlainExtension(name.substr(dot + 1)))
+        if (!IsPlainExtension(outputPath.substr(dot + 1)))
             return;
-        m_extension = name.substr(dot);
+        m_extension = outputPath.substr(dot);
     }
     for (int attempt = 0; attempt < kFolderAttempts && m_folder.empty(); ++attempt) {
         std::string pattern = path_text::Join(folder, std::string(kStagingPrefix) + "XXXXXX");
