@@ -180,7 +180,8 @@ int FileConversion::Place(const std::vector<StagedOutput::Result>& results, bool
             existing.push_back(result);
             continue;
         }
-        if (const int error = PlaceWithoutReplacing(result.staged, result.target); error != 0) {
+        if (const int error = PlaceWithoutReplacing(result.staged, result.target, m_sourceStatus.permissions);
+            error != 0) {
             Undo(placed);
             return error;
         }

@@ -9,6 +9,7 @@
 #include "core/imaging/literal_image_path.h"
 #include "core/run/file_conversion.h"
 #include "core/run/run_claims.h"
+#include "support/umask_scope.h"
 
 namespace {
 
@@ -221,6 +222,27 @@ TEST_F(FileConversionTest, KeepDateTimeCopiesPermissionsAndTimes)
     struct stat info {};
     ASSERT_EQ(stat(Out("src0.png").c_str(), &info), 0);
     EXPECT_GT(info.st_mtim.tv_sec, kModify);
+}
+
+// Without keep-date a new output is as open as its source less the umask, the way cp copies, while
+// a replaced one keeps the mode the user gave it.
+TEST_F(FileConversionTest, ANewOutputIsNeverMoreOpenThanItsSourceAndAReplacedOneKeepsItsMode)
+{
+    const UmaskScope mask(022);
+    record.askBeforeOverwrite = 0;
+    const std::vector<std::string> files = MakeSources(2);
+    ASSERT_EQ(chmod(files[0].c_str(), 0600), 0);
+    ASSERT_EQ(chmod(files[1].c_str(), 0600), 0);
+    ASSERT_TRUE(WriteFileBytes(Out("src1.png"), "old output"));
+    ASSERT_EQ(chmod(Out("src1.png").c_str(), 0664), 0);
+    Run(files);
+    EXPECT_EQ(target.Succeeded(), 2);
+    for (const auto& [name, mode] : {std::pair{"src0.png", 0600}, std::pair{"src1.png", 0664}}) {
+        struct stat info {};
+        ASSERT_EQ(stat(Out(name).c_str(), &info), 0) << name;
+        EXPECT_EQ(info.st_mode & 07777, static_cast<mode_t>(mode)) << name;
+        EXPECT_EQ(Width(Out(name)), 10) << name;
+    }
 }
 
 // The first file's output is the second file's source: the first fails rather than replace a
