@@ -136,6 +136,28 @@ SizeI UprightSize(const ImageHeader& header)
     return Turned({header.width, header.height}, header.orientation);
 }
 
+std::vector<NewSize> PageTargets(const ImageHeader& header, const ProjectConfig& record)
+{
+    std::vector<NewSize> targets;
+    for (const SizeI page : header.pageSizes) {
+        const SizeI upright = Turned(page, header.orientation);
+        targets.push_back(ComputeNewSize(record, upright.cx, upright.cy));
+    }
+    return targets;
+}
+
+std::vector<NewSize> ResultSizes(const std::string& outputName, const ImageHeader& header, NewSize upright,
+                                 const std::vector<NewSize>& uprightPages)
+{
+    const WriterTraits writer = TraitsOf(outputName);
+    if (uprightPages.empty() || uprightPages.size() != header.pageSizes.size())
+        return {Bounded(upright, UprightSize(header), writer)};
+    std::vector<NewSize> sizes;
+    for (std::size_t page = 0; page < uprightPages.size(); ++page)
+        sizes.push_back(Bounded(uprightPages[page], Turned(header.pageSizes[page], header.orientation), writer));
+    return sizes;
+}
+
 bool IsAnimation(const ImageHeader& header)
 {
     return header.frames > 1 && (header.format == "GIF" || header.format == "WEBP");
@@ -146,16 +168,16 @@ std::vector<std::string> ConvertArguments(const std::string& inputName, const st
                                           const std::vector<NewSize>& uprightPages, const OutputOptions& options)
 {
     const WriterTraits writer = TraitsOf(outputName);
+    const std::vector<NewSize> sizes = ResultSizes(outputName, header, upright, uprightPages);
     std::vector<std::string> args{"convert"};
     if (!uprightPages.empty() && uprightPages.size() == header.pageSizes.size()) {
-        for (std::size_t page = 0; page < uprightPages.size(); ++page) {
+        for (std::size_t page = 0; page < sizes.size(); ++page) {
             args.insert(args.end(), {"(", inputName + "[" + std::to_string(page) + "]"});
-            const SizeI source = Turned(header.pageSizes[page], header.orientation);
-            AddResize(args, Bounded(uprightPages[page], source, writer), header.orientation);
+            AddResize(args, sizes[page], header.orientation);
             args.push_back(")");
         }
     } else {
-        const NewSize target = Bounded(upright, UprightSize(header), writer);
+        const NewSize& target = sizes.front();
         if (target.resizeNeeded)
             AddSizeHint(args, header, Turned(target.size, header.orientation));
         args.push_back(inputName);

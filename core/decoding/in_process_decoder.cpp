@@ -81,17 +81,6 @@ std::vector<SizeI> UnequalPageSizes(const Image& images, const ImageHeader& head
     return unequal ? sizes : std::vector<SizeI>{};
 }
 
-// The new size of each page of unequal size, as the picture shows.
-std::vector<NewSize> PageTargets(const ImageHeader& header, const ProjectConfig& record)
-{
-    std::vector<NewSize> targets;
-    for (const SizeI page : header.pageSizes) {
-        const SizeI upright = Turned(page, header.orientation);
-        targets.push_back(ComputeNewSize(record, upright.cx, upright.cy));
-    }
-    return targets;
-}
-
 // Camera raw files go to LibRaw: the library's own raw coders only hand them to an outside program.
 bool IsCameraRaw(const std::string& name)
 {

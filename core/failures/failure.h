@@ -23,6 +23,7 @@ enum class FailureKind : std::uint8_t {
     UnsupportedType,  // no coder for it
     DamagedData,      // its data is corrupt or ends early
     TooLarge,         // over `limit` (Width, Height, Area: `allowed`; Memory: the worker's cap)
+    ResultTooLarge,   // the resize would make it `found` over `limit` (Width, Height, Area: `allowed`)
     NotConverted,     // the conversion failed otherwise
     LibraryFailed,    // a fatal error of the library ended the worker
     PictureNotTaken,  // the library could not take a picture LibRaw decoded
@@ -65,6 +66,7 @@ struct Failure {
     std::string text{};  // the library's (or LibRaw's, Exiv2's) own words, in the user's names
     FailureLimit limit = FailureLimit::None;
     std::uint64_t allowed = 0;  // the limit's value: pixels, bytes or seconds
+    std::uint64_t found = 0;    // what went over it, where known
     int signal = 0;             // the signal that ended a decoder
     std::string path{};         // the file the failure is about, where the words name it
     std::string other{};        // the other file of a clash

@@ -39,6 +39,26 @@ std::string TooLargeText(const Failure& failure)
     return LibraryText(failure, "the picture is over the imaging library's size limits");
 }
 
+// Said of the result, not of the source, so that the user looks at the resize options.
+std::string ResultTooLargeText(const Failure& failure)
+{
+    const std::string found = std::to_string(failure.found);
+    const std::string allowed = std::to_string(failure.allowed);
+    switch (failure.limit) {
+    case FailureLimit::Width:
+        return "the resized picture would be " + found + " px wide, over the allowed " + allowed + " px";
+    case FailureLimit::Height:
+        return "the resized picture would be " + found + " px high, over the allowed " + allowed + " px";
+    case FailureLimit::Area:
+    case FailureLimit::None:
+    case FailureLimit::Memory:
+    case FailureLimit::PathBytes:
+    case FailureLimit::Seconds:
+        break;
+    }
+    return "the resized picture would have " + found + " pixels, over the allowed " + allowed;
+}
+
 }  // namespace
 
 std::string FailureText(const Failure& failure)
@@ -68,6 +88,8 @@ std::string FailureText(const Failure& failure)
         return LibraryText(failure, "its data is damaged");
     case FailureKind::TooLarge:
         return TooLargeText(failure);
+    case FailureKind::ResultTooLarge:
+        return ResultTooLargeText(failure);
     case FailureKind::NotConverted:
         return LibraryText(failure, "the imaging library could not convert it");
     case FailureKind::LibraryFailed:

@@ -12,6 +12,7 @@
 #include <sys/statvfs.h>
 
 #include "core/decoding/decoder_pool.h"
+#include "core/decoding/picture_limits.h"
 #include "core/imaging/library_text.h"
 #include "core/imaging/literal_image_path.h"
 #include "core/imaging/output_coder.h"
@@ -116,6 +117,8 @@ FileResult FileConversion::Convert(const std::atomic<bool>& abandon, std::uint64
     const HeaderResult read = decoder->ReadHeader(input);
     if (!read.header)
         return Failed(read.failure);
+    if (Failure over = ResultLimitFailure(*read.header, m_record, m_file.output, ConversionPictureLimits()))
+        return Failed(std::move(over));
 
     m_staged = std::make_unique<StagedOutput>(m_file.output);
     if (m_staged->LibraryName().empty())
@@ -207,7 +210,7 @@ FileResult FileConversion::FailedForSpace()
     return Failed({.kind = FailureKind::DiskFull, .error = ENOSPC});
 }
 
-std::vector<std::string> FileConversion::ExpectedOutputs() const
+std::vector<std::string> FileConversion::ExpectedOutputs(Failure* resultFailure) const
 {
     const SourceFile input(m_file.input);
     if (input.Name().empty())
@@ -215,6 +218,8 @@ std::vector<std::string> FileConversion::ExpectedOutputs() const
     const HeaderResult read = DecoderPool::Shared().Acquire()->ReadHeader(input);
     if (!read.header)
         return {};
+    if (resultFailure)
+        *resultFailure = ResultLimitFailure(*read.header, m_record, m_file.output, ConversionPictureLimits());
     const std::size_t frames = read.header->frames;
     if (frames <= 1 || AdjoinsFrames(path_text::Extension(m_file.output)))
         return {m_file.output};

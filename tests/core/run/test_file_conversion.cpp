@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include "convert_fixture.h"
+#include "core/decoding/picture_limits.h"
 #include "core/failures/failure_text.h"
 #include "core/imaging/imaging_bridge.h"
 #include "core/imaging/literal_image_path.h"
@@ -243,6 +244,27 @@ TEST_F(FileConversionTest, ANewOutputIsNeverMoreOpenThanItsSourceAndAReplacedOne
         EXPECT_EQ(info.st_mode & 07777, static_cast<mode_t>(mode)) << name;
         EXPECT_EQ(Width(Out(name)), 10) << name;
     }
+}
+
+// A factor that only some pictures cannot take fails those alone, before anything is decoded, with
+// the size the resize would give and the limit; the rest of the run converts.
+TEST_F(FileConversionTest, AResultOverTheLimitsFailsItsFileAloneNamingSizeAndLimit)
+{
+    record.resizeMode = Percentage;
+    record.scale = 2000;
+    parallelFiles = 1;
+    ASSERT_TRUE(WriteTestImage(In("wide.png"), 40, 20));
+    ASSERT_TRUE(WriteTestImage(In("dot.png"), 1, 1));
+    Run({In("wide.png"), In("dot.png")});
+    ASSERT_EQ(target.finished.size(), 2u);
+    EXPECT_EQ(target.finished[0].outcome, FileOutcome::Failed);
+    EXPECT_EQ(FailureText(target.finished[0].failure),
+              "the resized picture would be 80000 px wide, over the allowed " +
+                  std::to_string(ConversionPictureLimits().width) + " px");
+    EXPECT_EQ(target.finished[1].outcome, FileOutcome::Converted);
+    EXPECT_EQ(Width(Out("dot.png")), 2000);
+    EXPECT_FALSE(std::filesystem::exists(Out("wide.png")));
+    EXPECT_TRUE(StagingLeftovers(Out()).empty());
 }
 
 // The first file's output is the second file's source: the first fails rather than replace a
