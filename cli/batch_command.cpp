@@ -18,6 +18,7 @@
 #include "core/options/binding_values.h"
 #include "core/platform/path_text.h"
 #include "core/record/application_identity.h"
+#include "core/record/output_texts.h"
 #include "core/resources/string_table.h"
 #include "core/run/check_settings.h"
 #include "core/run/convert_worker.h"
@@ -128,25 +129,26 @@ RunJob PlanRun(const ProjectConfig& record, const std::vector<std::string>& file
 }
 
 // The checks and the plan of a run, shown and not carried out: nothing is created or written.
-int DryRun(ProjectConfig& record, const OutputOptions& outputOptions, const LoadedFiles& loaded,
+int DryRun(ProjectConfig& record, OutputOptions& outputOptions, const LoadedFiles& loaded,
            const BatchOptions& options)
 {
     bool folderMissing = false;
-    const SettingsCheck check = CheckSettingsWithoutChanges(record, loaded.files, folderMissing);
+    const SettingsCheck check = CheckSettingsWithoutChanges(record, outputOptions, loaded.files, folderMissing);
     if (!check.ok)
         return Refuse(check.message);
     const bool allNew = PrintDryRun(PlanRun(record, loaded.files, outputOptions, options),
-                                    folderMissing ? FieldText(record.outputFolder) : "");
+                                    folderMissing ? OutputFolderOf(record, outputOptions) : "");
     return allNew && loaded.failed == 0 ? kExitAllConverted : kExitSomeFailed;
 }
 
 // Shares made on several machines must name their files alike: a rename pattern that reads the
 // clock would name them after each machine's clock and time zone.
-std::string ShardRefusal(const BatchOptions& options, const ProjectConfig& record)
+std::string ShardRefusal(const BatchOptions& options, const ProjectRecord& settings)
 {
-    if (!options.shard || !record.rename || !PatternReadsClock(FieldText(record.renamePattern)))
+    const std::string pattern = RenamePatternOf(settings.config, settings.options);
+    if (!options.shard || !settings.config.rename || !PatternReadsClock(pattern))
         return {};
-    return "kestrova-batch: --shard: the rename pattern \"" + PrintablePath(FieldText(record.renamePattern)) +
+    return "kestrova-batch: --shard: the rename pattern \"" + PrintablePath(pattern) +
            "\" has date or time tokens, which would follow each machine's clock; write the date into the "
            "pattern instead";
 }
@@ -182,7 +184,7 @@ int RunConversion(const BatchOptions& options, ProjectRecord& settings)
     if (options.dryRun)
         return DryRun(record, settings.options, loaded, options);
 
-    const SettingsCheck check = CheckSettings(record, loaded.files, [](const std::string&, const std::string& folder) {
+    const SettingsCheck check = CheckSettings(record, settings.options, loaded.files, [](const std::string&, const std::string& folder) {
         std::fprintf(stderr, "kestrova-batch: creating output folder \"%s\"\n", PrintablePath(folder).c_str());
         return true;
     });
@@ -238,7 +240,7 @@ int RunBatchCommand(const std::vector<std::string>& args)
     if (!LoadRecord(options, settings, why))
         return RefuseSettingsFile(IDS_LOAD_FAILED, *options.settingsPath, why);
     options.flags.ApplyTo(record, settings.options);
-    const std::string unprepared = PrepareRecordForRun(record);
+    const std::string unprepared = PrepareRecordForRun(record, settings.options);
     if (const std::string refused = options.outputFlags.ApplyTo(record, settings.options); !refused.empty())
         return Refuse("kestrova-batch: " + refused);
     if (options.showSettings) {
@@ -247,7 +249,7 @@ int RunBatchCommand(const std::vector<std::string>& args)
     }
     if (!unprepared.empty())
         return Refuse("kestrova-batch: " + unprepared);
-    if (const std::string refused = ShardRefusal(options, record); !refused.empty())
+    if (const std::string refused = ShardRefusal(options, settings); !refused.empty())
         return Refuse(refused);
     if (options.saveSettingsPath)
         return SaveRecord(settings, *options.saveSettingsPath);

@@ -7,6 +7,7 @@
 #include "core/options/resize_values.h"
 #include "core/platform/path_text.h"
 #include "core/record/output_format_table.h"
+#include "core/record/output_texts.h"
 #include "core/resources/string_table.h"
 #include "core/run/check_settings.h"
 
@@ -52,12 +53,6 @@ std::string Lower(std::string text)
 {
     std::ranges::transform(text, text.begin(), [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; });
     return text;
-}
-
-// Whether a text fits a text field of the record, as the window's 259-character limit has it.
-bool FitsTextField(const std::string& text)
-{
-    return text.size() < kTextFieldSize;
 }
 
 std::string Quoted(const std::string& name, const std::string& value)
@@ -147,7 +142,7 @@ std::string RecordFlags::TakeValue(const std::string& name, const std::string& v
         if (value.empty())
             return name + " needs a folder";
         const std::string folder = path_text::FullPaths({value}).front();
-        if (!FitsTextField(folder))
+        if (!FitsPathText(folder))
             return name + ": " + FormatWithText(kFolderTooLong, folder);
         m_outputFolder = folder;
         m_switches.push_back({&ProjectConfig::changeFolder, 1});
@@ -185,7 +180,7 @@ std::string RecordFlags::TakeValue(const std::string& name, const std::string& v
         m_side = OneSideValue{static_cast<std::int32_t>(side - std::begin(kSideNames)), *pixels};
         m_resizeFlags.push_back(name);
     } else if (name == "--rename") {
-        if (!FitsTextField(value))
+        if (!FitsPathText(value))
             return name + ": " + FormatWithText(kPatternTooLong, value);
         if (const int refusal = RenamePatternRefusal(value))
             return Quoted(name, value) + ": " + LoadStringUtf8(refusal).toStdString();
@@ -208,8 +203,9 @@ std::string RecordFlags::Conflict() const
 
 void RecordFlags::ApplyTo(ProjectConfig& record, OutputOptions& options) const
 {
+    // Both texts were taken only if they can be kept.
     if (m_outputFolder)
-        SetFieldText(record.outputFolder, *m_outputFolder);
+        SetOutputFolder(record, options, *m_outputFolder);
     if (m_formatIndex) {
         record.changeFormat = *m_formatIndex >= 0;
         if (*m_formatIndex >= 0)
@@ -217,7 +213,7 @@ void RecordFlags::ApplyTo(ProjectConfig& record, OutputOptions& options) const
         options.format = m_extraFormat;
     }
     if (m_renamePattern)
-        SetFieldText(record.renamePattern, *m_renamePattern);
+        SetRenamePattern(record, options, *m_renamePattern);
     if (m_sequenceStart)
         record.sequenceStart = *m_sequenceStart;
     if (m_fit) {

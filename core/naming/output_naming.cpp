@@ -7,6 +7,7 @@
 
 #include "core/platform/path_text.h"
 #include "core/platform/text_case.h"
+#include "core/record/output_texts.h"
 
 namespace {
 
@@ -142,15 +143,16 @@ bool PatternReadsClock(const std::string& pattern)
     return false;
 }
 
-std::string BuildOutputPath(const std::string& inputPath, const ProjectConfig& config, int index, std::time_t now)
+std::string BuildOutputPath(const std::string& inputPath, const ProjectConfig& config, const OutputOptions& options,
+                            int index, std::time_t now)
 {
     std::string path = inputPath;
     if (config.changeFormat)
         path = ReplaceExtension(path, FieldText(config.outputFormat.extension));
     if (config.changeFolder)
-        path = ReplaceFolder(path, FieldText(config.outputFolder));
+        path = ReplaceFolder(path, OutputFolderOf(config, options));
     if (config.rename)
-        path = ExpandRenamePattern(path, FieldText(config.renamePattern),
+        path = ExpandRenamePattern(path, RenamePatternOf(config, options),
                                    static_cast<int>(static_cast<unsigned>(config.sequenceStart) + static_cast<unsigned>(index)),
                                    now);
     return path;

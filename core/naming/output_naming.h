@@ -3,6 +3,7 @@
 #include <ctime>
 #include <string>
 
+#include "core/record/output_options.h"
 #include "core/record/project_config.h"
 
 // Output paths are built from the input path and the naming options of the record. Paths are byte
@@ -25,7 +26,8 @@ std::string ExpandRenamePattern(const std::string& path, const std::string& patt
 // names it gives depend on the clock and the time zone of the machine that builds them.
 bool PatternReadsClock(const std::string& pattern);
 
-// The output path of the file at list position `index`. `now` is read at each call by default, so
-// every name sees the clock of the moment it is built.
-std::string BuildOutputPath(const std::string& inputPath, const ProjectConfig& config, int index,
-                            std::time_t now = std::time(nullptr));
+// The output path of the file at list position `index`; the folder and pattern are those of the
+// record or, when too long for it, of the options. `now` is read at each call by default, so every
+// name sees the clock of the moment it is built.
+std::string BuildOutputPath(const std::string& inputPath, const ProjectConfig& config, const OutputOptions& options,
+                            int index, std::time_t now = std::time(nullptr));

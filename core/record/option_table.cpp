@@ -5,6 +5,8 @@
 #include <optional>
 #include <utility>
 
+#include "core/record/output_texts.h"
+
 namespace {
 
 const char* const kOutput = "Output";
@@ -72,6 +74,19 @@ Access Choice(T OutputOptions::*member, std::vector<std::pair<T, std::string>> n
                 if (found == names.end())
                     return false;
                 o.*member = found->first;
+                return true;
+            }};
+}
+
+// A folder or pattern too long for the record's field; one that fits belongs in the record, so it
+// is refused here and the record's text stands.
+Access LongText(std::string OutputOptions::*member)
+{
+    return {OptionKind::Text, {}, 0, 0, [member](const OutputOptions& o) { return o.*member; },
+            [member](OutputOptions& o, const std::string& text) {
+                if (!text.empty() && !IsLongPathText(text))
+                    return false;
+                o.*member = text;
                 return true;
             }};
 }
@@ -146,6 +161,24 @@ std::vector<OptionSpec> BuildTable()
                            .flags = {{"--srgb", "1", "convert colours to sRGB through the embedded profile"},
                                      {"--no-srgb", "0"}}},
                           Switch(&OutputOptions::toSrgb)));
+    // The record's flags take these and keep each text where it fits (core/record/output_texts.h).
+    table.push_back(Entry({.key = "OutputFolder",
+                           .field = "outputFolder",
+                           .topic = kOutput,
+                           .example = "/srv/" + std::string(200, 'a') + "/" + std::string(200, 'b'),
+                           .flags = {{"-o", "", "", true}, {"--output", "", "", true}},
+                           .overrides = "outputFolder"},
+                          LongText(&OutputOptions::outputFolder)));
+    std::string longPattern;
+    for (int i = 0; i < 149; ++i)
+        longPattern += "$P";
+    table.push_back(Entry({.key = "RenamePattern",
+                           .field = "renamePattern",
+                           .topic = kOutput,
+                           .example = longPattern + "##",
+                           .flags = {{"--rename", "", "", true}},
+                           .overrides = "renamePattern"},
+                          LongText(&OutputOptions::renamePattern)));
     return table;
 }
 

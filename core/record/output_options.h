@@ -28,6 +28,10 @@ struct OutputOptions {
     bool progressive = false;  // JPEG outputs load coarse first
     MetadataPolicy metadata = MetadataPolicy::Keep;
     bool toSrgb = false;  // samples go to sRGB through the embedded profile
+    // An output folder or rename pattern too long for the record's field, whose text the record
+    // then leaves empty; empty when the record holds it (core/record/output_texts.h).
+    std::string outputFolder;
+    std::string renamePattern;
 
     bool operator==(const OutputOptions&) const = default;
 };

@@ -16,12 +16,10 @@
 #include "core/geometry/resize_geometry.h"
 #include "core/naming/output_naming.h"
 #include "core/platform/path_text.h"
+#include "core/record/output_texts.h"
 #include "core/resources/string_table.h"
 
 namespace {
-
-// A folder made from a relative one and the first file's folder may not fit the record's field;
-// a cut folder would be a different one.
 
 SettingsCheck Refuse(int messageId, const std::string& text, CheckFocus focus,
                      CheckSeverity severity = CheckSeverity::Warning)
@@ -110,11 +108,11 @@ SettingsCheck CheckResize(const ProjectConfig& record)
 
 // True when a name the run would write is longer than a file name can be. Every file is looked
 // at: "*" and "$P" make names of different lengths.
-bool AnyNameTooLong(const ProjectConfig& record, const std::vector<std::string>& fileList)
+bool AnyNameTooLong(const ProjectConfig& record, const OutputOptions& options, const std::vector<std::string>& fileList)
 {
     const std::time_t now = std::time(nullptr);
     for (std::size_t i = 0; i < fileList.size(); ++i) {
-        const std::string output = BuildOutputPath(fileList[i], record, static_cast<int>(i), now);
+        const std::string output = BuildOutputPath(fileList[i], record, options, static_cast<int>(i), now);
         const auto separator = path_text::LastSeparator(output);
         const std::size_t nameLength = separator == std::string::npos ? output.size() : output.size() - separator - 1;
         if (nameLength > NAME_MAX)
@@ -125,12 +123,13 @@ bool AnyNameTooLong(const ProjectConfig& record, const std::vector<std::string>&
 
 // The rename pattern in use. A separator would let a pattern from a settings file write into
 // another folder ("../"), so it is refused outright rather than taken apart.
-SettingsCheck CheckPattern(const ProjectConfig& record, const std::vector<std::string>& fileList)
+SettingsCheck CheckPattern(const ProjectConfig& record, const OutputOptions& options,
+                           const std::vector<std::string>& fileList)
 {
-    const std::string pattern = FieldText(record.renamePattern);
+    const std::string pattern = RenamePatternOf(record, options);
     if (const int refusal = RenamePatternRefusal(pattern))
         return Refuse(refusal, CheckFocus::RenamePattern);
-    if (AnyNameTooLong(record, fileList))
+    if (AnyNameTooLong(record, options, fileList))
         return Refuse(IDS_RENAME_NAME_TOO_LONG,
                       FormatWithText(LoadStringUtf8(IDS_RENAME_NAME_TOO_LONG).toStdString(), pattern),
                       CheckFocus::RenamePattern);
@@ -139,12 +138,12 @@ SettingsCheck CheckPattern(const ProjectConfig& record, const std::vector<std::s
 
 // The checks, with `confirmCreate` asked about a missing folder. Without one nothing is created
 // and a missing folder passes.
-SettingsCheck Check(ProjectConfig& record, const std::vector<std::string>& fileList,
+SettingsCheck Check(ProjectConfig& record, OutputOptions& options, const std::vector<std::string>& fileList,
                     const ConfirmCreateFolder* confirmCreate, bool& folderMissing)
 {
     if (fileList.empty())
         return Refuse(IDS_NO_FILES, CheckFocus::AddFiles);
-    std::string folder = FieldText(record.outputFolder);
+    std::string folder = OutputFolderOf(record, options);
     if (folder.empty())
         return Refuse(IDS_NO_OUTPUT_FOLDER, CheckFocus::OutputFolder);
     if (folder.front() != kPathSeparator) {
@@ -152,7 +151,7 @@ SettingsCheck Check(ProjectConfig& record, const std::vector<std::string>& fileL
         const auto separator = path_text::LastSeparator(first);
         if (separator != std::string::npos)
             folder = first.substr(0, separator + 1) + folder;
-        if (!SetFieldText(record.outputFolder, folder))
+        if (!SetOutputFolder(record, options, folder))
             return Refuse(0, FormatWithText(kFolderTooLong, folder), CheckFocus::OutputFolder, CheckSeverity::Error);
     }
     folderMissing = !IsFolder(folder);
@@ -170,7 +169,7 @@ SettingsCheck Check(ProjectConfig& record, const std::vector<std::string>& fileL
     check.folderAccepted = true;
     if (!check.ok || !record.rename)
         return check;
-    SettingsCheck patternCheck = CheckPattern(record, fileList);
+    SettingsCheck patternCheck = CheckPattern(record, options, fileList);
     patternCheck.folderAccepted = true;
     patternCheck.patternAccepted = patternCheck.ok;
     return patternCheck;
@@ -195,15 +194,15 @@ std::string FormatWithText(const std::string& format, const std::string& text)
     return format.substr(0, field) + text + format.substr(field + 2);
 }
 
-SettingsCheck CheckSettings(ProjectConfig& record, const std::vector<std::string>& fileList,
+SettingsCheck CheckSettings(ProjectConfig& record, OutputOptions& options, const std::vector<std::string>& fileList,
                             const ConfirmCreateFolder& confirmCreate)
 {
     bool folderMissing = false;
-    return Check(record, fileList, &confirmCreate, folderMissing);
+    return Check(record, options, fileList, &confirmCreate, folderMissing);
 }
 
-SettingsCheck CheckSettingsWithoutChanges(ProjectConfig& record, const std::vector<std::string>& fileList,
-                                          bool& folderMissing)
+SettingsCheck CheckSettingsWithoutChanges(ProjectConfig& record, OutputOptions& options,
+                                          const std::vector<std::string>& fileList, bool& folderMissing)
 {
-    return Check(record, fileList, nullptr, folderMissing);
+    return Check(record, options, fileList, nullptr, folderMissing);
 }

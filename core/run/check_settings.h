@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/record/output_options.h"
 #include "core/record/project_config.h"
 
 // Which control a refused check points the user to.
@@ -11,8 +12,8 @@ enum class CheckFocus { None, AddFiles, OutputFolder, RenamePattern, PixelsWidth
 
 enum class CheckSeverity { Warning, Error };
 
-// Refusals of a folder or pattern that does not fit its field of the record ("%s": the text): a
-// cut text would name another folder or pattern, so it is never cut.
+// Refusals of a folder or pattern longer than a path can be ("%s": the text): a cut text would
+// name another folder or pattern, so it is never cut.
 inline constexpr const char* kFolderTooLong = "Output folder \"%s\" is too long.";
 inline constexpr const char* kPatternTooLong = "Rename format \"%s\" is too long.";
 
@@ -38,17 +39,18 @@ struct SettingsCheck {
 using ConfirmCreateFolder = std::function<bool(const std::string& question, const std::string& folder)>;
 
 // The checks before a run, in order: files to convert, an output folder (a relative one is taken
-// against the first file's folder and stored back into the record), the folder present or created
-// with all its parents after asking, the sizes of the resize mode in use (a scale factor finite and
-// small enough that a 1-pixel picture stays within the side limit), and a rename pattern
-// with "#" or "*". The folder is checked whether or not outputs go there.
-SettingsCheck CheckSettings(ProjectConfig& record, const std::vector<std::string>& fileList,
+// against the first file's folder and stored back, into the record or the options as its length
+// has it), the folder present or created with all its parents after asking, the sizes of the
+// resize mode in use (a scale factor finite and small enough that a 1-pixel picture stays within
+// the side limit), and a rename pattern with "#" or "*". The folder is checked whether or not
+// outputs go there.
+SettingsCheck CheckSettings(ProjectConfig& record, OutputOptions& options, const std::vector<std::string>& fileList,
                             const ConfirmCreateFolder& confirmCreate);
 
 // The same checks for a run that is only shown, never made: a missing output folder passes without
 // being created, and `folderMissing` says whether it was missing.
-SettingsCheck CheckSettingsWithoutChanges(ProjectConfig& record, const std::vector<std::string>& fileList,
-                                          bool& folderMissing);
+SettingsCheck CheckSettingsWithoutChanges(ProjectConfig& record, OutputOptions& options,
+                                          const std::vector<std::string>& fileList, bool& folderMissing);
 
 // The string-table id of the refusal of a rename pattern by itself (a separator, or neither "#"
 // nor "*"); 0 when the pattern passes. The names it makes are checked with the files.

@@ -14,7 +14,7 @@ RunJob PrepareJob(const ProjectConfig& record, const std::vector<std::string>& f
     job.files.reserve(files.size());
     for (std::size_t i = 0; i < files.size(); ++i) {
         const int index = static_cast<int>(i);
-        job.files.push_back({files[i], BuildOutputPath(files[i], job.record, index, now), index});
+        job.files.push_back({files[i], BuildOutputPath(files[i], job.record, options, index, now), index});
     }
     return job;
 }

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/record/output_options.h"
 #include "core/record/project_config.h"
 
 // The desktop program never converts a record as stored: it shows the record in its controls
@@ -10,4 +11,4 @@
 // `outputFormat`). This does the same for a record that goes straight to a run. Returns an error
 // text when the record names no row of the format table, as the desktop program then refuses too;
 // empty on success.
-std::string PrepareRecordForRun(ProjectConfig& record);
+std::string PrepareRecordForRun(ProjectConfig& record, OutputOptions& options);

@@ -19,6 +19,7 @@
 #include "core/options/binding_values.h"
 #include "core/options/exchange_direction.h"
 #include "core/platform/path_text.h"
+#include "core/record/output_texts.h"
 #include "core/resources/string_table.h"
 #include "core/run/run_job.h"
 #include "core/settings/project_store.h"
@@ -270,7 +271,7 @@ void CDlgMain::OnConvert()
         Refuse(refusals.front());
         return;
     }
-    if (!CheckSettings(*record, *fileList))
+    if (!CheckSettings(*record, *options, *fileList))
         return;
     // Stored before the run, histories included, so a crash or a killed session during it loses
     // nothing the user set.
@@ -279,20 +280,20 @@ void CDlgMain::OnConvert()
     convert.exec();
 }
 
-bool CDlgMain::CheckSettings(ProjectConfig& record, const std::vector<std::string>& fileList)
+bool CDlgMain::CheckSettings(ProjectConfig& record, OutputOptions& options, const std::vector<std::string>& fileList)
 {
     const auto confirmCreate = [this](const std::string& question, const std::string& folder) {
         // The question names the folder as it will be made: the box shows it so too.
         m_outputOptions.ShowOutputFolder(folder);
         return ShowMessageBox(this, QString::fromUtf8(question), MbIcon::Question, MbButtons::YesNo) == MbResult::Yes;
     };
-    const SettingsCheck check = ::CheckSettings(record, fileList, confirmCreate);
-    const std::string folder = FieldText(record.outputFolder);
+    const SettingsCheck check = ::CheckSettings(record, options, fileList, confirmCreate);
+    const std::string folder = OutputFolderOf(record, options);
     m_outputOptions.ShowOutputFolder(folder);
     if (check.folderAccepted)
         AddOutputPathHistory(folder);
     if (check.patternAccepted)
-        AddRenameHistory(FieldText(record.renamePattern));
+        AddRenameHistory(RenamePatternOf(record, options));
     if (check.ok)
         return true;
     if (!check.message.empty())

@@ -50,9 +50,10 @@ public:
     // Moves the whole record between `record` and the controls: kRecordToControls fills them (and
     // applies the show/hide rules), kControlsToRecord takes them back, the rows' paths into
     // `fileList` included. The format box also stands for the options' format, which a record
-    // cannot name. False when the controls hold something the record cannot take: no output format
-    // selected, or a folder or pattern too long for its field. Everything else is taken all the
-    // same and those fields keep what they held, so nothing the user set is lost.
+    // cannot name, and the options keep a folder or pattern too long for the record's field. False
+    // when the controls hold something neither can take: no output format selected, or a folder or
+    // pattern longer than a path can be. Everything else is taken all the same and those fields
+    // keep what they held, so nothing the user set is lost.
     bool ExchangeSettings(int direction, ProjectConfig& record, std::vector<std::string>& fileList,
                           OutputOptions& options);
 
@@ -98,7 +99,7 @@ private:
     void OnOutputOptions();
 
     // The checks before a run with their messages, focus moves and history updates.
-    bool CheckSettings(ProjectConfig& record, const std::vector<std::string>& fileList);
+    bool CheckSettings(ProjectConfig& record, OutputOptions& options, const std::vector<std::string>& fileList);
     QWidget* FocusTarget(CheckFocus focus) const;
 
     QImage m_background;

@@ -15,6 +15,7 @@
 #include "core/options/binding_values.h"
 #include "core/options/combo_history.h"
 #include "core/options/resize_values.h"
+#include "core/record/output_texts.h"
 #include "core/resources/string_table.h"
 #include "gui/dialogs/dlg_rename_fmt.h"
 #include "gui/main/combo_box_items.h"
@@ -28,8 +29,7 @@ namespace {
 // The list items of the three combo boxes are this high.
 constexpr int kComboItemHeight = 17;
 
-// Refusals of controls the record cannot take; the string table has no text for them. A cut text
-// would name a different folder or pattern, so it is refused rather than stored.
+// Refusal of a format box with nothing selected; the string table has no text for it.
 constexpr const char* kNoFormat = "No output format is selected. Choose one under \"Output Format:\".";
 
 struct CheckBinding {
@@ -62,19 +62,24 @@ void ShowHistory(QComboBox* combo, const HistorySlots& history, const std::strin
 
 void AddToHistory(QComboBox* combo, const std::string& text)
 {
-    std::vector<std::string> items = ComboItems(combo);
-    MoveToTop(items, text);
-    SetComboItems(combo, items);
-    combo->setCurrentIndex(0);
+    if (text.size() < kTextFieldSize) {
+        std::vector<std::string> items = ComboItems(combo);
+        MoveToTop(items, text);
+        SetComboItems(combo, items);
+        combo->setCurrentIndex(0);
+    }
     SetComboEditText(combo, text);
 }
 
-// The box's text into a text field of the record; a refusal when it does not fit, since a cut
-// folder or pattern would name a different one.
-std::vector<PanelRefusal> ReadText(QComboBox* combo, char (&field)[kTextFieldSize], const char* tooLong)
+using TextSetter = bool (*)(ProjectConfig&, OutputOptions&, const std::string&);
+
+// The box's text into the record, or the options when too long for the record; a refusal when
+// longer than a path can be, since a cut folder or pattern would name a different one.
+std::vector<PanelRefusal> ReadText(QComboBox* combo, ProjectConfig& record, OutputOptions& options, TextSetter set,
+                                   const char* tooLong)
 {
     const std::string text = ComboEditText(combo);
-    if (SetFieldText(field, text))
+    if (set(record, options, text))
         return {};
     return {{QString::fromUtf8(FormatWithText(tooLong, text)), MbIcon::Error, combo, true}};
 }
@@ -131,8 +136,8 @@ OutputOptionsPanel::OutputOptionsPanel(PanelDialog& dialog)
 
 void OutputOptionsPanel::Show(const ProjectConfig& record, const OutputOptions& options)
 {
-    ShowHistory(m_cbOutputPath, record.folderHistory, FieldText(record.outputFolder), {DefaultOutputFolderItem()});
-    ShowHistory(m_cbRename, record.patternHistory, FieldText(record.renamePattern), DefaultRenamePatterns());
+    ShowHistory(m_cbOutputPath, record.folderHistory, OutputFolderOf(record, options), {DefaultOutputFolderItem()});
+    ShowHistory(m_cbRename, record.patternHistory, RenamePatternOf(record, options), DefaultRenamePatterns());
     m_editSequence->setText(QString::number(record.sequenceStart));
     for (const CheckBinding& check : kChecks)
         DlgItem<QCheckBox>(&m_dialog, check.id)->setChecked(record.*check.field != 0);
@@ -152,9 +157,11 @@ std::vector<PanelRefusal> OutputOptionsPanel::Read(ProjectConfig& record, Output
         refusals.push_back({QString::fromUtf8(kNoFormat), MbIcon::Warning, focus, false});
     }
     StoreHistory(ComboItems(m_cbOutputPath), record.folderHistory);
-    std::ranges::move(ReadText(m_cbOutputPath, record.outputFolder, kFolderTooLong), std::back_inserter(refusals));
+    std::ranges::move(ReadText(m_cbOutputPath, record, options, SetOutputFolder, kFolderTooLong),
+                      std::back_inserter(refusals));
     StoreHistory(ComboItems(m_cbRename), record.patternHistory);
-    std::ranges::move(ReadText(m_cbRename, record.renamePattern, kPatternTooLong), std::back_inserter(refusals));
+    std::ranges::move(ReadText(m_cbRename, record, options, SetRenamePattern, kPatternTooLong),
+                      std::back_inserter(refusals));
     record.sequenceStart = ReadDecimal(m_editSequence->text().toStdString());
     for (const CheckBinding& check : kChecks)
         record.*check.field = DlgItem<QCheckBox>(&m_dialog, check.id)->isChecked() ? 1 : 0;

@@ -33,16 +33,17 @@ public:
     // the output options beside it; then applies the show/hide rules.
     void Show(const ProjectConfig& record, const OutputOptions& options);
     // Takes the controls into `record`, and the format box's choice into the options' format too
-    // (OutputFormatChoices). A control the record cannot take (no format selected, a folder or
-    // pattern too long for its field) leaves its field as it was and is named in the result, in
-    // the order to mend them; everything else is taken all the same, so nothing the user set is
-    // lost.
+    // (OutputFormatChoices); a folder or pattern too long for the record's field goes into the
+    // options. A control neither can take (no format selected, a folder or pattern longer than a
+    // path can be) leaves its field as it was and is named in the result, in the order to mend
+    // them; everything else is taken all the same, so nothing the user set is lost.
     std::vector<PanelRefusal> Read(ProjectConfig& record, OutputOptions& options) const;
     // The control a failed check points at, when it is on this panel; null otherwise.
     QWidget* FocusTarget(CheckFocus focus) const;
 
     // Puts a text at the top of the output-folder or rename-pattern history (removing any item
-    // equal to it ignoring case) and makes it the box's text.
+    // equal to it ignoring case) and makes it the box's text. A text too long for a history slot
+    // only becomes the text: the history could not keep it.
     void AddOutputPathHistory(const std::string& text);
     void AddRenameHistory(const std::string& text);
     // Shows the output folder as a check has made it (a relative one taken against the files).

@@ -11,6 +11,7 @@
 #include <QUrl>
 
 #include "core/failures/failure_text.h"
+#include "core/record/output_texts.h"
 #include "core/resources/string_table.h"
 #include "core/run/convert_worker.h"
 #include "gui/controls/shell_open.h"
@@ -145,7 +146,7 @@ void CDlgConvert::OnCancel()
 
 void CDlgConvert::OnOpenDirectory()
 {
-    const std::string folder = FieldText(m_job->record.outputFolder);
+    const std::string folder = OutputFolderOf(m_job->record, m_job->options);
     if (ShellOpen(QUrl::fromLocalFile(QFile::decodeName(QByteArray::fromStdString(folder)))))
         return;
     ShowMessageBox(this, LoadString(IDS_OPEN_FOLDER_FAILED).replace(QStringLiteral("%s"), QString::fromUtf8(folder.data(), static_cast<qsizetype>(folder.size()))),

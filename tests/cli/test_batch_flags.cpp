@@ -228,7 +228,8 @@ TEST_F(BatchFlagsTest, AQualityForOutputsWithoutOneIsRefused)
 TEST_F(BatchFlagsTest, BadValuesAreRefusedNamingTheFlagBeforeAnythingRuns)
 {
     const std::string a = Source("a.png");
-    const std::string longText(260, 'x');
+    // Longer than a Linux path can be: such a text would be cut, so it is refused.
+    const std::string longText(4095, 'x');
     const std::string pixels = "give WIDTHxHEIGHT in pixels, each from 1 to 999999999";
     const std::string factor = "give a factor from 0.01 to 99999.00 (0.5 halves each side) or a percentage such as 50%";
     const std::string side = "give width, height, long or short, a colon and pixels from 1 to 999999999 (long:800)";
@@ -259,7 +260,7 @@ TEST_F(BatchFlagsTest, BadValuesAreRefusedNamingTheFlagBeforeAnythingRuns)
         {{"--start", "1e3"}, "--start \"1e3\": give the first number, from 1 to 999999999"},
         {{"-o", ""}, "-o needs a folder"},
         {{"--output", "/" + longText}, "--output: Output folder \"/" + longText + "\" is too long."},
-        {{"-o", longText.substr(0, 250)}, "-o: Output folder \"" + dir.Path(longText.substr(0, 250)) + "\" is too long."},
+        {{"-o", longText.substr(0, 4080)}, "-o: Output folder \"" + dir.Path(longText.substr(0, 4080)) + "\" is too long."},
         {{"--fit", "10x10", "--side", "long:5"}, "--fit and --side choose different resizing: give one of them"},
         {{"--no-resize", "--scale", "2"}, "--no-resize and --scale choose different resizing: give one of them"},
         {{"--defaults", "--settings", "x.opf"}, "--settings and --defaults both choose the settings: give one of them"},

@@ -56,7 +56,7 @@ class BuildOutputPathTest : public ::testing::TestWithParam<NamingCase> {};
 TEST_P(BuildOutputPathTest, MatchesTheNamingTable)
 {
     const NamingCase& c = GetParam();
-    EXPECT_EQ(BuildOutputPath("/Photos/ABC/John.jpg", ConfigFor(c), 31, FixedClock()), c.expected);
+    EXPECT_EQ(BuildOutputPath("/Photos/ABC/John.jpg", ConfigFor(c), {}, 31, FixedClock()), c.expected);
 }
 
 const NamingCase kCases[] = {
@@ -117,7 +117,7 @@ TEST(OutputNamingTest, TheExtensionIsTakenFromTheFileNameAlone)
     config.changeFolder = 0;
     config.rename = 0;
     config.outputFormat = BuildOutputFormatTable().rows.at(0);
-    EXPECT_EQ(BuildOutputPath("src/a.b/IMG", config, 0, now), "src/a.b/IMG.jpg");
+    EXPECT_EQ(BuildOutputPath("src/a.b/IMG", config, {}, 0, now), "src/a.b/IMG.jpg");
 }
 
 TEST(OutputNamingTest, RenameSplitsTheLastComponent)

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "core/decoding/picture_limits.h"
+#include "core/record/output_texts.h"
 #include "core/resources/string_table.h"
 #include "support/temp_dir.h"
 
@@ -23,7 +24,7 @@ protected:
 
     SettingsCheck Check(bool createAnswer = true)
     {
-        return CheckSettings(record, files, [&](const std::string& question, const std::string& folder) {
+        return CheckSettings(record, options, files, [&](const std::string& question, const std::string& folder) {
             questions.push_back(question);
             askedFolder = folder;
             return createAnswer;
@@ -32,6 +33,7 @@ protected:
 
     TempDir dir;
     ProjectConfig record{};
+    OutputOptions options;
     std::vector<std::string> files;
     std::vector<std::string> questions;
     std::string askedFolder;
@@ -151,10 +153,12 @@ TEST_F(CheckSettingsTest, RenamePatternsAreRefusedBeforeTheRunWhenTheyLeaveTheFo
         {std::string(251, '#'), 0},              // 251 digits + ".jpg" = 255
         {std::string(252, '#'), IDS_RENAME_NAME_TOO_LONG},
         {std::string(259, '#'), IDS_RENAME_NAME_TOO_LONG},
+        {std::string(300, '#'), IDS_RENAME_NAME_TOO_LONG},  // kept in the options, checked the same
+        {"../" + std::string(300, '#'), IDS_RENAME_HAS_SEPARATOR},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.pattern);
-        ASSERT_TRUE(SetFieldText(record.renamePattern, c.pattern));
+        ASSERT_TRUE(SetRenamePattern(record, options, c.pattern));
         const SettingsCheck check = Check();
         EXPECT_EQ(check.ok, c.messageId == 0);
         EXPECT_EQ(check.patternAccepted, c.messageId == 0);
@@ -208,16 +212,30 @@ TEST_F(CheckSettingsTest, AFileInTheWayIsAskedAboutAndThenRefusedAsAnError)
     EXPECT_EQ(questions.size(), 2u);
 }
 
-TEST_F(CheckSettingsTest, ARelativeFolderThatNoLongerFitsIsRefusedUncut)
+// Taken against the first file, a relative folder too long for the record is kept in the options
+// and the record's text emptied; one longer than a path can be is refused uncut.
+TEST_F(CheckSettingsTest, ARelativeFolderTooLongForTheRecordMovesToTheOptionsOrIsRefusedUncut)
 {
-    files = {"/" + std::string(200, 'p') + "/a.jpg"};
+    const std::string pics = dir.Path(std::string(200, 'p'));
+    files = {pics + "/a.jpg"};
     SetFieldText(record.outputFolder, std::string(100, 'o'));
     const SettingsCheck check = Check();
-    EXPECT_FALSE(check.ok);
-    EXPECT_EQ(check.severity, CheckSeverity::Error);
-    EXPECT_EQ(check.focus, CheckFocus::OutputFolder);
+    EXPECT_TRUE(check.ok) << check.message;
+    EXPECT_EQ(FieldText(record.outputFolder), "");
+    EXPECT_EQ(options.outputFolder, pics + "/" + std::string(100, 'o'));
+    EXPECT_TRUE(std::filesystem::is_directory(options.outputFolder));
+    ASSERT_EQ(questions.size(), 1u);
+
+    files = {"/" + std::string(4000, 'p') + "/a.jpg"};
+    ASSERT_TRUE(SetOutputFolder(record, options, std::string(100, 'o')));
+    const SettingsCheck refused = Check();
+    EXPECT_FALSE(refused.ok);
+    EXPECT_EQ(refused.severity, CheckSeverity::Error);
+    EXPECT_EQ(refused.focus, CheckFocus::OutputFolder);
+    EXPECT_EQ(refused.message, "Output folder \"/" + std::string(4000, 'p') + "/" + std::string(100, 'o') + "\" is too long.");
     EXPECT_EQ(FieldText(record.outputFolder), std::string(100, 'o'));
-    EXPECT_TRUE(questions.empty());
+    EXPECT_EQ(options.outputFolder, "");
+    EXPECT_EQ(questions.size(), 1u);
 }
 
 }  // namespace

@@ -315,7 +315,7 @@ TEST_F(SettingsFileTest, HostileRecordIsReadSafely)
     EXPECT_EQ(FieldText(loaded.outputFormat.extension), std::string(8, 'e'));
     EXPECT_EQ(FieldText(loaded.folderHistory[7]), std::string(260, 'f'));
     EXPECT_EQ(FieldText(loaded.patternHistory[7]), std::string(260, '#'));
-    const std::string output = BuildOutputPath("/in/a.jpg", loaded, 1);
+    const std::string output = BuildOutputPath("/in/a.jpg", loaded, *m_store.GetCurrentOptions(), 1);
     EXPECT_EQ(output.find('\0'), std::string::npos);
     EXPECT_TRUE(output.starts_with(std::string(260, 'f') + "/")) << output;
 

@@ -21,7 +21,9 @@
 
 #include <gtest/gtest.h>
 
+#include "core/record/output_texts.h"
 #include "core/run/check_settings.h"
+#include "core/settings/settings_file.h"
 #include "gui/controls/wnd_img_preview.h"
 #include "gui/main/dlg_main_ids.h"
 #include "gui/platform/dialog_builder.h"
@@ -539,39 +541,53 @@ TEST_F(DlgMainOptionsTest, MissingFormatStopsConvertButClosingKeepsTheSettings)
     EXPECT_EQ(FieldText(record.outputFolder), DefaultOutputFolderItem());
 }
 
-TEST_F(DlgMainOptionsTest, AFolderTooLongForTheRecordIsRefusedNotCut)
+// A folder the record's field cannot hold goes beside the record, its field left empty, and shows
+// again as typed; only one longer than a path can be is refused, never cut.
+TEST_F(DlgMainOptionsTest, AFolderTooLongForTheRecordGoesBesideItAndOneLongerThanAPathIsRefused)
 {
     m_dlg->AddPaths({Image("a.bmp")});
     ProjectStore& store = ProjectStore::Instance();
-    TypeInto(Combo(IDC_OUTPUT_PATH), "/kept");
-    ASSERT_TRUE(m_dlg->ExchangeSettings(kControlsToRecord, *store.GetCurrent(), *store.GetCurrentFileList(), *store.GetCurrentOptions()));
-    const std::string longFolder = "/" + std::string(kTextFieldSize, 'f');
+    const std::string longFolder = "/" + std::string(200, 'f') + "/" + std::string(799, 'g');
     TypeInto(Combo(IDC_OUTPUT_PATH), QString::fromStdString(longFolder));
+    ASSERT_TRUE(m_dlg->ExchangeSettings(kControlsToRecord, *store.GetCurrent(), *store.GetCurrentFileList(), *store.GetCurrentOptions()));
+    EXPECT_EQ(FieldText(store.GetCurrent()->outputFolder), "");
+    EXPECT_EQ(store.GetCurrentOptions()->outputFolder, longFolder);
+    TypeInto(Combo(IDC_OUTPUT_PATH), "/elsewhere");
+    ASSERT_TRUE(m_dlg->ExchangeSettings(kRecordToControls, *store.GetCurrent(), *store.GetCurrentFileList(), *store.GetCurrentOptions()));
+    EXPECT_EQ(Combo(IDC_OUTPUT_PATH)->currentText().toStdString(), longFolder);
+
+    const std::string tooLong = "/" + std::string(kMaxPathTextSize, 'f');
+    TypeInto(Combo(IDC_OUTPUT_PATH), QString::fromStdString(tooLong));
     Convert();
     ASSERT_EQ(m_messages.shown.size(), 1u);
-    EXPECT_EQ(m_messages.shown[0].text.toStdString(), "Output folder \"" + longFolder + "\" is too long.");
+    EXPECT_EQ(m_messages.shown[0].text.toStdString(), "Output folder \"" + tooLong + "\" is too long.");
     EXPECT_TRUE(FocusIn(Combo(IDC_OUTPUT_PATH)));
-    EXPECT_EQ(Combo(IDC_OUTPUT_PATH)->lineEdit()->selectedText().toStdString(), longFolder);
-    EXPECT_EQ(FieldText(store.GetCurrent()->outputFolder), "/kept");
+    EXPECT_EQ(Combo(IDC_OUTPUT_PATH)->lineEdit()->selectedText().toStdString(), tooLong);
+    EXPECT_EQ(store.GetCurrentOptions()->outputFolder, longFolder);
 }
 
-// Save Setting goes on without a format (the file keeps the one the record names) but not with a
-// text the record cannot hold, since the file would not hold what the box shows.
-TEST_F(DlgMainOptionsTest, SaveSettingRefusesOnlyATextTooLongForTheRecord)
+// Save Setting goes on without a format (the file keeps the one the record names) and with a
+// pattern too long for the record (kept in the file's block), but not with one longer than a path
+// can be, since the file would not hold what the box shows.
+TEST_F(DlgMainOptionsTest, SaveSettingKeepsALongPatternBesideTheRecordAndRefusesOneLongerThanAPath)
 {
-    const std::string longPattern = "p#" + std::string(kTextFieldSize, 'p');
+    const std::string longPattern = "p#" + std::string(298, 'p');
+    const std::string tooLong = "p#" + std::string(kMaxPathTextSize, 'p');
     const struct {
         std::string pattern;
         bool saved;
-    } cases[] = {{"kept_#", true}, {longPattern, false}};
+        std::string recordPattern;  // what the record itself holds
+    } cases[] = {{"kept_#", true, "kept_#"}, {longPattern, true, ""}, {tooLong, false, ""}};
     ProjectStore& store = ProjectStore::Instance();
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.pattern.substr(0, 10));
         ProjectConfig& record = *store.GetCurrent();
         record.formatIndex = 9;
         record.rename = 1;
         ASSERT_TRUE(m_dlg->ExchangeSettings(kRecordToControls, record, *store.GetCurrentFileList(), *store.GetCurrentOptions()));
         TypeInto(Combo(IDC_RENAME), QString::fromStdString(c.pattern));
         const std::string file = m_dir.Path("set");
+        std::filesystem::remove(file + ".opf");
         // A refusal opens no file dialog; one left waiting would catch a later test's.
         if (c.saved)
             WhenModalAppears<QFileDialog>([&](QFileDialog& dialog) {
@@ -582,15 +598,15 @@ TEST_F(DlgMainOptionsTest, SaveSettingRefusesOnlyATextTooLongForTheRecord)
         QTest::mouseClick(Item<QPushButton>(IDC_SAVE_SETTING), Qt::LeftButton);
         if (c.saved) {
             EXPECT_TRUE(m_messages.shown.empty());
-            const std::string saved = ReadFileBytes(file + ".opf");
-            ASSERT_EQ(saved.size(), sizeof(ProjectConfig));
-            ProjectConfig written;
-            std::memcpy(&written, saved.data(), sizeof written);
+            ProjectConfig written = DefaultProjectConfig();
+            OutputOptions options;
+            ASSERT_TRUE(ReadSettingsFile(written, options, file + ".opf"));
             EXPECT_EQ(written.formatIndex, 9);
-            EXPECT_EQ(FieldText(written.renamePattern), c.pattern);
+            EXPECT_EQ(FieldText(written.renamePattern), c.recordPattern);
+            EXPECT_EQ(RenamePatternOf(written, options), c.pattern);
         } else {
             ASSERT_EQ(m_messages.shown.size(), 1u);
-            EXPECT_EQ(m_messages.shown[0].text.toStdString(), "Rename format \"" + longPattern + "\" is too long.");
+            EXPECT_EQ(m_messages.shown[0].text.toStdString(), "Rename format \"" + tooLong + "\" is too long.");
             EXPECT_TRUE(FocusIn(Combo(IDC_RENAME)));
         }
     }

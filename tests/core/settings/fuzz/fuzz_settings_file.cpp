@@ -30,7 +30,7 @@ void RemoveScratch()
     rmdir(g_folder.c_str());
 }
 
-void ReadEveryField(const ProjectConfig& config)
+void ReadEveryField(const ProjectConfig& config, const OutputOptions& options)
 {
     volatile std::size_t sink = 0;
     sink = sink + FieldText(config.name).size() + FieldText(config.outputFolder).size() +
@@ -45,8 +45,8 @@ void ReadEveryField(const ProjectConfig& config)
     }
     const std::time_t when = 1285850000;  // a fixed clock keeps every run reproducible
     for (const int index : {0, 1, 0x7fffffff})
-        sink = sink + BuildOutputPath("/in/pics/photo.jpg", config, index, when).size() +
-               BuildOutputPath("photo", config, index, when).size();
+        sink = sink + BuildOutputPath("/in/pics/photo.jpg", config, options, index, when).size() +
+               BuildOutputPath("photo", config, options, index, when).size();
 }
 
 // Options read from a file must be ones the program itself would write: stored again and read
@@ -107,12 +107,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::fwrite(bytes.data(), 1, bytes.size(), file);
     std::fclose(file);
     store.LoadFromFile(g_input);
-    ReadEveryField(current);
+    ReadEveryField(current, *store.GetCurrentOptions());
     CheckOptions(*store.GetCurrentOptions(), current);
 
     // A stored value of the right size is taken as it stands, signature or not.
     ProjectConfig stored = DefaultProjectConfig();
     std::memcpy(&stored, bytes.data(), std::min(bytes.size(), sizeof stored));
-    ReadEveryField(stored);
+    ReadEveryField(stored, {});
     return 0;
 }
