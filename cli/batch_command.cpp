@@ -51,9 +51,9 @@ bool LoadRecord(const BatchOptions& options, ProjectRecord& settings, Failure& w
     if (options.defaults)
         return true;
     if (!options.settingsPath) {
-        if (StoreFileRefused())
-            std::fprintf(stderr, "kestrova-batch: the settings store \"%s\" is not a regular file; using the defaults\n",
-                         PrintablePath(StoreFilePath()).c_str());
+        if (const Failure refusal = StoreFileRefusal())
+            std::fprintf(stderr, "kestrova-batch: the settings store \"%s\" is not used (%s); using the defaults\n",
+                         PrintablePath(StoreFilePath()).c_str(), PrintablePath(FailureText(refusal)).c_str());
         settings = LoadStoredSettings();
         return true;
     }

@@ -107,6 +107,11 @@ std::string StartedEvent(const PlannedFile& file)
     return FileFields("started", file) + "}";
 }
 
+std::string NotStartedEvent(const PlannedFile& file)
+{
+    return FileFields("not-started", file) + "}";
+}
+
 std::string FinishedEvent(const PlannedFile& file, const FileResult& result)
 {
     std::string written;
@@ -122,5 +127,6 @@ std::string TotalsEvent(const RunSummary& summary, int failedBeforeRun)
     return "{\"event\":\"totals\",\"converted\":" + std::to_string(summary.converted) +
            ",\"failed\":" + std::to_string(summary.failed + failedBeforeRun) +
            ",\"skipped\":" + std::to_string(summary.skipped) +
+           ",\"not_started\":" + std::to_string(summary.notStarted.size()) +
            ",\"stopped\":" + (summary.stopped ? "true" : "false") + "}";
 }

@@ -10,10 +10,14 @@
 //   {"event":"started","position":P,"input":S,"output":S}
 //   {"event":"finished","position":P,"input":S,"output":S,"outcome":"converted"|"failed"|"skipped",
 //    "reason":S,"written":[S...],"kept":S}
-//   {"event":"totals","converted":N,"failed":N,"skipped":N,"stopped":B}
+//   {"event":"not-started","position":P,"input":S,"output":S}
+//   {"event":"totals","converted":N,"failed":N,"skipped":N,"not_started":N,"stopped":B}
 // "reason" and "kept" are empty when they do not apply; the totals' "failed" also counts PATHs
-// given on the command line that could not be loaded (they have no position).
+// given on the command line that could not be loaded (they have no position). A stopped run names
+// each file it left unstarted, after the last file finished and before the totals, which count
+// those files apart.
 std::string StartedEvent(const PlannedFile& file);
+std::string NotStartedEvent(const PlannedFile& file);
 std::string FinishedEvent(const PlannedFile& file, const FileResult& result);
 std::string TotalsEvent(const RunSummary& summary, int failedBeforeRun);
 

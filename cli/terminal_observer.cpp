@@ -150,6 +150,11 @@ void TerminalObserver::RunFinished(const RunSummary& summary)
     // Why the run stopped itself (a full disk), said once rather than left to the files' reasons.
     if (!summary.stopReason.empty())
         std::fprintf(stderr, "kestrova-batch: %s\n", PrintablePath(summary.stopReason).c_str());
+    for (const PlannedFile& file : summary.notStarted) {
+        std::fprintf(stderr, "kestrova-batch: not started: %s\n", PrintablePath(file.input).c_str());
+        if (JsonLines())
+            PrintLine(NotStartedEvent(file));
+    }
     const std::string totals =
         TotalsText(summary.converted, summary.skipped + summary.failed + m_setup.failedBeforeRun);
     if (!PrintLine(JsonLines() ? TotalsEvent(summary, m_setup.failedBeforeRun) : totals))

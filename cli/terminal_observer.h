@@ -11,7 +11,8 @@
 // on a terminal, one line per file otherwise, nothing with --quiet; with --progress jsonl the
 // events of json_events.h instead, the totals too), answers overwrite questions
 // from --overwrite or by asking on the terminal, names every file not converted on stderr (also
-// with --quiet), and prints the totals at the end. A question gives up (Cancel) once `stoppedFd`
+// with --quiet) and, when the run stopped early, every file it did not start, and prints the
+// totals at the end. A question gives up (Cancel) once `stoppedFd`
 // becomes readable. When a write to stdout fails (a closed pipe, a full disk), the observer asks
 // `stop` to end the run, writes nothing more there and prints the totals on stderr instead.
 class TerminalObserver : public RunObserver {

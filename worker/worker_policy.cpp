@@ -46,10 +46,36 @@ MagickSizeType MemoryLimit()
     return std::min<MagickSizeType>(kGiB, data.rlim_cur / 2);
 }
 
+// The text of an attribute value.
+std::string XmlEscaped(const std::string& text)
+{
+    std::string escaped;
+    for (const char c : text) {
+        switch (c) {
+        case '&':
+            escaped += "&amp;";
+            break;
+        case '<':
+            escaped += "&lt;";
+            break;
+        case '>':
+            escaped += "&gt;";
+            break;
+        case '"':
+            escaped += "&quot;";
+            break;
+        default:
+            escaped += c;
+        }
+    }
+    return escaped;
+}
+
 }  // namespace
 
-WorkerPolicy::WorkerPolicy()
-    : m_limits{
+WorkerPolicy::WorkerPolicy(const std::string& folder)
+    : m_folder(folder),
+      m_limits{
           {WidthResource, WorkerPictureLimits().width},
           {HeightResource, WorkerPictureLimits().height},
           {AreaResource, WorkerPictureLimits().area},
@@ -68,17 +94,18 @@ std::string WorkerPolicy::Text() const
     for (const ResourceLimit& limit : m_limits)
         text += std::string("  <policy domain=\"resource\" name=\"") + PolicyName(limit.type) + "\" value=\"" +
                 std::to_string(limit.limit) + "\"/>\n";
+    text += "  <policy domain=\"resource\" name=\"temporary-path\" value=\"" + XmlEscaped(m_folder) + "\"/>\n";
     return text + "</policymap>\n";
 }
 
-bool WorkerPolicy::Install(const std::string& folder) const
+bool WorkerPolicy::Install() const
 {
-    std::ofstream file(folder + "/policy.xml", std::ios::binary | std::ios::trunc);
+    std::ofstream file(m_folder + "/policy.xml", std::ios::binary | std::ios::trunc);
     file << Text();
     file.close();
     if (!file)
         return false;
-    std::string path = folder;
+    std::string path = m_folder;
     if (const char* others = std::getenv("MAGICK_CONFIGURE_PATH"); others && *others)
         path += std::string(":") + others;
     return setenv("MAGICK_CONFIGURE_PATH", path.c_str(), 1) == 0;

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <memory>
 
+#include <fcntl.h>
 #include <sched.h>
 #include <seccomp.h>
 
@@ -22,6 +23,22 @@ constexpr int kForbidden[] = {
     SCMP_SYS(finit_module),  SCMP_SYS(delete_module),  SCMP_SYS(kexec_load),   SCMP_SYS(bpf),
     SCMP_SYS(perf_event_open), SCMP_SYS(keyctl),       SCMP_SYS(add_key),      SCMP_SYS(request_key),
 };
+
+// Truncating a file by its name is beyond Landlock's fence before its third version (Debian 12's
+// kernel has the second), so it is refused here: truncate(), and an open for reading with O_TRUNC,
+// which Linux carries out too. ftruncate() of a file the worker opened (the pixel cache) stays.
+// openat2 passes its flags in memory a filter cannot read; it reports itself missing, and the C
+// library uses openat.
+bool RefuseTruncationByName(scmp_filter_ctx filter)
+{
+    const auto readOnlyTruncate = [](unsigned flagsArgument) {
+        return scmp_arg_cmp{flagsArgument, SCMP_CMP_MASKED_EQ, O_ACCMODE | O_TRUNC, O_TRUNC};
+    };
+    return seccomp_rule_add(filter, SCMP_ACT_ERRNO(EPERM), SCMP_SYS(truncate), 0) == 0 &&
+           seccomp_rule_add(filter, SCMP_ACT_ERRNO(EPERM), SCMP_SYS(open), 1, readOnlyTruncate(1)) == 0 &&
+           seccomp_rule_add(filter, SCMP_ACT_ERRNO(EPERM), SCMP_SYS(openat), 1, readOnlyTruncate(2)) == 0 &&
+           seccomp_rule_add(filter, SCMP_ACT_ERRNO(ENOSYS), SCMP_SYS(openat2), 0) == 0;
+}
 
 struct FilterDeleter {
     void operator()(scmp_filter_ctx filter) const { seccomp_release(filter); }
@@ -51,7 +68,7 @@ bool WorkerSandbox::Enter()
                          SCMP_A0(SCMP_CMP_MASKED_EQ, CLONE_THREAD, 0)) != 0 ||
         seccomp_rule_add(filter.get(), SCMP_ACT_ERRNO(ENOSYS), SCMP_SYS(clone3), 0) != 0)
         return false;
-    return seccomp_load(filter.get()) == 0;
+    return RefuseTruncationByName(filter.get()) && seccomp_load(filter.get()) == 0;
 }
 
 #else

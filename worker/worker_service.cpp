@@ -5,12 +5,12 @@
 #include <new>
 #include <string>
 
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include "core/decoding/in_process_decoder.h"
 #include "core/imaging/imaging_bridge.h"
 #include "core/imaging/source_file.h"
+#include "worker/cpu_budget.h"
 #include "worker/test_hook.h"
 
 namespace {
@@ -39,25 +39,6 @@ bool SaysMemoryRanOut(const char* text)
                     std::strstr(text, "memory allocation failed"));
 }
 
-// The request may use `seconds` more CPU than the worker has used so far; the system ends the
-// worker with SIGXCPU past that. Only the soft limit moves: the hard one could never be raised
-// again for the next request.
-void LimitCpu(std::uint32_t seconds)
-{
-    rlimit limit{};
-    getrlimit(RLIMIT_CPU, &limit);
-    limit.rlim_cur = RLIM_INFINITY;
-    if (seconds > 0) {
-        rusage usage{};
-        getrusage(RUSAGE_SELF, &usage);
-        const auto used = static_cast<rlim_t>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + 1);
-        limit.rlim_cur = used + seconds;
-        if (limit.rlim_max != RLIM_INFINITY && limit.rlim_cur > limit.rlim_max)
-            limit.rlim_cur = limit.rlim_max;
-    }
-    setrlimit(RLIMIT_CPU, &limit);
-}
-
 }  // namespace
 
 WorkerService::WorkerService(WorkerChannel& channel) : m_channel(channel)
@@ -74,11 +55,13 @@ void WorkerService::OnFatal(const ExceptionType type, const char*, const char*)
     _exit(1);
 }
 
+// By its words, not its type: the library gives the type of a memory warning to its cap on the
+// problems one call records as well, which any file damaged in many places meets.
 void WorkerService::OnWarning(const ExceptionType type, const char* reason, const char* description)
 {
-    if (type == ResourceLimitWarning || SaysMemoryRanOut(reason) || SaysMemoryRanOut(description))
+    if (SaysMemoryRanOut(reason) || SaysMemoryRanOut(description))
         g_memoryRanOut = true;
-    KeepCallWarning(type, reason, description);
+    KeepCallReport(type, reason, description);
 }
 
 void WorkerService::Serve()
@@ -106,8 +89,9 @@ void WorkerService::Serve()
 
 WorkerReply WorkerService::Answer(const WorkerRequest& request, FileHandle source)
 {
-    LimitCpu(request.cpuSeconds);
-    ActOnTestHook(request.path);
+    const CpuBudget cpu(request.cpuSeconds, request.libraryThreads);
+    cpu.Apply();
+    ActOnTestHook(request.path, cpu);
     g_memoryRanOut = false;
     WorkerReply reply;
     const SourceFile file(std::move(source), request.path);

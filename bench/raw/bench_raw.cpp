@@ -12,6 +12,7 @@
 
 #include <magick/MagickCore.h>
 
+#include "core/failures/failure_text.h"
 #include "core/imaging/imaging_library.h"
 #include "core/imaging/raw_image.h"
 #include "support/sensor_tiff.h"
@@ -85,10 +86,10 @@ bool WritePng16(Image& image, const std::string& name)
 
 bool Decode(bool halfSize, const std::string& rawName, const char* pngName)
 {
-    std::string failure;
+    Failure failure;
     const ImagePtr image = DecodeRaw(rawName, halfSize, &failure);
     if (!image) {
-        std::fprintf(stderr, "%s: %s\n", rawName.c_str(), failure.c_str());
+        std::fprintf(stderr, "%s: %s\n", rawName.c_str(), FailureText(failure).c_str());
         return false;
     }
     return !pngName || WritePng16(*image, pngName);

@@ -61,6 +61,13 @@ void DecoderPool::GiveBack(std::unique_ptr<ImageDecoder> decoder, unsigned gener
         m_idle.push_back(std::move(decoder));
 }
 
+void DecoderPool::ReleaseStaging()
+{
+    const std::lock_guard lock(m_mutex);
+    for (const std::unique_ptr<ImageDecoder>& decoder : m_idle)
+        decoder->ReleaseStaging();
+}
+
 // Image data is parsed in worker processes unless KESTROVA_DECODE=in-process asks for this
 // process: for comparisons, and for sanitizer runs that want the library's code in sight.
 DecoderPool& DecoderPool::Shared()

@@ -40,6 +40,10 @@ public:
     // lease once they come back.
     void Replace(Factory factory);
 
+    // The idle decoders let go of their staging folders (see ImageDecoder::StagingFor): at the end
+    // of a run, so that nothing of it stays in its output folders.
+    void ReleaseStaging();
+
     // The pool the program's parts share: worker processes with the program's limits, or this
     // process when the environment says KESTROVA_DECODE=in-process.
     static DecoderPool& Shared();

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -15,6 +16,7 @@
 #include "core/record/output_options.h"
 #include "core/record/project_config.h"
 
+class LockedFolder;
 class SourceFile;
 
 // What an image file's header says.
@@ -85,4 +87,9 @@ public:
     virtual ConvertOutcome Convert(const ConvertOrder& order, const std::atomic<bool>& abandon) = 0;
     // The first frame reduced to fit `area` (see RenderPreview).
     virtual std::variant<PreviewPicture, PreviewRefusal> Preview(const SourceFile& source, const RectI& area) = 0;
+    // The folder in `outputFolder` beneath which this decoder's conversions of outputs there must
+    // be staged, for a decoder that may write nowhere else; null for one that may write anywhere.
+    virtual std::shared_ptr<const LockedFolder> StagingFor(const std::string&) { return nullptr; }
+    // Lets go of that folder; it goes once the last staged output in it is gone.
+    virtual void ReleaseStaging() {}
 };

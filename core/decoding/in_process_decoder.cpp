@@ -7,37 +7,30 @@
 #include <optional>
 #include <utility>
 
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "core/decoding/convert_arguments.h"
+#include "core/decoding/decoded_size.h"
+#include "core/imaging/heif_image.h"
 #include "core/imaging/imaging_bridge.h"
 #include "core/imaging/library_thread_share.h"
 #include "core/imaging/output_metadata.h"
 #include "core/imaging/raw_image.h"
 #include "core/imaging/registered_image.h"
+#include "core/imaging/size_limits.h"
 #include "core/imaging/source_file.h"
 #include "core/platform/path_text.h"
 #include "core/preview/preview_renderer.h"
 
 namespace {
 
-Failure OverLimit(FailureLimit limit, ResourceType resource)
-{
-    return {.kind = FailureKind::TooLarge, .limit = limit, .allowed = GetMagickResourceLimit(resource)};
-}
-
 // What we know of a source the library's limits turn away; none when it is within them.
 Failure SizePolicyFailure(const ImageHeader& header)
 {
-    const auto width = static_cast<MagickSizeType>(header.width);
-    const auto height = static_cast<MagickSizeType>(header.height);
-    if (width > GetMagickResourceLimit(WidthResource))
-        return OverLimit(FailureLimit::Width, WidthResource);
-    if (height > GetMagickResourceLimit(HeightResource))
-        return OverLimit(FailureLimit::Height, HeightResource);
-    if (width * height > GetMagickResourceLimit(AreaResource))
-        return OverLimit(FailureLimit::Area, AreaResource);
-    return {};
+    return SizeLimitFailure(static_cast<std::uint64_t>(std::max(header.width, 0)),
+                            static_cast<std::uint64_t>(std::max(header.height, 0)));
 }
 
 // The library reports a full disk as a failed write, with the system's words for it in its text
@@ -57,18 +50,6 @@ Failure ConversionFailure(const LibraryReport& report, const std::vector<std::pa
     return failure;
 }
 
-// The library reads AVIF with its HEIC coder and names both HEIC; the file type box at the start
-// of the file tells them apart.
-std::string FormatName(const Image& image, const SourceFile& source)
-{
-    const std::string coder = image.magick;
-    char box[12];
-    if (coder == "HEIC" && pread(source.Descriptor(), box, sizeof box, 0) == sizeof box &&
-        std::memcmp(box + 4, "ftypavi", 7) == 0)
-        return "AVIF";
-    return coder;
-}
-
 // Each page's size where the pages of a paged source differ; empty otherwise.
 std::vector<SizeI> UnequalPageSizes(const Image& images, const ImageHeader& header)
 {
@@ -81,24 +62,33 @@ std::vector<SizeI> UnequalPageSizes(const Image& images, const ImageHeader& head
     return unequal ? sizes : std::vector<SizeI>{};
 }
 
-// Camera raw files go to LibRaw: the library's own raw coders only hand them to an outside program.
-bool IsCameraRaw(const std::string& name)
+// Who decodes a source: the library, or a decoder of ours where the library's falls short.
+// Camera raw files go to LibRaw (the library's own raw coders only hand them to an outside
+// program), HEIC and AVIF to libheif (the library's coder drops alpha and colour profiles).
+enum class Decoder { Library, LibRaw, Libheif };
+
+Decoder DecoderFor(const SourceFile& source)
 {
-    return IsRawExtension(path_text::Extension(name));
+    if (IsRawExtension(path_text::Extension(source.Name())))
+        return Decoder::LibRaw;
+    if (IsHeifFile(source.Descriptor()))
+        return Decoder::Libheif;
+    return Decoder::Library;
 }
 
-// LibRaw's words for a failure (in the user's names), of the kind `kind`.
-Failure RawFailure(FailureKind kind, const std::string& words, const SourceFile& source)
+// LibRaw's or libheif's failure, its words in the user's names.
+Failure InUserNames(Failure failure, const SourceFile& source)
 {
-    return {.kind = kind, .text = WithUserNames(words, {{source.Name(), source.Path()}})};
+    failure.text = WithUserNames(std::move(failure.text), {{source.Name(), source.Path()}});
+    return failure;
 }
 
 HeaderResult ReadRawFileHeader(const SourceFile& source)
 {
-    std::string failure;
+    Failure failure;
     const std::optional<RawHeader> raw = ReadRawHeader(source.Name(), &failure);
     if (!raw)
-        return {std::nullopt, RawFailure(FailureKind::Unreadable, failure, source)};
+        return {std::nullopt, InUserNames(std::move(failure), source)};
     ImageHeader header;
     header.width = raw->width;
     header.height = raw->height;
@@ -106,6 +96,22 @@ HeaderResult ReadRawFileHeader(const SourceFile& source)
     header.frames = 1;
     header.orientation = raw->orientation;
     header.metadata = true;  // cameras write EXIF; LibRaw does not say
+    return {std::move(header), {}};
+}
+
+HeaderResult ReadHeifFileHeader(const SourceFile& source)
+{
+    Failure failure;
+    const std::optional<HeifHeader> heif = ReadHeifHeader(source.Name(), &failure);
+    if (!heif)
+        return {std::nullopt, InUserNames(std::move(failure), source)};
+    ImageHeader header;
+    header.width = heif->width;
+    header.height = heif->height;
+    header.format = heif->format;
+    header.frames = 1;
+    header.colourProfile = heif->colourProfile;
+    header.metadata = heif->metadata;
     return {std::move(header), {}};
 }
 
@@ -119,6 +125,21 @@ std::vector<std::string> WrittenFiles(const std::string& stagedName)
     if (files.empty())
         files.push_back(stagedName);
     return files;
+}
+
+// The file-size limit (RLIMIT_FSIZE) where one is set and a file the conversion wrote has reached
+// it: the write past it failed, whatever the library then said of it.
+std::optional<std::uint64_t> ReachedFileSizeLimit(const std::string& stagedName)
+{
+    rlimit limit{};
+    if (getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+        return std::nullopt;
+    for (const std::string& file : WrittenFiles(stagedName)) {
+        struct stat status {};
+        if (stat(file.c_str(), &status) == 0 && static_cast<rlim_t>(status.st_size) >= limit.rlim_cur)
+            return limit.rlim_cur;
+    }
+    return std::nullopt;
 }
 
 // The metadata of what the library wrote, as the options ask. Only a removal that could not be
@@ -153,37 +174,80 @@ ConvertOutcome RunConversion(const ConvertOrder& order, const std::string& input
         return SettleMetadata(order, keep);
     if (writeError == ENOSPC || SaysDiskIsFull(report))
         return {false, {.kind = FailureKind::DiskFull, .error = ENOSPC, .severity = report.severity}};
+    if (const std::optional<std::uint64_t> limit = ReachedFileSizeLimit(order.stagedName))
+        return {false, {.kind = FailureKind::FileSizeLimit, .error = EFBIG, .allowed = *limit}};
     if (Failure policy = SizePolicyFailure(order.header))
         return {false, std::move(policy)};
     return {false, ConversionFailure(report, {{order.stagedName, order.outputPath}, {inputName, order.source.Path()}})};
 }
 
-// LibRaw decodes, the convert command does the rest from the decoded picture. A target of at most
-// half the sensor on both sides takes LibRaw's half-size decode, several times faster, from which
-// the resize still filters down.
+// The convert command does the rest from a picture one of our decoders made.
+ConvertOutcome ConvertDecoded(const ConvertOrder& order, const Image& picture, const NewSize& newSize,
+                              const std::atomic<bool>& abandon)
+{
+    const RegisteredImage registered(picture);
+    if (registered.Name().empty())
+        return {false, {.kind = FailureKind::PictureNotTaken}};
+    const std::vector<std::string> args =
+        ConvertArguments(registered.Name(), order.stagedName, order.header, newSize, {}, order.options);
+    return RunConversion(order, registered.Name(), args, abandon);
+}
+
+// LibRaw decodes. A target of at most half the sensor on both sides takes LibRaw's half-size
+// decode, several times faster, from which the resize still filters down.
 ConvertOutcome ConvertRaw(const ConvertOrder& order, SizeI upright, const NewSize& newSize,
                           const std::atomic<bool>& abandon)
 {
     const bool halfSize =
         newSize.resizeNeeded && 2 * newSize.size.cx <= upright.cx && 2 * newSize.size.cy <= upright.cy;
-    std::string failure;
+    Failure failure;
     const ImagePtr picture = DecodeRaw(order.source.Name(), halfSize, &failure, &abandon);
     if (!picture)
-        return {false, RawFailure(FailureKind::RawNotDecoded, failure, order.source)};
-    const RegisteredImage registered(*picture);
-    if (registered.Name().empty())
-        return {false, {.kind = FailureKind::PictureNotTaken}};
-    return RunConversion(order, registered.Name(),
-                         ConvertArguments(registered.Name(), order.stagedName, order.header, newSize, {}, order.options),
-                         abandon);
+        return {false, InUserNames(std::move(failure), order.source)};
+    return ConvertDecoded(order, *picture, newSize, abandon);
+}
+
+ConvertOutcome ConvertHeif(const ConvertOrder& order, const NewSize& newSize, const std::atomic<bool>& abandon)
+{
+    Failure failure;
+    const ImagePtr picture = DecodeHeif(order.source.Name(), &failure);
+    if (!picture)
+        return {false, InUserNames(std::move(failure), order.source)};
+    // The container gives the size apart from the coded picture, and the decoder takes the picture
+    // at whatever size it is coded: a forged size would be stretched.
+    const SizeI decoded{static_cast<int>(picture->columns), static_cast<int>(picture->rows)};
+    if (Failure disagrees = DecodedSizeFailure(decoded, order.header))
+        return {false, std::move(disagrees)};
+    return ConvertDecoded(order, *picture, newSize, abandon);
+}
+
+// Refused before decoding beyond the preview's budget, as the library's own coders are.
+std::variant<PreviewPicture, PreviewRefusal> PreviewHeif(const SourceFile& source, const RectI& area)
+{
+    const std::optional<HeifHeader> header = ReadHeifHeader(source.Name());
+    if (!header)
+        return PreviewRefusal::Unreadable;
+    if (static_cast<std::uint64_t>(header->width) * static_cast<std::uint64_t>(header->height) > kMaxPreviewPixels)
+        return PreviewRefusal::TooLarge;
+    Failure failure;
+    ImagePtr picture = DecodeHeif(source.Name(), &failure);
+    if (!picture)
+        return failure.kind == FailureKind::TooLarge ? PreviewRefusal::TooLarge : PreviewRefusal::Unreadable;
+    return RenderPreview(std::move(picture), area);
 }
 
 }  // namespace
 
 HeaderResult InProcessDecoder::ReadHeader(const SourceFile& source)
 {
-    if (IsCameraRaw(source.Name()))
+    switch (DecoderFor(source)) {
+    case Decoder::LibRaw:
         return ReadRawFileHeader(source);
+    case Decoder::Libheif:
+        return ReadHeifFileHeader(source);
+    case Decoder::Library:
+        break;
+    }
     LibraryReport report;
     const ImagePtr image = ProbeImage(source.Name(), true, &report);
     if (!image)
@@ -191,7 +255,7 @@ HeaderResult InProcessDecoder::ReadHeader(const SourceFile& source)
     ImageHeader header;
     header.width = static_cast<int>(image->columns);
     header.height = static_cast<int>(image->rows);
-    header.format = FormatName(*image, source);
+    header.format = image->magick;
     header.frames = GetImageListLength(image.get());
     if (image->orientation > TopLeftOrientation && image->orientation <= LeftBottomOrientation)
         header.orientation = static_cast<int>(image->orientation);
@@ -218,8 +282,14 @@ ConvertOutcome InProcessDecoder::Convert(const ConvertOrder& order, const std::a
     const LibraryThreadShare threads(order.libraryThreads);
     const SizeI upright = UprightSize(order.header);
     const NewSize newSize = ComputeNewSize(order.record, upright.cx, upright.cy);
-    if (IsCameraRaw(order.source.Name()))
+    switch (DecoderFor(order.source)) {
+    case Decoder::LibRaw:
         return ConvertRaw(order, upright, newSize, abandon);
+    case Decoder::Libheif:
+        return ConvertHeif(order, newSize, abandon);
+    case Decoder::Library:
+        break;
+    }
     return RunConversion(order, order.source.Name(),
                          ConvertArguments(order.source.Name(), order.stagedName, order.header, newSize,
                                           PageTargets(order.header, order.record), order.options),
@@ -228,7 +298,13 @@ ConvertOutcome InProcessDecoder::Convert(const ConvertOrder& order, const std::a
 
 std::variant<PreviewPicture, PreviewRefusal> InProcessDecoder::Preview(const SourceFile& source, const RectI& area)
 {
-    if (IsCameraRaw(source.Name()))
+    switch (DecoderFor(source)) {
+    case Decoder::LibRaw:
         return RenderPreview(DecodeRaw(source.Name(), true), area);
+    case Decoder::Libheif:
+        return PreviewHeif(source, area);
+    case Decoder::Library:
+        break;
+    }
     return RenderPreview(source.Name(), area);
 }

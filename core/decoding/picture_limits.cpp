@@ -7,9 +7,9 @@
 
 namespace {
 
-Failure OverLimit(FailureLimit limit, std::uint64_t allowed, std::uint64_t found)
+Failure OverLimit(FailureLimit limit, std::uint64_t allowed, std::uint64_t needed)
 {
-    return {.kind = FailureKind::ResultTooLarge, .limit = limit, .allowed = allowed, .found = found};
+    return {.kind = FailureKind::ResultTooLarge, .limit = limit, .allowed = allowed, .needed = needed};
 }
 
 // The first limit `size` goes over, or none.

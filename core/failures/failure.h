@@ -14,6 +14,7 @@ enum class FailureKind : std::uint8_t {
     NotRegularFile,
     PermissionDenied,
     DiskFull,
+    FileSizeLimit,    // over the file-size limit (EFBIG; `allowed` bytes where known)
     SystemError,      // any other errno
     PathTooLong,      // over `limit` PathBytes, the imaging library's path length
     NoLibraryName,    // no name of ours could be made for the library to read the source through
@@ -22,17 +23,21 @@ enum class FailureKind : std::uint8_t {
     Unreadable,       // its header could not be read
     UnsupportedType,  // no coder for it
     DamagedData,      // its data is corrupt or ends early
-    TooLarge,         // over `limit` (Width, Height, Area: `allowed`; Memory: the worker's cap)
-    ResultTooLarge,   // the resize would make it `found` over `limit` (Width, Height, Area: `allowed`)
+    TooManyScans,     // a progressive JPEG of more scans than the library reads
+    TooLarge,         // over `limit` (Width, Height, Area: `allowed`; Memory: the worker's cap;
+                      // RunMemory, TempDisk, Frames, Pages: `needed` against `allowed`)
+    ResultTooLarge,   // the resize would make it `needed` over `limit` (Width, Height, Area: `allowed`)
+    SizeDisagrees,    // the decoded picture is not the size its header gave (damaged or forged)
     NotConverted,     // the conversion failed otherwise
     LibraryFailed,    // a fatal error of the library ended the worker
     PictureNotTaken,  // the library could not take a picture LibRaw decoded
     RawNotDecoded,    // LibRaw could not decode it (`text`: LibRaw's words)
+    DamagedRaw,       // LibRaw found the raw data corrupt or cut short
     MetadataNotRemoved,  // `text`: why the output's metadata could not be taken out
     OutOfMemory,      // the program itself ran out of memory
     Unexpected,       // an exception nobody expected
     // The decoder that worked on it.
-    CpuTime,          // over `allowed` CPU seconds
+    CpuTime,          // over `allowed` CPU seconds for each library thread it was given
     WallTime,         // over `allowed` seconds of waiting
     DecoderCrashed,   // killed by `signal`
     DecoderEnded,     // ended without a reply
@@ -49,13 +54,20 @@ enum class FailureKind : std::uint8_t {
     LaterSource,      // `path` is a source the run has still to read
     // Settings files.
     NoSignature,      // the bytes are not a settings record (or the record to write is none)
-    DamagedOptions,   // the output options block after the record cannot be read
+    DamagedOptions,   // the output options block after the record is damaged
+    OptionsTooLong,   // that block is over `allowed` bytes
+    UnknownOption,    // it holds `text`, a later version's option that changes what is written
+    OptionRefused,    // it sets the option `text` to `other`, a value this version cannot take
+    PlantedLink,      // `path` is a link the kernel's rule for shared sticky folders would not follow
     NoCurrentRecord,  // the store has no current record to read into or write from
     StoreNotWritten,  // the settings store could not write its file (`error` where known)
 };
 
 // The limit a TooLarge or a path, time or size failure went over.
-enum class FailureLimit : std::uint8_t { None, Width, Height, Area, Memory, PathBytes, Seconds };
+// RunMemory and TempDisk are the run's budget (see RunBudget), TempDisk's folder in `path`.
+enum class FailureLimit : std::uint8_t {
+    None, Width, Height, Area, Memory, PathBytes, Seconds, RunMemory, TempDisk, Frames, Pages
+};
 
 // Made with designated initialisers, naming only what is known: {.kind = FailureKind::Stopped}.
 // (The strings' empty braces keep GCC from warning of the members such a list leaves out.)
@@ -65,8 +77,8 @@ struct Failure {
     int severity = 0;  // the imaging library's ExceptionType, where it reported one
     std::string text{};  // the library's (or LibRaw's, Exiv2's) own words, in the user's names
     FailureLimit limit = FailureLimit::None;
-    std::uint64_t allowed = 0;  // the limit's value: pixels, bytes or seconds
-    std::uint64_t found = 0;    // what went over it, where known
+    std::uint64_t allowed = 0;  // the limit's value: pixels, bytes, seconds, frames or pages
+    std::uint64_t needed = 0;   // what the file would have taken of it, where known
     int signal = 0;             // the signal that ended a decoder
     std::string path{};         // the file the failure is about, where the words name it
     std::string other{};        // the other file of a clash

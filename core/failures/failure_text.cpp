@@ -19,9 +19,17 @@ std::string LibraryText(const Failure& failure, const char* ours)
     return failure.text.empty() ? ours : failure.text;
 }
 
+// Bytes as a user reads them, in whole megabytes: the needed rounded up, the allowed down.
+std::string Megabytes(std::uint64_t bytes, bool roundUp)
+{
+    constexpr std::uint64_t kMegabyte = 1024 * 1024;
+    return std::to_string(bytes / kMegabyte + (roundUp && bytes % kMegabyte != 0 ? 1 : 0)) + " MB";
+}
+
 std::string TooLargeText(const Failure& failure)
 {
     const std::string allowed = std::to_string(failure.allowed);
+    const std::string needed = std::to_string(failure.needed);
     switch (failure.limit) {
     case FailureLimit::Width:
         return "wider than the allowed " + allowed + " px";
@@ -31,6 +39,16 @@ std::string TooLargeText(const Failure& failure)
         return "larger than the allowed " + allowed + " pixels";
     case FailureLimit::Memory:
         return "the image needs more memory than allowed";
+    case FailureLimit::RunMemory:
+        return "its pixels need about " + Megabytes(failure.needed, true) + " of memory, more than the " +
+               Megabytes(failure.allowed, false) + " free for this run";
+    case FailureLimit::TempDisk:
+        return "its pixels need about " + Megabytes(failure.needed, true) + " of temporary disk space, more than the " +
+               Megabytes(failure.allowed, false) + " free in " + failure.path;
+    case FailureLimit::Frames:
+        return "it has " + needed + " frames, more than the allowed " + allowed;
+    case FailureLimit::Pages:
+        return "it has " + needed + " pages, more than the allowed " + allowed;
     case FailureLimit::None:
     case FailureLimit::PathBytes:
     case FailureLimit::Seconds:
@@ -39,24 +57,36 @@ std::string TooLargeText(const Failure& failure)
     return LibraryText(failure, "the picture is over the imaging library's size limits");
 }
 
+// The limit a shell's "ulimit -f" sets, which a write that passes fails with EFBIG.
+std::string FileSizeText(const Failure& failure)
+{
+    const std::string limit = failure.allowed != 0 ? " of " + std::to_string(failure.allowed) + " bytes" : "";
+    const std::string over = "over the file-size limit" + limit + " (ulimit -f)";
+    return failure.path.empty() ? "the output is " + over : failure.path + ": " + over;
+}
+
 // Said of the result, not of the source, so that the user looks at the resize options.
 std::string ResultTooLargeText(const Failure& failure)
 {
-    const std::string found = std::to_string(failure.found);
+    const std::string needed = std::to_string(failure.needed);
     const std::string allowed = std::to_string(failure.allowed);
     switch (failure.limit) {
     case FailureLimit::Width:
-        return "the resized picture would be " + found + " px wide, over the allowed " + allowed + " px";
+        return "the resized picture would be " + needed + " px wide, over the allowed " + allowed + " px";
     case FailureLimit::Height:
-        return "the resized picture would be " + found + " px high, over the allowed " + allowed + " px";
+        return "the resized picture would be " + needed + " px high, over the allowed " + allowed + " px";
     case FailureLimit::Area:
     case FailureLimit::None:
     case FailureLimit::Memory:
     case FailureLimit::PathBytes:
     case FailureLimit::Seconds:
+    case FailureLimit::RunMemory:
+    case FailureLimit::TempDisk:
+    case FailureLimit::Frames:
+    case FailureLimit::Pages:
         break;
     }
-    return "the resized picture would have " + found + " pixels, over the allowed " + allowed;
+    return "the resized picture would have " + needed + " pixels, over the allowed " + allowed;
 }
 
 }  // namespace
@@ -74,6 +104,8 @@ std::string FailureText(const Failure& failure)
         return SystemText(failure, EACCES);
     case FailureKind::DiskFull:
         return SystemText(failure, ENOSPC);
+    case FailureKind::FileSizeLimit:
+        return FileSizeText(failure);
     case FailureKind::SystemError:
         return SystemText(failure, EIO);
     case FailureKind::PathTooLong:
@@ -86,10 +118,14 @@ std::string FailureText(const Failure& failure)
         return LibraryText(failure, "not a supported image type");
     case FailureKind::DamagedData:
         return LibraryText(failure, "its data is damaged");
+    case FailureKind::TooManyScans:
+        return "too many progressive scans: the JPEG is damaged or made to tie up its reader";
     case FailureKind::TooLarge:
         return TooLargeText(failure);
     case FailureKind::ResultTooLarge:
         return ResultTooLargeText(failure);
+    case FailureKind::SizeDisagrees:
+        return "its decoded picture is not the size its header gives (a damaged or forged file)";
     case FailureKind::NotConverted:
         return LibraryText(failure, "the imaging library could not convert it");
     case FailureKind::LibraryFailed:
@@ -98,6 +134,8 @@ std::string FailureText(const Failure& failure)
         return "the imaging library could not take the decoded picture";
     case FailureKind::RawNotDecoded:
         return LibraryText(failure, "LibRaw could not decode it");
+    case FailureKind::DamagedRaw:
+        return "damaged raw data";
     case FailureKind::MetadataNotRemoved:
         return "its metadata could not be removed: " + failure.text;
     case FailureKind::OutOfMemory:
@@ -105,8 +143,9 @@ std::string FailureText(const Failure& failure)
     case FailureKind::Unexpected:
         return "an unexpected error in the conversion";
     case FailureKind::CpuTime:
+        return "used more than " + std::to_string(failure.allowed) + " s of CPU time per thread";
     case FailureKind::WallTime:
-        return "took longer than " + std::to_string(failure.allowed) + " s";
+        return "took longer than " + std::to_string(failure.allowed) + " s of wall time";
     case FailureKind::DecoderCrashed:
         return "the decoder crashed (signal " + std::to_string(failure.signal) + ")";
     case FailureKind::DecoderEnded:
@@ -134,7 +173,17 @@ std::string FailureText(const Failure& failure)
     case FailureKind::NoSignature:
         return "not a settings file";
     case FailureKind::DamagedOptions:
-        return "its output options could not be read";
+        return "its output options block is damaged";
+    case FailureKind::OptionsTooLong:
+        return "its output options block is longer than the allowed " + std::to_string(failure.allowed) + " bytes";
+    case FailureKind::UnknownOption:
+        return "its output options block holds " + failure.text +
+               ", an option of a later version that changes what is written";
+    case FailureKind::OptionRefused:
+        return "its output options block sets " + failure.text + " to \"" + failure.other +
+               "\", which this version cannot take";
+    case FailureKind::PlantedLink:
+        return failure.path + " is a link another user made in a shared folder; it is not followed";
     case FailureKind::NoCurrentRecord:
         return "there are no current settings";
     case FailureKind::StoreNotWritten:

@@ -15,6 +15,8 @@ FailureKind KindOfError(int error)
     case ENOSPC:
     case EDQUOT:
         return FailureKind::DiskFull;
+    case EFBIG:
+        return FailureKind::FileSizeLimit;
     default:
         return FailureKind::SystemError;
     }

@@ -1,5 +1,6 @@
 #include "core/imaging/imaging_bridge.h"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <string_view>
@@ -15,8 +16,9 @@ void ImageDeleter::operator()(Image* image) const
 
 namespace {
 
-// The warnings of the convert command running on this thread, where it asked for them.
-thread_local std::vector<LibraryReport>* t_callWarnings = nullptr;
+// The warnings and errors the convert command running on this thread handed to the handlers,
+// where it asked for them.
+thread_local std::vector<LibraryReport>* t_callReports = nullptr;
 
 std::string TextOf(const char* reason, const char* description)
 {
@@ -58,16 +60,19 @@ FailureKind KindOfSeverity(ExceptionType severity)
 // a JPEG marker, common in intact camera files) leave the picture whole.
 bool SaysDataIsMissing(const std::string& text)
 {
-    // The first two are libjpeg's; the others are what the library's own coders say of a
-    // file cut short (PCX, SGI, Sun, WebP, TGA, PNM, MIFF, GIF), errors as a rule, yet some
-    // coders report a short read of a later frame as a warning only.
-    constexpr std::array<std::string_view, 6> kMissingData = {
+    // The first two are libjpeg's; the next are what the library's own coders say of a file cut
+    // short (PCX, SGI, Sun, WebP, TGA, PNM, MIFF, GIF), errors as a rule, yet some coders report
+    // a short read of a later frame as a warning only. The last is the library's word that it
+    // stopped recording the warnings of a call after the first few dozen: whether the data ended
+    // early is then unknown, and such a file has damage enough anyway.
+    constexpr std::array<std::string_view, 7> kMissingData = {
         "Premature end of JPEG file",
         "premature end of data segment",
         "unexpected end-of-file",
         "insufficient image data",
         "unable to read image data",
         "corrupt image",
+        "TooManyExceptions",
     };
     for (const std::string_view words : kMissingData)
         if (text.find(words) != std::string::npos)
@@ -102,14 +107,14 @@ public:
     }
 
     // The first warning that says the picture's data ended early, none when none did: among
-    // `handled` (what the command handed to the warning handler) and every problem left in the
-    // call's record, whose headline is only the worst. No code of the library tells these
-    // apart: an intact camera file gives warnings of the same type.
+    // `handled` (what the command handed to the handlers) and every problem left in the call's
+    // record, whose headline is only the worst. No code of the library tells these apart: an
+    // intact camera file gives warnings of the same type.
     std::optional<LibraryReport> MissingData(const std::vector<LibraryReport>& handled) const
     {
-        for (const LibraryReport& warning : handled)
-            if (SaysDataIsMissing(warning.text))
-                return warning;
+        for (const LibraryReport& report : handled)
+            if (SaysDataIsMissing(report.text))
+                return report;
         if (!m_exception || !m_exception->exceptions)
             return std::nullopt;
         auto* list = static_cast<LinkedListInfo*>(m_exception->exceptions);
@@ -120,6 +125,24 @@ public:
                 return report;
         }
         return std::nullopt;
+    }
+
+    // Why a convert command failed: the first error it handed over (`handed`), as the errors
+    // after it follow from it (a reader's damaged data leaves an empty picture, whose writer then
+    // finds no pixels, or no memory for none); else what the record holds; else a warning that
+    // the data ended early.
+    LibraryReport CauseOfFailure(const std::vector<LibraryReport>& handed) const
+    {
+        const auto error = std::find_if(handed.begin(), handed.end(), [](const LibraryReport& report) {
+            return report.severity >= ErrorException && report.severity < FatalErrorException;
+        });
+        if (error != handed.end())
+            return *error;
+        LibraryReport recorded;
+        Tell(&recorded);
+        if (recorded.severity != UndefinedException)
+            return recorded;
+        return MissingData(handed).value_or(LibraryReport{});
     }
 
 private:
@@ -178,18 +201,19 @@ bool RunConvertCommand(const std::vector<std::string>& args, LibraryReport* repo
     if (abandon)
         SetImageInfoProgressMonitor(call.Info(), GoOnUnlessAbandoned,
                                     const_cast<void*>(static_cast<const void*>(abandon)));
-    // The command reports a reader's warnings to the warning handler and drops them from the
+    // The command hands a reader's warnings and errors to the handlers and drops them from the
     // record it returns.
-    std::vector<LibraryReport> warnings;
-    t_callWarnings = &warnings;
+    std::vector<LibraryReport> handed;
+    t_callReports = &handed;
     const MagickBooleanType status = MagickCommandGenesis(call.Info(), ConvertImageCommand, static_cast<int>(copies.size()),
                                                           argv.data(), nullptr, call.Exception());
-    t_callWarnings = nullptr;
+    t_callReports = nullptr;
     if (status != MagickTrue) {
-        call.Tell(report);
+        if (report)
+            *report = call.CauseOfFailure(handed);
         return false;
     }
-    std::optional<LibraryReport> missing = call.MissingData(warnings);
+    std::optional<LibraryReport> missing = call.MissingData(handed);
     if (!missing)
         return true;
     if (report)
@@ -197,17 +221,50 @@ bool RunConvertCommand(const std::vector<std::string>& args, LibraryReport* repo
     return false;
 }
 
-void KeepCallWarning(const ExceptionType type, const char* reason, const char* description)
+void KeepCallReport(const ExceptionType type, const char* reason, const char* description)
 {
-    if (t_callWarnings && reason)
-        t_callWarnings->push_back({type, TextOf(reason, description)});
+    if (t_callReports && reason)
+        t_callReports->push_back({type, TextOf(reason, description)});
 }
+
+namespace {
+
+// Reasons the library gives no code of their own beyond their exception type, known by the words
+// it reports them with, which are its fixed tags for them rather than sentences.
+struct TaggedReason {
+    ExceptionType severity;
+    std::string_view tag;
+    FailureKind kind;
+};
+
+constexpr TaggedReason kTaggedReasons[] = {
+    // Its JPEG reader's cap on the scans of a progressive file.
+    {CorruptImageError, "too many scans", FailureKind::TooManyScans},
+    // Its cap on the problems one call records, which only a file damaged in many places meets
+    // (a resource limit by type, though it says nothing of memory).
+    {ResourceLimitWarning, "TooManyExceptions", FailureKind::DamagedData},
+    // Not "memory allocation failed": its GIF reader says that of its cap on the frames of a file
+    // too, so those words stay the library's.
+};
+
+const TaggedReason* TaggedReasonOf(const LibraryReport& report)
+{
+    for (const TaggedReason& reason : kTaggedReasons)
+        if (report.severity % 100 == reason.severity % 100 && report.text.starts_with(reason.tag))
+            return &reason;
+    return nullptr;
+}
+
+}  // namespace
 
 Failure LibraryFailure(const LibraryReport& report, FailureKind otherwise,
                        const std::vector<std::pair<std::string, std::string>>& names)
 {
     if (!IsUsefulLibraryText(report.text))
         return {.kind = otherwise, .severity = report.severity};
+    // Words of ours stand for these: the library's only name the tag, not what it means to the user.
+    if (const TaggedReason* tagged = TaggedReasonOf(report))
+        return {.kind = tagged->kind, .severity = report.severity};
     const FailureKind kind = KindOfSeverity(report.severity);
     return {.kind = kind == FailureKind::None ? otherwise : kind,
             .severity = report.severity,

@@ -46,6 +46,6 @@ bool RunConvertCommand(const std::vector<std::string>& args, LibraryReport* repo
 Failure LibraryFailure(const LibraryReport& report, FailureKind otherwise,
                        const std::vector<std::pair<std::string, std::string>>& names);
 
-// The library's warning handler while it is in use: keeps a warning for the convert command that
-// runs on the calling thread (see RunConvertCommand); prints and shows nothing.
-void KeepCallWarning(ExceptionType type, const char* reason, const char* description);
+// The library's warning and error handler while it is in use: keeps what the convert command that
+// runs on the calling thread hands over (see RunConvertCommand); prints and shows nothing.
+void KeepCallReport(ExceptionType type, const char* reason, const char* description);

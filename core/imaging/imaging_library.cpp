@@ -70,9 +70,9 @@ ImagingLibrary::ImagingLibrary(const ImagingSetup& setup)
     // in the middle of a run, where we want to stop between files.
     MagickCoreGenesis("", MagickFalse);
     // Warnings and errors stay in the call's exception record, or go to the call that asked for
-    // them; nothing is printed or shown.
-    SetWarningHandler(setup.onWarning ? setup.onWarning : KeepCallWarning);
-    SetErrorHandler(nullptr);
+    // them (the convert command hands its own over); nothing is printed or shown.
+    SetWarningHandler(setup.onWarning ? setup.onWarning : KeepCallReport);
+    SetErrorHandler(KeepCallReport);
     SetFatalErrorHandler(setup.onFatal ? setup.onFatal : IgnoreFatalError);
     RestrictLibrary(setup.limits);
 }

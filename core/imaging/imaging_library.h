@@ -15,7 +15,7 @@ struct ResourceLimit {
 struct ImagingSetup {
     std::vector<ResourceLimit> limits;
     FatalErrorHandler onFatal = nullptr;    // null: a fatal error fails only the call that met it
-    WarningHandler onWarning = nullptr;     // null: KeepCallWarning
+    WarningHandler onWarning = nullptr;     // null: KeepCallReport
 };
 
 // The imaging library's lifetime for the whole process: constructed once on the main thread

@@ -8,6 +8,7 @@
 
 #include <unistd.h>
 
+#include "core/platform/locked_folder.h"
 #include "core/platform/path_text.h"
 
 namespace {
@@ -31,32 +32,26 @@ std::string PlainExtension(const std::string& path)
 
 namespace {
 
-// One folder per process, removed with everything left in it when the process ends normally.
-class PrivateFolder {
-public:
-    PrivateFolder()
-    {
-        std::error_code error;
-        std::string pattern = (std::filesystem::temp_directory_path(error) / "kestrova-XXXXXX").string();
-        if (!error && mkdtemp(pattern.data()))
-            m_path = pattern;
-    }
-    ~PrivateFolder()
-    {
-        if (!m_path.empty()) {
-            std::error_code error;
-            std::filesystem::remove_all(m_path, error);
-        }
-    }
-    const std::string& Path() const { return m_path; }
+constexpr std::string_view kPrivateFolderPrefix = "kestrova-";
 
-private:
-    std::string m_path;
-};
+// The system's temporary folder, once the folders that processes killed before us left there are
+// gone; empty when there is none.
+std::string SweptTempFolder()
+{
+    std::error_code error;
+    const std::string temp = std::filesystem::temp_directory_path(error).string();
+    if (error)
+        return {};
+    // Earlier versions made these folders without a lock, and one of them may still be running.
+    LockedFolder::RemoveStale(temp, kPrivateFolderPrefix, false, true);
+    return temp;
+}
 
+// One folder per process, removed with everything left in it when the process ends normally, and
+// by a later process when this one was killed.
 const std::string& PrivateFolderPath()
 {
-    static PrivateFolder folder;
+    static const LockedFolder folder(SweptTempFolder(), kPrivateFolderPrefix);
     return folder.Path();
 }
 

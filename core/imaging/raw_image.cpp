@@ -1,11 +1,15 @@
 #include "core/imaging/raw_image.h"
 
 #include <array>
+#include <cerrno>
 #include <functional>
 #include <memory>
 #include <set>
 
 #include <libraw.h>
+#include <unistd.h>
+
+#include "core/failures/system_failure.h"
 
 #include "core/imaging/literal_image_path.h"
 #include "core/platform/text_case.h"
@@ -27,27 +31,51 @@ struct ProcessedDeleter {
 };
 using ProcessedPtr = std::unique_ptr<libraw_processed_image_t, ProcessedDeleter>;
 
-bool Succeeded(int code, std::string* failure)
+// LibRaw's codes for data it could not make sense of: its "Input/output error" is a read past
+// the end or a value that points nowhere, not a failing disk, once the file could be opened.
+FailureKind KindOfCode(int code, FailureKind otherwise)
+{
+    switch (code) {
+    case LIBRAW_IO_ERROR:
+    case LIBRAW_DATA_ERROR:
+        return FailureKind::DamagedRaw;
+    case LIBRAW_UNSUFFICIENT_MEMORY:
+    case LIBRAW_TOO_BIG:
+    case LIBRAW_MEMPOOL_OVERFLOW:
+        return FailureKind::TooLarge;
+    default:
+        return otherwise;
+    }
+}
+
+bool Succeeded(int code, Failure* failure, FailureKind otherwise = FailureKind::RawNotDecoded)
 {
     if (code == LIBRAW_SUCCESS)
         return true;
     if (failure)
-        *failure = libraw_strerror(code);
+        *failure = {.kind = KindOfCode(code, otherwise), .text = libraw_strerror(code)};
     return false;
 }
 
-void Fail(const char* reason, std::string* failure)
+void Fail(FailureKind kind, const char* reason, Failure* failure)
 {
     if (failure)
-        *failure = reason;
+        *failure = {.kind = kind, .text = reason};
 }
 
-RawPtr OpenRaw(const std::string& name, std::string* failure)
+RawPtr OpenRaw(const std::string& name, Failure* failure)
 {
     if (failure)
-        failure->clear();
+        *failure = {};
     auto raw = std::make_unique<LibRaw>(kQuiet);
-    if (!Succeeded(raw->open_file(name.c_str()), failure))
+    const int code = raw->open_file(name.c_str());
+    // LibRaw says the same of a file it cannot open at all.
+    if (code == LIBRAW_IO_ERROR && access(name.c_str(), R_OK) != 0) {
+        if (failure)
+            *failure = SystemFailure(errno);
+        return nullptr;
+    }
+    if (!Succeeded(code, failure, FailureKind::Unreadable))
         return nullptr;
     return raw;
 }
@@ -93,7 +121,7 @@ int GoOnUnlessAbandoned(void* abandon, LibRaw_progress, int, int)
     return static_cast<const std::atomic<bool>*>(abandon)->load() ? 1 : 0;
 }
 
-ProcessedPtr Develop(LibRaw& raw, bool halfSize, const std::atomic<bool>* abandon, std::string* failure)
+ProcessedPtr Develop(LibRaw& raw, bool halfSize, const std::atomic<bool>* abandon, Failure* failure)
 {
     ChooseDevelopment(raw.imgdata.params, halfSize);
     if (abandon)
@@ -110,10 +138,10 @@ ProcessedPtr Develop(LibRaw& raw, bool halfSize, const std::atomic<bool>* abando
 // A copy in the imaging library: monochrome sensors give one sample a pixel, all others three.
 // Not through ConstituteImage, which in this version of the library goes on with a picture it
 // has just released when the picture is refused.
-ImagePtr LibraryImage(const libraw_processed_image_t& picture, std::string* failure)
+ImagePtr LibraryImage(const libraw_processed_image_t& picture, Failure* failure)
 {
     if (picture.colors != 1 && picture.colors != 3) {
-        Fail("LibRaw gave a picture of neither one nor three colours", failure);
+        Fail(FailureKind::RawNotDecoded, "LibRaw gave a picture of neither one nor three colours", failure);
         return nullptr;
     }
     ImagePtr image(AcquireImage(nullptr));  // never null: the library ends the process instead
@@ -121,7 +149,8 @@ ImagePtr LibraryImage(const libraw_processed_image_t& picture, std::string* fail
     if (SetImageExtent(image.get(), picture.width, picture.height) != MagickTrue ||
         ImportImagePixels(image.get(), 0, 0, picture.width, picture.height, picture.colors == 1 ? "I" : "RGB",
                           ShortPixel, picture.data) != MagickTrue) {
-        Fail(image->exception.reason ? image->exception.reason : "the imaging library could not take the picture",
+        Fail(FailureKind::PictureNotTaken,
+             image->exception.reason ? image->exception.reason : "the imaging library could not take the picture",
              failure);
         return nullptr;
     }
@@ -138,7 +167,7 @@ bool IsRawExtension(std::string_view extension)
     return kRawExtensions.contains(text_case::UpperAscii(extension));
 }
 
-std::optional<RawHeader> ReadRawHeader(const std::string& name, std::string* failure)
+std::optional<RawHeader> ReadRawHeader(const std::string& name, Failure* failure)
 {
     const RawPtr raw = OpenRaw(name, failure);
     if (!raw)
@@ -148,14 +177,14 @@ std::optional<RawHeader> ReadRawHeader(const std::string& name, std::string* fai
     header.format = FormatName(*raw, name);
     // The size a decode gives, as for sensors whose pixels are not square, but not turned.
     raw->imgdata.params.user_flip = 0;
-    if (!Succeeded(raw->adjust_sizes_info_only(), failure))
+    if (!Succeeded(raw->adjust_sizes_info_only(), failure, FailureKind::Unreadable))
         return std::nullopt;
     header.width = raw->imgdata.sizes.iwidth;
     header.height = raw->imgdata.sizes.iheight;
     return header;
 }
 
-ImagePtr DecodeRaw(const std::string& name, bool halfSize, std::string* failure, const std::atomic<bool>* abandon)
+ImagePtr DecodeRaw(const std::string& name, bool halfSize, Failure* failure, const std::atomic<bool>* abandon)
 {
     const RawPtr raw = OpenRaw(name, failure);
     if (!raw)
@@ -163,7 +192,7 @@ ImagePtr DecodeRaw(const std::string& name, bool halfSize, std::string* failure,
     const int orientation = Orientation(*raw);
     const std::string format = FormatName(*raw, name);
     if (!WithinLibraryLimits(raw->imgdata.sizes, halfSize)) {
-        Fail("the picture is over the imaging library's size limits", failure);
+        Fail(FailureKind::TooLarge, "the picture is over the imaging library's size limits", failure);
         return nullptr;
     }
     const ProcessedPtr picture = Develop(*raw, halfSize, abandon, failure);

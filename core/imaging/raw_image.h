@@ -9,8 +9,8 @@
 
 // Camera raw files, read with LibRaw: the imaging library hands them to an outside program that
 // is rarely installed. `name` is opened as it stands, without the imaging library's reading of
-// names. `failure`, where given, receives why a call failed (LibRaw's words where it has them) and
-// is cleared on success. LibRaw prints nothing.
+// names. `failure`, where given, receives why a call failed (of the kind LibRaw's code tells, with
+// LibRaw's words in `text` where it has them) and is cleared on success. LibRaw prints nothing.
 
 // True for the extensions of camera raw formats (any letter case): those of the imaging library's
 // raw coders, which LibRaw reads.
@@ -27,7 +27,7 @@ struct RawHeader {
 };
 
 // Empty when LibRaw does not take `name` for a camera raw file.
-std::optional<RawHeader> ReadRawHeader(const std::string& name, std::string* failure = nullptr);
+std::optional<RawHeader> ReadRawHeader(const std::string& name, Failure* failure = nullptr);
 
 // The whole picture as 16-bit sRGB, in the camera's white balance (or one taken from the picture
 // where the camera recorded none), not turned: its `orientation` is the header's, for the caller
@@ -36,5 +36,5 @@ std::optional<RawHeader> ReadRawHeader(const std::string& name, std::string* fai
 // each side (rounded up), at a fraction of the time, for targets no larger than that. Null on
 // failure, also when the picture would be over the imaging library's size limits, or once
 // `abandon`, where given, turns true.
-ImagePtr DecodeRaw(const std::string& name, bool halfSize, std::string* failure = nullptr,
+ImagePtr DecodeRaw(const std::string& name, bool halfSize, Failure* failure = nullptr,
                    const std::atomic<bool>* abandon = nullptr);

@@ -1,11 +1,6 @@
 #pragma once
 
-#include <functional>
-#include <optional>
-#include <string>
-
-// The whole text of a small system file (under /proc or /sys); nothing when it cannot be read.
-using ReadSystemFile = std::function<std::optional<std::string>(const std::string& path)>;
+#include "core/platform/cgroup_files.h"
 
 // How many CPUs a process may keep busy: the `affinityCpus` its affinity mask allows, or fewer
 // when the CPU quota of its cgroup, or of a cgroup above it, grants less time (cgroup v2 cpu.max;

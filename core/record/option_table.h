@@ -32,7 +32,10 @@ struct OptionFlag {
 };
 
 struct OptionSpec {
-    std::string key{};      // the store's and the block's key: "JpegQuality"
+    // The store's and the block's key: "JpegQuality". A new key raises the settings file block's
+    // version, and begins with '!' when a reader that skipped it would write something other than
+    // asked (settings/options_block.h), so that older readers refuse such a file.
+    std::string key{};
     std::string field{};    // the member's name, shown by --show-settings as "options.<field>"
     std::string topic{};    // the --help section the flags are listed under
     std::string example{};  // a valid value other than the default, for the table's own test

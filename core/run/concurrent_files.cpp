@@ -40,10 +40,10 @@ std::uint64_t LibraryThreadsEach(int fileSlots)
 
 // A conversion that threw fails its own file only.
 FileResult ConvertCatching(FileConversion& conversion, const std::atomic<bool>& abandon,
-                           std::uint64_t libraryThreads)
+                           std::uint64_t libraryThreads, RunBudget& budget)
 {
     try {
-        return conversion.Convert(abandon, libraryThreads);
+        return conversion.Convert(abandon, libraryThreads, budget);
     } catch (...) {
         return FailureOf(std::current_exception());
     }
@@ -70,7 +70,8 @@ ConcurrentFiles::ConcurrentFiles(int fileSlots, Announce announce, Settle settle
       m_fileSlots(std::max(fileSlots, 1)),
       m_announce(std::move(announce)),
       m_settle(std::move(settle)),
-      m_libraryThreads(LibraryThreadsEach(m_fileSlots))
+      m_libraryThreads(LibraryThreadsEach(m_fileSlots)),
+      m_budget(RunBudget::MachineBounds())
 {
 }
 
@@ -107,7 +108,7 @@ void ConcurrentFiles::Start(int index, std::unique_ptr<FileConversion> conversio
     job->conversion = std::move(conversion);
     Job* const running = job.get();
     const auto work = [this, running] {
-        FileResult result = ConvertCatching(*running->conversion, running->abandon, m_libraryThreads);
+        FileResult result = ConvertCatching(*running->conversion, running->abandon, m_libraryThreads, m_budget);
         const std::lock_guard lock(m_mutex);
         running->finished = true;
         running->result = std::move(result);

@@ -10,6 +10,7 @@
 #include <string>
 #include <thread>
 
+#include "core/run/run_budget.h"
 #include "core/run/run_observer.h"
 
 class FileConversion;
@@ -35,7 +36,7 @@ TouchedFiles TouchedBy(const PlannedFile& file);
 // has ended. A file converted ahead of its turn stays in its staging place until then, so the
 // owner decides about its outputs as a run of one file at a time would. Each file converts with a
 // share of the library's threads, the whole divided among the slots, so that files times library
-// threads stays within the machine. Objects are alive one at a time: a second one waits in its
+// threads stays within the machine, and all of them share one RunBudget for their pixels. Objects are alive one at a time: a second one waits in its
 // constructor until the first is gone, since two runs side by side would each share out the whole.
 class ConcurrentFiles {
 public:
@@ -95,6 +96,7 @@ private:
     Announce m_announce;
     Settle m_settle;
     std::uint64_t m_libraryThreads;  // each file's share
+    RunBudget m_budget;
     bool m_stopped = false;
     std::mutex m_mutex;
     std::condition_variable m_changed;

@@ -5,6 +5,7 @@
 #include <memory>
 #include <set>
 
+#include "core/decoding/decoder_pool.h"
 #include "core/platform/path_text.h"
 #include "core/resources/string_table.h"
 #include "core/run/concurrent_files.h"
@@ -34,7 +35,12 @@ void Count(RunSummary& summary, FileOutcome outcome)
 class Run {
 public:
     Run(const RunJob& job, RunObserver& observer, std::stop_token stop, std::stop_token abort)
-        : m_job(job), m_observer(observer), m_stop(std::move(stop)), m_abort(std::move(abort)), m_claims(job)
+        : m_job(job),
+          m_observer(observer),
+          m_stop(std::move(stop)),
+          m_abort(std::move(abort)),
+          m_claims(job),
+          m_started(job.files.size(), false)
     {
     }
 
@@ -61,6 +67,9 @@ public:
             }
             running.WaitForAll();
         }
+        DecoderPool::Shared().ReleaseStaging();
+        if (m_summary.stopped)
+            m_summary.notStarted = NotStarted();
         m_observer.RunFinished(m_summary);
         return m_summary;
     }
@@ -70,6 +79,15 @@ private:
     {
         return m_stop.stop_requested() || m_abort.stop_requested() || m_standing == OverwriteAnswer::Cancel ||
                !m_summary.stopReason.empty();
+    }
+
+    std::vector<PlannedFile> NotStarted() const
+    {
+        std::vector<PlannedFile> files;
+        for (const PlannedFile& file : m_job.files)
+            if (m_job.share.Takes(file.index) && !m_started[static_cast<std::size_t>(file.index)])
+                files.push_back(file);
+        return files;
     }
 
     void RemoveStaleStaging() const
@@ -122,6 +140,7 @@ private:
             m_summary.stopped = true;
             return false;
         }
+        m_started[static_cast<std::size_t>(index)] = true;
         m_observer.FileStarted(m_job.files[static_cast<std::size_t>(index)]);
         return true;
     }
@@ -144,6 +163,7 @@ private:
     std::stop_token m_stop;
     std::stop_token m_abort;
     RunClaims m_claims;
+    std::vector<bool> m_started;  // by list position: reported started
     OverwriteAnswer m_standing = OverwriteAnswer::Ask;
     RunSummary m_summary;
 };

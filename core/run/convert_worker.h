@@ -16,11 +16,12 @@
 // is put in place or reported before it. `stop` is looked at before each file is reported started,
 // so a stop lets the file under way finish and starts no other (files converted ahead are dropped
 // unreported); the run stops too once an overwrite question was answered Cancel, and when a disk
-// became full (RunSummary::stopReason). `abort` stops the same way and also abandons the files
-// converting: the one under way fails as stopped, and nothing of theirs is left. The standing
-// answer (NoToAll, YesToAll) belongs to this run only. Before the first file, staging folders that
-// earlier runs left in the output folders are removed where their lock shows them abandoned. Ends
-// with RunFinished and returns the same summary.
+// became full (RunSummary::stopReason); a stopped run's summary names the files it left
+// unstarted. `abort` stops the same way and also abandons the files converting: the one under way
+// fails as stopped, and nothing of theirs is left. The standing answer (NoToAll, YesToAll)
+// belongs to this run only. Before the first file, staging folders that earlier runs left in the
+// output folders are removed where their lock shows them abandoned. Ends with RunFinished and
+// returns the same summary.
 RunSummary ConvertWorker(const RunJob& job, RunObserver& observer, std::stop_token stop = {}, int parallelFiles = 0,
                          std::stop_token abort = {});
 

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <new>
 #include <optional>
+#include <variant>
 
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -19,7 +20,9 @@
 #include "core/imaging/source_file.h"
 #include "core/platform/path_text.h"
 #include "core/run/file_status.h"
+#include "core/run/frame_limits.h"
 #include "core/run/result_placement.h"
+#include "core/run/run_budget.h"
 #include "core/run/run_claims.h"
 #include "core/run/staged_output.h"
 
@@ -105,7 +108,7 @@ FileConversion::FileConversion(const PlannedFile& file, const RunJob& job)
 
 FileConversion::~FileConversion() = default;
 
-FileResult FileConversion::Convert(const std::atomic<bool>& abandon, std::uint64_t libraryThreads)
+FileResult FileConversion::Convert(const std::atomic<bool>& abandon, std::uint64_t libraryThreads, RunBudget& budget)
 {
     if (m_file.input.size() >= kLibraryPathLimit || m_file.output.size() >= kLibraryPathLimit)
         return Failed({.kind = FailureKind::PathTooLong, .limit = FailureLimit::PathBytes, .allowed = kLibraryPathLimit - 1});
@@ -114,15 +117,24 @@ FileResult FileConversion::Convert(const std::atomic<bool>& abandon, std::uint64
         return Failed(input.Failure());
     m_sourceStatus = FileStatusOf(input.Status());
     DecoderPool::Lease decoder = DecoderPool::Shared().Acquire();
+    // Before the header read: a worker fenced in for another folder would else read the header and
+    // then make way for one fenced in for this folder.
+    std::shared_ptr<const LockedFolder> staging = decoder->StagingFor(path_text::Folder(m_file.output));
     const HeaderResult read = decoder->ReadHeader(input);
     if (!read.header)
         return Failed(read.failure);
+    if (Failure tooMany = FrameCountFailure(*read.header))
+        return Failed(std::move(tooMany));
     if (Failure over = ResultLimitFailure(*read.header, m_record, m_file.output, ConversionPictureLimits()))
         return Failed(std::move(over));
+    auto room = budget.Reserve(budget.NeedOf(*read.header), abandon);
+    if (auto* failure = std::get_if<Failure>(&room))
+        return Failed(std::move(*failure));
 
-    m_staged = std::make_unique<StagedOutput>(m_file.output);
+    m_staged = std::make_unique<StagedOutput>(m_file.output, std::move(staging));
     if (m_staged->LibraryName().empty())
-        return errno == ENOSPC ? FailedForSpace() : Failed({.kind = FailureKind::NoStagingFile, .error = errno});
+        return m_staged->Error() == ENOSPC ? FailedForSpace()
+                                           : Failed({.kind = FailureKind::NoStagingFile, .error = m_staged->Error()});
     const ConvertOutcome outcome =
         decoder->Convert({input, *read.header, m_staged->LibraryName(), m_file.output, m_record, m_options,
                           libraryThreads}, abandon);
@@ -207,7 +219,7 @@ FileResult FileConversion::FailedForSpace()
     const std::optional<unsigned long long> free = FreeBytes(folder);
     m_stopReason = "the disk of " + folder + " is full (" + (free ? std::to_string(*free / 1024) + " KB free; " : "") +
                    m_file.input + " needed more)";
-    return Failed({.kind = FailureKind::DiskFull, .error = ENOSPC});
+    return Failed({.kind = FailureKind::DiskFull, .error = ENOSPC, .path = folder});
 }
 
 std::vector<std::string> FileConversion::ExpectedOutputs(Failure* resultFailure) const

@@ -14,6 +14,7 @@
 #include "core/run/run_observer.h"
 #include "core/run/staged_output.h"
 
+class RunBudget;
 class RunClaims;
 
 // One file of a conversion run, in two parts. Convert is the library's work: it reads the source
@@ -34,8 +35,10 @@ public:
     // source's status for keep-date is read when it is opened. Once `abandon` turns true the
     // library gives up and the file fails as stopped. Converted means a result waits for Commit;
     // nothing in the output's folder is changed either way. The library may use `libraryThreads`
-    // of its threads for it (0: as many as its limit stands at).
-    FileResult Convert(const std::atomic<bool>& abandon, std::uint64_t libraryThreads);
+    // of its threads for it (0: as many as its limit stands at). Before the library starts, the
+    // file waits until its pixels fit in `budget` beside those of the files converting, and fails
+    // when they never could or when it has too many frames or pages.
+    FileResult Convert(const std::atomic<bool>& abandon, std::uint64_t libraryThreads, RunBudget& budget);
 
     // Puts a converted result in place: one output, or the numbered frames of a multi-image
     // source. A name another file of the run wrote or has still to read fails the file. When any

@@ -22,3 +22,12 @@ inline constexpr std::array<OverwriteChoice, 5> kOverwriteChoices{{
     {OverwriteAnswer::NoToAll, 1045, "N&oToAll"},
     {OverwriteAnswer::YesToAll, 1046, "Y&esToAll"},
 }};
+
+// The overwrite dialog's button for `answer`; 0 for Ask, which has none.
+constexpr int OverwriteButtonId(OverwriteAnswer answer)
+{
+    for (const OverwriteChoice& choice : kOverwriteChoices)
+        if (choice.answer == answer)
+            return choice.buttonId;
+    return 0;
+}

@@ -24,6 +24,9 @@ struct RunSummary {
     int failed = 0;
     bool stopped = false;  // a stop request, a Cancel answer or a full disk ended the run before its last file
     std::string stopReason;  // why a full disk stopped the run, naming the folder; empty otherwise
+    // The files of the run's share that a stop left unstarted, in list order: neither converted
+    // nor failed, and not counted in the totals.
+    std::vector<PlannedFile> notStarted;
 };
 
 // Who watches a run. Every call comes from the thread that runs it, in list order, as a run of one

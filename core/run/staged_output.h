@@ -1,20 +1,20 @@
 #pragma once
 
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
-#include "core/platform/file_handle.h"
-
 class LiteralImagePath;
+class LockedFolder;
 
 // Where the library writes one conversion before it is put in place: a private folder of ours
 // (mode 0700, named with the staging prefix) inside the output's own folder, locked for as long
 // as this object lives. The library never sees the user's output name, so a failed or half-written
 // conversion leaves the existing output untouched; everything in the folder was written by this
 // conversion, so nothing another run (or a killed one) left can be taken for a result. The folder
-// and whatever is left in it go when the object goes.
+// and whatever is left in it go when the object goes. A decoder that may write only beneath a
+// folder of its own (see ImageDecoder::StagingFor) gives that folder as `root`: the staging folder
+// is then made inside it, and the root lives at least as long.
 class StagedOutput {
 public:
     // One result file and the name it takes in the output's folder.
@@ -23,7 +23,7 @@ public:
         std::string target;
     };
 
-    explicit StagedOutput(const std::string& outputPath);
+    explicit StagedOutput(const std::string& outputPath, std::shared_ptr<const LockedFolder> root = nullptr);
     ~StagedOutput();
     StagedOutput(const StagedOutput&) = delete;
     StagedOutput& operator=(const StagedOutput&) = delete;
@@ -31,7 +31,9 @@ public:
     // The name to give the library; empty when no staging folder could be made.
     const std::string& LibraryName() const { return m_libraryName; }
     // The staging folder itself; empty when none could be made.
-    const std::string& Folder() const { return m_folder; }
+    const std::string& Folder() const;
+    // Why no staging folder could be made (the system's error); 0 when one was.
+    int Error() const { return m_error; }
 
     // What the library wrote: the one output, or for a multi-image source written to a
     // single-image format the numbered files name-0.ext, name-1.ext, ... next to where the output
@@ -46,8 +48,9 @@ public:
 private:
     std::string m_outputPath;
     std::string m_extension;  // with its dot, or empty
-    std::string m_folder;
-    std::optional<FileHandle> m_lock;  // the staging folder, opened and locked
+    std::shared_ptr<const LockedFolder> m_root;
+    std::unique_ptr<LockedFolder> m_folder;
+    int m_error = 0;
     std::string m_libraryName;
     std::unique_ptr<LiteralImagePath> m_folderLink;
 };

@@ -1,9 +1,12 @@
 #include "core/settings/options_block.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <set>
 
 #include "core/platform/byte_reader.h"
 #include "core/platform/byte_writer.h"
+#include "core/record/option_table.h"
 
 namespace {
 
@@ -13,6 +16,43 @@ constexpr std::uint16_t kVersion = 1;
 // Texts in the block carry a 16-bit length.
 using BlockWriter = ByteWriter<std::uint16_t>;
 using BlockReader = ByteReader<std::uint16_t>;
+
+// The signature, or one byte of it damaged or missing: what follows the record is then a block
+// that went wrong rather than bytes of some other kind, and taking the record alone would run
+// without what the block asked for.
+bool SignatureIsThere(std::string_view bytes)
+{
+    std::size_t same = 0;
+    for (std::size_t at = 0; at < std::min(bytes.size(), kSignature.size()); ++at)
+        same += bytes[at] == kSignature[at] ? 1 : 0;
+    return same + 1 >= kSignature.size();
+}
+
+DecodedOptions Refused(Failure refusal)
+{
+    return {.options = {}, .refusal = std::move(refusal)};
+}
+
+// The pairs over the defaults, by the rules of a block of `version`.
+DecodedOptions TakePairs(const OptionPairs& pairs, std::uint16_t version)
+{
+    DecodedOptions decoded;
+    std::set<std::string> seen;
+    for (const auto& [key, value] : pairs) {
+        // No writer repeats a key: which of the two would count is anyone's guess.
+        if (!seen.insert(key).second)
+            return Refused({.kind = FailureKind::DamagedOptions});
+        if (const OptionSpec* spec = OptionKeyed(key)) {
+            if (!spec->read(decoded.options, value))
+                return Refused({.kind = FailureKind::OptionRefused, .text = key, .other = value});
+        } else if (version <= kVersion) {
+            return Refused({.kind = FailureKind::DamagedOptions});
+        } else if (key.starts_with(kMustKnowMark)) {
+            return Refused({.kind = FailureKind::UnknownOption, .text = key});
+        }
+    }
+    return decoded;
+}
 
 }  // namespace
 
@@ -28,20 +68,23 @@ std::string EncodeOptionsBlock(const OutputOptions& options)
     return out.Bytes();
 }
 
-std::optional<OutputOptions> DecodeOptionsBlock(std::string_view bytes)
+DecodedOptions DecodeOptionsBlock(std::string_view bytes)
 {
+    if (!SignatureIsThere(bytes))
+        return {};
     if (bytes.size() > kOptionsBlockLimit)
-        return std::nullopt;
+        return Refused({.kind = FailureKind::OptionsTooLong, .allowed = kOptionsBlockLimit});
     BlockReader in(bytes);
-    if (in.Bytes(kSignature.size()) != kSignature || in.U16() != kVersion)
-        return std::nullopt;
+    if (in.Bytes(kSignature.size()) != kSignature)
+        return Refused({.kind = FailureKind::DamagedOptions});
+    const std::uint16_t version = in.U16();
     const std::uint16_t count = in.U16();
     OptionPairs pairs;
     for (std::uint16_t n = 0; n < count && in.Whole(); ++n) {
         std::string key = in.Text();
         pairs.emplace_back(std::move(key), in.Text());
     }
-    if (!in.Ok())
-        return std::nullopt;
-    return FromPairs(pairs);
+    if (!in.Ok() || version == 0)
+        return Refused({.kind = FailureKind::DamagedOptions});
+    return TakePairs(pairs, version);
 }

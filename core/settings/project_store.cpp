@@ -1,6 +1,7 @@
 #include "core/settings/project_store.h"
 
 #include <cstring>
+#include <utility>
 
 #include <sys/stat.h>
 
@@ -11,6 +12,7 @@
 #include <QStandardPaths>
 #include <QString>
 
+#include "core/platform/link_walk.h"
 #include "core/settings/settings_file.h"
 
 namespace {
@@ -62,8 +64,8 @@ ProjectStore& ProjectStore::Instance()
 bool ProjectStore::LoadFromRegistry()
 {
     // Decided before QSettings is made: it reads its file as soon as it exists.
-    m_refused = StoreFileRefused();
-    if (!m_refused)
+    m_refusal = StoreFileRefusal();
+    if (!m_refusal)
         ReadStoredRecords();
     if (m_records.empty())
         AddProject(kDefaultProjectName);
@@ -89,8 +91,11 @@ bool ProjectStore::SaveToRegistry(Failure* why) const
 {
     if (why)
         *why = {};
-    if (StoreFileRefused())
-        return RefuseWith(why, FailureKind::NotRegularFile);
+    if (Failure refusal = StoreFileRefusal()) {
+        if (why)
+            *why = std::move(refusal);
+        return false;
+    }
     // QSettings replaces its file atomically on sync, so a crash while writing leaves the earlier
     // settings in place.
     QSettings settings;
@@ -160,10 +165,17 @@ std::string StoreFilePath()
     return QFile::encodeName(path).toStdString();
 }
 
-bool StoreFileRefused()
+Failure StoreFileRefusal()
 {
+    // QSettings writes beside the file a link leads to and renames over it, as a settings file is
+    // written: the same rule keeps it from following a link planted on the way.
+    const LinkWalk walk = WalkLinks(StoreFilePath());
+    if (!walk.refusedLink.empty())
+        return {.kind = FailureKind::PlantedLink, .path = walk.refusedLink};
     struct stat info {};
-    return stat(StoreFilePath().c_str(), &info) == 0 && !S_ISREG(info.st_mode);
+    if (stat(StoreFilePath().c_str(), &info) == 0 && !S_ISREG(info.st_mode))
+        return {.kind = FailureKind::NotRegularFile};
+    return {};
 }
 
 ProjectRecord LoadStoredSettings()

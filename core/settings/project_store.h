@@ -36,17 +36,18 @@ public:
     // Appends the stored records from item_0000 up to the first value that is missing or not
     // exactly 5036 bytes long, taking each as it stands, with its output options (the defaults
     // for those not stored); makes "__sys__" when none was read; the
-    // first record becomes current. A store file that is refused (StoreFileRefused) is not read:
-    // the store holds "__sys__" only and Refused() says so until the next load. Always true.
+    // first record becomes current. A store file that is refused (StoreFileRefusal) is not read:
+    // the store holds "__sys__" only and Refusal() says why until the next load. Always true.
     // There is no registry here: the store is the QSettings file at StoreFilePath().
     bool LoadFromRegistry();
-    // True when the last LoadFromRegistry found something other than a regular file where the
-    // stored settings live; such a session stores nothing.
-    bool Refused() const { return m_refused; }
+    // Why the last LoadFromRegistry refused the file the stored settings live in (something other
+    // than a regular file there, or a planted link on the way); such a session stores nothing.
+    const Failure& Refusal() const { return m_refusal; }
+    bool Refused() const { return bool(m_refusal); }
     // Writes every record in order as item_0000, item_0001, ...; higher items already stored are
     // left alone. False when the settings could not be written to disk, and, writing nothing, when
     // the store file is refused now; `why`, where given, then says which (NotRegularFile,
-    // StoreNotWritten).
+    // PlantedLink, StoreNotWritten).
     bool SaveToRegistry(Failure* why = nullptr) const;
     // Removes every record with its file list; afterwards there is no current record.
     void FreeAll();
@@ -72,17 +73,19 @@ private:
 
     std::list<ProjectRecord> m_records;  // a list: the current record's address stays valid as records are appended
     ProjectRecord* m_current = nullptr;
-    bool m_refused = false;
+    Failure m_refusal;
 };
 
 // The file the stored settings live in: "<config folder>/<organisation>/<application>.conf", as
 // the application's QSettings names it, in the file system's bytes.
 std::string StoreFilePath();
 
-// True when something other than a regular file or a link to one (a named pipe, a device, a
-// folder) is at StoreFilePath(). It is then never opened: reading a pipe would block the program
-// for good, and saving would replace whatever it is.
-bool StoreFileRefused();
+// Why the file at StoreFilePath() is not to be used, or nothing. Something other than a regular
+// file or a link to one (a named pipe, a device, a folder) is never opened: reading a pipe would
+// block the program for good, and saving would replace whatever it is (NotRegularFile). Nor is a
+// file reached through a link that the kernel's rule for shared sticky folders would not follow:
+// saving would replace the file another user pointed it at (PlantedLink, naming the link).
+Failure StoreFileRefusal();
 
 // The record and options the desktop program would show at start: the current record of a store
 // read from the stored settings, or the "__sys__" defaults when none are stored. Writes nothing.

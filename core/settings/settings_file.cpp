@@ -2,9 +2,8 @@
 
 #include <cerrno>
 #include <cstddef>
-#include <cstdlib>
 #include <cstring>
-#include <memory>
+#include <optional>
 #include <utility>
 
 #include <fcntl.h>
@@ -13,6 +12,7 @@
 
 #include "core/failures/system_failure.h"
 #include "core/platform/file_handle.h"
+#include "core/platform/link_walk.h"
 #include "core/platform/path_text.h"
 #include "core/platform/unique_file.h"
 #include "core/settings/options_block.h"
@@ -51,16 +51,6 @@ ssize_t ReadUpTo(int fd, char* bytes, std::size_t size)
         count += std::size_t(got);
     }
     return ssize_t(count);
-}
-
-// A link to a settings file is kept as a link: the file it points at receives the new bytes.
-std::string ResolvedTarget(const std::string& path)
-{
-    struct stat info {};
-    if (lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
-        return path;
-    std::unique_ptr<char, decltype(&std::free)> real(realpath(path.c_str(), nullptr), &std::free);
-    return real ? std::string(real.get()) : path;
 }
 
 // Writes `bytes` to the open file `fd` named `temp`, then puts it at `target`: 0, or the errno of
@@ -112,7 +102,14 @@ bool WriteSettingsFile(const ProjectConfig& record, const OutputOptions& options
     std::string bytes(reinterpret_cast<const char*>(&stored), sizeof stored);
     bytes += EncodeOptionsBlock(options);
 
-    const std::string target = ResolvedTarget(path);
+    // A link stays a link, and the file it leads to receives the bytes; but not one that anyone
+    // could have planted there, which would have us replace a file of the user's choosing.
+    const LinkWalk walk = WalkLinks(path);
+    if (!walk.refusedLink.empty())
+        return Refused(why, {.kind = FailureKind::PlantedLink, .path = walk.refusedLink});
+    if (walk.error != 0)
+        return Refused(why, SystemFailure(walk.error));
+    const std::string& target = walk.target;
     struct stat existing {};
     const bool exists = stat(target.c_str(), &existing) == 0;
     if (!exists && errno != ENOENT)
@@ -171,12 +168,14 @@ bool ReadSettingsFile(ProjectConfig& record, OutputOptions& options, const std::
     if (blockSize < 0)
         return RefusedBySystem(why);
     block.resize(std::size_t(blockSize));
-    const std::optional<OutputOptions> stored = block.empty() ? OutputOptions{} : DecodeOptionsBlock(block);
+    // Taking the record without a block that is there would run without what the block asks for
+    // (metadata removed, say): the file is refused whole.
+    DecodedOptions stored = DecodeOptionsBlock(block);
+    if (stored.refusal)
+        return Refused(why, std::move(stored.refusal));
     const std::uint32_t ownFileList = record.fileList;
     std::memcpy(&record, &scratch, std::size_t(count));
     record.fileList = ownFileList;
-    options = stored.value_or(OutputOptions{});
-    if (!stored && why)
-        *why = {.kind = FailureKind::DamagedOptions};
+    options = std::move(stored.options);
     return true;
 }

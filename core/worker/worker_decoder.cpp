@@ -5,6 +5,8 @@
 #include <utility>
 
 #include "core/imaging/source_file.h"
+#include "core/platform/locked_folder.h"
+#include "core/platform/staging_name.h"
 #include "core/worker/worker_process.h"
 
 namespace {
@@ -122,6 +124,22 @@ std::variant<PreviewPicture, PreviewRefusal> WorkerDecoder::Preview(const Source
     return std::move(std::get<WorkerReply>(reply).preview);
 }
 
+std::shared_ptr<const LockedFolder> WorkerDecoder::StagingFor(const std::string& outputFolder)
+{
+    if (m_staging && !m_staging->Path().empty() && m_stagingParent == outputFolder)
+        return m_staging;
+    m_worker.reset();
+    m_staging = std::make_shared<LockedFolder>(outputFolder, kStagingPrefix);
+    m_stagingParent = outputFolder;
+    return m_staging;
+}
+
+void WorkerDecoder::ReleaseStaging()
+{
+    m_staging.reset();
+    m_stagingParent.clear();
+}
+
 std::variant<WorkerReply, Failure> WorkerDecoder::Ask(WorkerRequest request, ReplyKind expected, int source,
                                                       const std::atomic<bool>* abandon)
 {
@@ -136,7 +154,7 @@ Failure WorkerDecoder::StartWorker()
 {
     Failure whyNot;
     if (!m_worker)
-        m_worker = WorkerProcess::Start(m_limits, whyNot);
+        m_worker = WorkerProcess::Start(m_limits, m_staging ? m_staging->Path() : std::string(), whyNot);
     return whyNot;
 }
 

@@ -28,6 +28,12 @@ public:
                      const std::atomic<bool>& abandon) override;
     ConvertOutcome Convert(const ConvertOrder& order, const std::atomic<bool>& abandon) override;
     std::variant<PreviewPicture, PreviewRefusal> Preview(const SourceFile& source, const RectI& area) override;
+    // A worker may write only in its temporary folder and beneath one staging folder, fixed when it
+    // starts (see WorkerProcess): outputs in another folder than the last ones get a new staging
+    // folder there and a new worker for it.
+    std::shared_ptr<const LockedFolder> StagingFor(const std::string& outputFolder) override;
+    // The worker stays for header reads and previews: a conversion needs a new one anyway.
+    void ReleaseStaging() override;
 
     // The worker's process id; 0 while none runs.
     pid_t WorkerPid() const;
@@ -49,5 +55,7 @@ private:
     Failure Lost();
 
     WorkerLimits m_limits;
+    std::shared_ptr<const LockedFolder> m_staging;
+    std::string m_stagingParent;  // the output folder m_staging is in
     std::unique_ptr<WorkerProcess> m_worker;
 };

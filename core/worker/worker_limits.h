@@ -13,7 +13,8 @@ struct WorkerLimits {
     // that does not count here (a 144 MP PNG converts). What the cap must catch is what the
     // library does not count, as a text chunk that inflates to a gigabyte.
     std::uint64_t memoryBytes = 1 * kGiB;
-    // CPU seconds one request may use, over all of the worker's threads.
+    // CPU seconds one request may use for each of the library's threads it is given (see
+    // CpuBudget in the worker): a file converting on 8 threads may use 4,800.
     std::uint32_t cpuSeconds = 600;
     // Seconds the program waits for one reply, for a worker stuck on a read that never ends.
     std::uint32_t wallSeconds = 900;

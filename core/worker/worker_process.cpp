@@ -4,6 +4,9 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <mutex>
+#include <set>
+#include <string_view>
 #include <vector>
 
 #include <fcntl.h>
@@ -13,7 +16,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "core/imaging/literal_image_path.h"
+#include "core/platform/locked_folder.h"
 #include "core/worker/worker_executable.h"
 #include "core/worker/worker_launcher.h"
 
@@ -31,6 +34,7 @@ constexpr bool kKeepStderr = kAddressSanitizerBuild;
 // with threads may only make system calls.
 struct StartPlan {
     std::string executable;
+    std::string staging;
     std::vector<std::string> environment;
     std::vector<char*> argv;
     std::vector<char*> envp;
@@ -42,26 +46,45 @@ struct StartPlan {
     int null = -1;
 };
 
-// The environment as it is, with the temporary folder turned to the worker's own. The library's
-// pixel cache still spills where the user's settings say: MAGICK_TMPDIR, else TMPDIR as given.
+constexpr std::string_view kWorkerFolderPrefix = "kestrova-worker-";
+
+// Where the library keeps its temporary files (its pixel cache spilled to disk among them) when the
+// user has chosen: MAGICK_TEMPORARY_PATH, else MAGICK_TMPDIR; else the system's temporary folder.
+std::string LibraryTempParent()
+{
+    for (const char* name : {"MAGICK_TEMPORARY_PATH", "MAGICK_TMPDIR"})
+        if (const char* folder = std::getenv(name); folder && *folder)
+            return folder;
+    std::error_code error;
+    const std::filesystem::path temp = std::filesystem::temp_directory_path(error);
+    return error ? std::string("/tmp") : temp.string();
+}
+
+// The folders of workers of programs that were killed go once per place, before the first worker
+// of this process makes its own there.
+void RemoveStaleWorkerFolders(const std::string& parent)
+{
+    static std::mutex mutex;
+    static std::set<std::string> swept;
+    const std::lock_guard lock(mutex);
+    if (swept.insert(parent).second)
+        LockedFolder::RemoveStale(parent, kWorkerFolderPrefix);
+}
+
+// The environment as it is, with every temporary folder the worker and its library know of turned
+// to the worker's own.
 std::vector<std::string> WorkerEnvironment(const std::string& folder)
 {
     std::vector<std::string> environment;
-    bool magickTemp = false;
     for (char** entry = environ; *entry; ++entry) {
         const std::string_view text(*entry);
-        if (text.starts_with("TMPDIR="))
+        if (text.starts_with("TMPDIR=") || text.starts_with("MAGICK_TMPDIR=") ||
+            text.starts_with("MAGICK_TEMPORARY_PATH="))
             continue;
-        magickTemp = magickTemp || text.starts_with("MAGICK_TMPDIR=");
         environment.emplace_back(text);
     }
-    if (!magickTemp) {
-        std::error_code error;
-        const std::filesystem::path temp = std::filesystem::temp_directory_path(error);
-        if (!error)
-            environment.push_back("MAGICK_TMPDIR=" + temp.string());
-    }
-    environment.push_back("TMPDIR=" + folder);
+    for (const char* name : {"TMPDIR=", "MAGICK_TMPDIR=", "MAGICK_TEMPORARY_PATH="})
+        environment.push_back(name + folder);
     return environment;
 }
 
@@ -106,7 +129,8 @@ rlimit Lowered(int resource, std::uint64_t limit)
 
 }  // namespace
 
-std::unique_ptr<WorkerProcess> WorkerProcess::Start(const WorkerLimits& limits, Failure& whyNot)
+std::unique_ptr<WorkerProcess> WorkerProcess::Start(const WorkerLimits& limits, const std::string& staging,
+                                                    Failure& whyNot)
 {
     StartPlan plan;
     plan.executable = WorkerExecutable();
@@ -114,20 +138,25 @@ std::unique_ptr<WorkerProcess> WorkerProcess::Start(const WorkerLimits& limits, 
         whyNot = {.kind = FailureKind::WorkerMissing, .path = kWorkerExecutableName};
         return nullptr;
     }
-    std::string folder = PrivateTempName({});
-    if (folder.empty() || mkdir(folder.c_str(), 0700) != 0) {
-        whyNot = {.kind = FailureKind::WorkerNoFolder, .error = errno};
+    const std::string parent = LibraryTempParent();
+    RemoveStaleWorkerFolders(parent);
+    auto folder = std::make_unique<LockedFolder>(parent, kWorkerFolderPrefix);
+    if (folder->Path().empty()) {
+        whyNot = {.kind = FailureKind::WorkerNoFolder, .error = folder->Error()};
         return nullptr;
     }
     auto [ours, theirs] = WorkerChannel::Pair();
     const FileHandle null(open("/dev/null", O_RDWR | O_CLOEXEC));
     if (!ours || !null) {
         whyNot = {.kind = FailureKind::WorkerNotStarted, .error = errno};
-        std::filesystem::remove_all(folder);
         return nullptr;
     }
-    plan.environment = WorkerEnvironment(folder);
-    plan.argv = {plan.executable.data(), nullptr};
+    plan.environment = WorkerEnvironment(folder->Path());
+    plan.staging = staging;
+    plan.argv = {plan.executable.data()};
+    if (!plan.staging.empty())
+        plan.argv.push_back(plan.staging.data());
+    plan.argv.push_back(nullptr);
     for (std::string& entry : plan.environment)
         plan.envp.push_back(entry.data());
     plan.envp.push_back(nullptr);
@@ -145,13 +174,12 @@ std::unique_ptr<WorkerProcess> WorkerProcess::Start(const WorkerLimits& limits, 
     });
     if (pid < 0) {
         whyNot = {.kind = FailureKind::WorkerNotStarted, .error = errno};
-        std::filesystem::remove_all(folder);
         return nullptr;
     }
     return std::unique_ptr<WorkerProcess>(new WorkerProcess(pid, std::move(ours), std::move(folder)));
 }
 
-WorkerProcess::WorkerProcess(pid_t pid, FileHandle channel, std::string folder)
+WorkerProcess::WorkerProcess(pid_t pid, FileHandle channel, std::unique_ptr<LockedFolder> folder)
     : m_pid(pid), m_channel(std::move(channel)), m_folder(std::move(folder))
 {
 }
@@ -170,7 +198,6 @@ int WorkerProcess::End()
     while (waitpid(m_pid, &status, 0) < 0 && errno == EINTR) {
     }
     m_endSignal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
-    std::error_code error;
-    std::filesystem::remove_all(m_folder, error);
+    m_folder.reset();
     return *m_endSignal;
 }

@@ -13,12 +13,18 @@
 // One decoding worker process: the worker executable started with its limits, in a process group
 // of its own (a Ctrl+C at the terminal is the program's to handle, not the worker's), with
 // nothing open but its channel and /dev/null, without new privileges, and ended by the system
-// when the program ends. Its temporary files go into a folder of the program's that is removed
-// once the worker is gone, whatever way it ended.
+// when the program ends. Its temporary files and the library's (the pixel cache spilled to disk
+// among them) go into a folder of its own, locked by the program while the worker lives and removed
+// once the worker is gone, whatever way it ended; one left by a program that was killed is removed
+// by the next program that starts a worker there. It may write only there and beneath `staging`,
+// where its kernel supports Landlock (see the worker's WorkerLandlock).
+class LockedFolder;
+
 class WorkerProcess {
 public:
     // A started worker, or null with the reason in `whyNot`.
-    static std::unique_ptr<WorkerProcess> Start(const WorkerLimits& limits, Failure& whyNot);
+    static std::unique_ptr<WorkerProcess> Start(const WorkerLimits& limits, const std::string& staging,
+                                                Failure& whyNot);
     // Ends the worker if it still runs.
     ~WorkerProcess();
     WorkerProcess(const WorkerProcess&) = delete;
@@ -32,10 +38,10 @@ public:
     int End();
 
 private:
-    WorkerProcess(pid_t pid, FileHandle channel, std::string folder);
+    WorkerProcess(pid_t pid, FileHandle channel, std::unique_ptr<LockedFolder> folder);
 
     pid_t m_pid;
     WorkerChannel m_channel;
-    std::string m_folder;
+    std::unique_ptr<LockedFolder> m_folder;
     std::optional<int> m_endSignal;
 };

@@ -77,7 +77,7 @@ OutputOptions GetOptions(FrameReader& in)
 void PutFailure(FrameWriter& out, const Failure& failure)
 {
     out.U8(static_cast<std::uint8_t>(failure.kind)).I32(failure.error).I32(failure.severity).Text(failure.text);
-    out.U8(static_cast<std::uint8_t>(failure.limit)).U64(failure.allowed).I32(failure.signal);
+    out.U8(static_cast<std::uint8_t>(failure.limit)).U64(failure.allowed).U64(failure.needed).I32(failure.signal);
     out.Text(failure.path).Text(failure.other);
 }
 
@@ -90,11 +90,12 @@ bool GetFailure(FrameReader& in, Failure& failure)
     failure.text = in.Text();
     const std::uint8_t limit = in.U8();
     failure.allowed = in.U64();
+    failure.needed = in.U64();
     failure.signal = in.I32();
     failure.path = in.Text();
     failure.other = in.Text();
     if (kind > static_cast<std::uint8_t>(FailureKind::StoreNotWritten) ||
-        limit > static_cast<std::uint8_t>(FailureLimit::Seconds))
+        limit > static_cast<std::uint8_t>(FailureLimit::Pages))
         return false;
     failure.kind = static_cast<FailureKind>(kind);
     failure.limit = static_cast<FailureLimit>(limit);

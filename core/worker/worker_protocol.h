@@ -19,7 +19,7 @@ enum class RequestKind : std::uint8_t { ReadHeader = 1, Convert, Preview };
 struct WorkerRequest {
     RequestKind kind = RequestKind::ReadHeader;
     std::string path;             // the user's name of the source, for texts
-    std::uint32_t cpuSeconds = 0; // CPU the worker may spend on this request; 0 for no limit
+    std::uint32_t cpuSeconds = 0; // CPU seconds per library thread for this request; 0 for no limit
     // Convert only.
     ImageHeader header;
     std::string stagedName;

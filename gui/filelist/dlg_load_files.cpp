@@ -8,6 +8,7 @@
 #include <QProgressBar>
 
 #include "gui/filelist/ui_load_observer.h"
+#include "gui/filelist/dlg_load_files_ids.h"
 #include "gui/platform/dialog_builder.h"
 #include "gui/platform/elided_path.h"
 #include "gui/resources/dialog_templates.h"
@@ -15,9 +16,9 @@
 namespace {
 
 const DialogItem kLoadFilesItems[] = {
-    {1036, ControlKind::ProgressBar, "", 7, 26, 278, 10, kStyleNone},
-    {1052, ControlKind::Static, "", 7, 47, 278, 8, kAlignCenter},
-    {1039, ControlKind::Static, "", 7, 16, 278, 8, kStyleNone},
+    {IDC_LOAD_PROGRESS, ControlKind::ProgressBar, "", 7, 26, 278, 10, kStyleNone},
+    {IDC_LOAD_COUNT, ControlKind::Static, "", 7, 47, 278, 8, kAlignCenter},
+    {IDC_LOAD_PATH, ControlKind::Static, "", 7, 16, 278, 8, kStyleNone},
 };
 
 }  // namespace
@@ -26,8 +27,8 @@ const DialogTemplate kDlgLoadFiles138 = {138, "Loading...", 292, 62, kLoadFilesI
 
 CDlgLoadFiles::CDlgLoadFiles(QWidget* parent)
     : ProgressDialog(kDlgLoadFiles138, parent),
-      m_progress(DlgItem<QProgressBar>(this, 1036)),
-      m_stPath(DlgItem<QLabel>(this, 1039))
+      m_progress(DlgItem<QProgressBar>(this, IDC_LOAD_PROGRESS)),
+      m_stPath(DlgItem<QLabel>(this, IDC_LOAD_PATH))
 {
     // A caption with a close box and nothing else: no help or minimise buttons.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |

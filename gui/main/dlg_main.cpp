@@ -14,8 +14,10 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 #include <QUrl>
 
+#include "core/failures/failure_text.h"
 #include "core/options/binding_values.h"
 #include "core/options/exchange_direction.h"
 #include "core/platform/path_text.h"
@@ -62,6 +64,13 @@ bool AcceptAsCopy(QDropEvent* event)
     event->setDropAction(Qt::CopyAction);
     event->accept();
     return true;
+}
+
+// The store named, and why it is not used on a line of its own.
+QString StoreRefusalText(const Failure& refusal)
+{
+    return LoadString(IDS_STORE_NOT_USED).replace(QStringLiteral("%s"), QFile::decodeName(StoreFilePath().c_str())) +
+           u'\n' + QString::fromUtf8(FailureText(refusal));
 }
 
 // Puts the focus on a refused field with its text selected, so that typing replaces the text the
@@ -225,6 +234,11 @@ bool CDlgMain::LoadSettings()
 {
     ProjectStore& store = ProjectStore::Instance();
     store.LoadFromRegistry();
+    // Said once the window is up, so that the message stands in front of what it is about.
+    if (store.Refused())
+        QTimer::singleShot(0, this, [this, text = StoreRefusalText(store.Refusal())] {
+            ShowMessageBox(this, text, MbIcon::Warning);
+        });
     ProjectConfig* record = store.GetCurrent();
     std::vector<std::string>* fileList = store.GetCurrentFileList();
     OutputOptions* options = store.GetCurrentOptions();

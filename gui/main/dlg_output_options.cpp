@@ -8,6 +8,7 @@
 #include "core/options/quality_values.h"
 #include "core/record/option_table.h"
 #include "core/resources/string_table.h"
+#include "gui/main/dlg_output_options_ids.h"
 #include "gui/main/resize_page.h"
 #include "gui/platform/dialog_builder.h"
 #include "gui/platform/message_box.h"
@@ -15,45 +16,30 @@
 
 namespace {
 
-constexpr int kIdCancel = 2;
-constexpr int kIdJpegDefault = 1101;
-constexpr int kIdJpegQuality = 1102;
-constexpr int kIdJpegSpin = 1103;
-constexpr int kIdProgressive = 1104;
-constexpr int kIdWebpDefault = 1105;
-constexpr int kIdWebpQuality = 1106;
-constexpr int kIdWebpSpin = 1107;
-constexpr int kIdAvifDefault = 1108;
-constexpr int kIdAvifQuality = 1109;
-constexpr int kIdAvifSpin = 1110;
-constexpr int kIdKeepAll = 1111;
-constexpr int kIdRemove = 1112;
-constexpr int kIdRemoveAll = 1113;
-constexpr int kIdToSrgb = 1114;
 
 const DialogItem kItems[] = {
     {-1, ControlKind::Static, "JPEG quality:", 7, 8, 52, 8, kStyleNone},
-    {kIdJpegDefault, ControlKind::CheckBox, "Same as source", 62, 7, 72, 10, kTabStop},
-    {kIdJpegQuality, ControlKind::Edit, "", 140, 6, 36, 12, kBorder | kAlignCenter | kTabStop},
-    {kIdJpegSpin, ControlKind::UpDown, "", 166, 6, 10, 12, kStyleNone},
-    {kIdProgressive, ControlKind::CheckBox, "Progressive JPEG", 62, 22, 80, 10, kTabStop},
+    {IDC_OPTIONS_JPEG_DEFAULT, ControlKind::CheckBox, "Same as source", 62, 7, 72, 10, kTabStop},
+    {IDC_OPTIONS_JPEG_QUALITY, ControlKind::Edit, "", 140, 6, 36, 12, kBorder | kAlignCenter | kTabStop},
+    {IDC_OPTIONS_JPEG_SPIN, ControlKind::UpDown, "", 166, 6, 10, 12, kStyleNone},
+    {IDC_OPTIONS_PROGRESSIVE, ControlKind::CheckBox, "Progressive JPEG", 62, 22, 80, 10, kTabStop},
     {-1, ControlKind::Static, "WebP quality:", 7, 41, 52, 8, kStyleNone},
-    {kIdWebpDefault, ControlKind::CheckBox, "Library default", 62, 40, 72, 10, kTabStop},
-    {kIdWebpQuality, ControlKind::Edit, "", 140, 39, 36, 12, kBorder | kAlignCenter | kTabStop},
-    {kIdWebpSpin, ControlKind::UpDown, "", 166, 39, 10, 12, kStyleNone},
+    {IDC_OPTIONS_WEBP_DEFAULT, ControlKind::CheckBox, "Library default", 62, 40, 72, 10, kTabStop},
+    {IDC_OPTIONS_WEBP_QUALITY, ControlKind::Edit, "", 140, 39, 36, 12, kBorder | kAlignCenter | kTabStop},
+    {IDC_OPTIONS_WEBP_SPIN, ControlKind::UpDown, "", 166, 39, 10, 12, kStyleNone},
     {-1, ControlKind::Static, "AVIF quality:", 7, 57, 52, 8, kStyleNone},
-    {kIdAvifDefault, ControlKind::CheckBox, "Library default", 62, 56, 72, 10, kTabStop},
-    {kIdAvifQuality, ControlKind::Edit, "", 140, 55, 36, 12, kBorder | kAlignCenter | kTabStop},
-    {kIdAvifSpin, ControlKind::UpDown, "", 166, 55, 10, 12, kStyleNone},
+    {IDC_OPTIONS_AVIF_DEFAULT, ControlKind::CheckBox, "Library default", 62, 56, 72, 10, kTabStop},
+    {IDC_OPTIONS_AVIF_QUALITY, ControlKind::Edit, "", 140, 55, 36, 12, kBorder | kAlignCenter | kTabStop},
+    {IDC_OPTIONS_AVIF_SPIN, ControlKind::UpDown, "", 166, 55, 10, 12, kStyleNone},
     {-1, ControlKind::Static, "Metadata:", 7, 75, 52, 8, kStyleNone},
-    {kIdKeepAll, ControlKind::RadioButton, "Keep all", 62, 74, 60, 10, kGroup | kTabStop},
-    {kIdRemove, ControlKind::RadioButton, "Remove private data, keep colour profile and copyright", 62, 87, 200, 10,
+    {IDC_OPTIONS_KEEP_ALL, ControlKind::RadioButton, "Keep all", 62, 74, 60, 10, kGroup | kTabStop},
+    {IDC_OPTIONS_REMOVE, ControlKind::RadioButton, "Remove private data, keep colour profile and copyright", 62, 87, 200, 10,
      kStyleNone},
-    {kIdRemoveAll, ControlKind::RadioButton, "Remove all, colour profile too (colours go to sRGB)", 62, 100, 200, 10,
+    {IDC_OPTIONS_REMOVE_ALL, ControlKind::RadioButton, "Remove all, colour profile too (colours go to sRGB)", 62, 100, 200, 10,
      kStyleNone},
-    {kIdToSrgb, ControlKind::CheckBox, "Convert colours to sRGB", 62, 118, 100, 10, kTabStop},
+    {IDC_OPTIONS_TO_SRGB, ControlKind::CheckBox, "Convert colours to sRGB", 62, 118, 100, 10, kTabStop},
     {kOkButtonId, ControlKind::PushButton, "OK", 159, 138, 50, 14, kDefault | kTabStop},
-    {kIdCancel, ControlKind::PushButton, "Cancel", 213, 138, 50, 14, kTabStop},
+    {IDC_OPTIONS_CANCEL, ControlKind::PushButton, "Cancel", 213, 138, 50, 14, kTabStop},
 };
 
 // The controls are bound to the options by their keys in the option table, which reads and writes
@@ -67,9 +53,9 @@ struct QualityRow {
     const char* key;
 };
 constexpr QualityRow kQualityRows[] = {
-    {kIdJpegDefault, kIdJpegQuality, kIdJpegSpin, "JpegQuality"},
-    {kIdWebpDefault, kIdWebpQuality, kIdWebpSpin, "WebpQuality"},
-    {kIdAvifDefault, kIdAvifQuality, kIdAvifSpin, "AvifQuality"},
+    {IDC_OPTIONS_JPEG_DEFAULT, IDC_OPTIONS_JPEG_QUALITY, IDC_OPTIONS_JPEG_SPIN, "JpegQuality"},
+    {IDC_OPTIONS_WEBP_DEFAULT, IDC_OPTIONS_WEBP_QUALITY, IDC_OPTIONS_WEBP_SPIN, "WebpQuality"},
+    {IDC_OPTIONS_AVIF_DEFAULT, IDC_OPTIONS_AVIF_QUALITY, IDC_OPTIONS_AVIF_SPIN, "AvifQuality"},
 };
 
 // A check box of a switch, or a radio button that stands for one value of a choice.
@@ -79,13 +65,13 @@ struct ValueRow {
     const char* value;  // what the option holds while the button is checked
 };
 constexpr ValueRow kSwitches[] = {
-    {kIdProgressive, "Progressive", "1"},
-    {kIdToSrgb, "ConvertToSrgb", "1"},
+    {IDC_OPTIONS_PROGRESSIVE, "Progressive", "1"},
+    {IDC_OPTIONS_TO_SRGB, "ConvertToSrgb", "1"},
 };
 constexpr ValueRow kMetadataRows[] = {
-    {kIdKeepAll, "Metadata", "keep"},
-    {kIdRemove, "Metadata", "remove"},
-    {kIdRemoveAll, "Metadata", "remove-all"},
+    {IDC_OPTIONS_KEEP_ALL, "Metadata", "keep"},
+    {IDC_OPTIONS_REMOVE, "Metadata", "remove"},
+    {IDC_OPTIONS_REMOVE_ALL, "Metadata", "remove-all"},
 };
 
 const OptionSpec& Option(const char* key)
@@ -112,7 +98,7 @@ const DialogTemplate kDlgOutputOptions144{144, "Options", 270, 159, kItems};
 CDlgOutputOptions::CDlgOutputOptions(OutputOptions& options, QWidget* parent)
     : CMyDlgBase(kDlgOutputOptions144, parent, false), m_options(options)
 {
-    connect(DlgItem<QPushButton>(this, kIdCancel), &QPushButton::clicked, this, &QDialog::reject);
+    connect(DlgItem<QPushButton>(this, IDC_OPTIONS_CANCEL), &QPushButton::clicked, this, &QDialog::reject);
     for (const QualityRow& row : kQualityRows) {
         AttachUpDown(*this, {row.spin, row.edit, kQualityLower, kQualityUpper, false});
         // The number is kept while the library chooses, in case the user changes their mind; an

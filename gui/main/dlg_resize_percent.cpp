@@ -5,16 +5,15 @@
 #include "gui/main/resize_page.h"
 #include "core/options/resize_values.h"
 #include "gui/main/up_down_control.h"
+#include "gui/main/resize_page_ids.h"
 
 namespace {
 
 const DialogItem kItems[] = {
     {-1, ControlKind::Static, "Percentage:", 55, 7, 40, 8, kStyleNone},
-    {1033, ControlKind::Edit, "", 99, 4, 40, 12, kBorder | kTabStop},
-    {1031, ControlKind::UpDown, "", 141, 4, 11, 14, kStyleNone},
+    {IDC_PERCENT_SCALE, ControlKind::Edit, "", 99, 4, 40, 12, kBorder | kTabStop},
+    {IDC_PERCENT_SPIN, ControlKind::UpDown, "", 141, 4, 11, 14, kStyleNone},
 };
-
-constexpr int kEditScale = 1033;
 
 }  // namespace
 
@@ -23,7 +22,7 @@ const DialogTemplate kDlgResizePercent135{135, "", 393, 32, kItems};
 CDlgResizePercent::CDlgResizePercent(QWidget* parent)
     : PanelDialog(kDlgResizePercent135, parent, true),
       // The range only tells the arrows apart; the page writes the edit itself.
-      m_spinPercent(AttachUpDown(*this, {1031, kEditScale, 0, 999999999, false}))
+      m_spinPercent(AttachUpDown(*this, {IDC_PERCENT_SPIN, IDC_PERCENT_SCALE, 0, 999999999, false}))
 {
     MakeChildPage(*this);
     m_spinPercent->SetBuddyInt(false);
@@ -33,14 +32,14 @@ CDlgResizePercent::CDlgResizePercent(QWidget* parent)
 bool CDlgResizePercent::ExchangeSettings(ProjectConfig& config, int direction)
 {
     if (direction == kControlsToRecord)
-        config.scale = ReadScale(EditText(*this, kEditScale));
+        config.scale = ReadScale(EditText(*this, IDC_PERCENT_SCALE));
     else
-        SetEditText(*this, kEditScale, QString::fromStdString(FormatScale(config.scale)));
+        SetEditText(*this, IDC_PERCENT_SCALE, QString::fromStdString(FormatScale(config.scale)));
     return true;
 }
 
 void CDlgResizePercent::OnDeltaPosPercent(int delta)
 {
-    if (const auto text = StepPercent(EditText(*this, kEditScale), delta))
-        SetEditText(*this, kEditScale, QString::fromStdString(*text));
+    if (const auto text = StepPercent(EditText(*this, IDC_PERCENT_SCALE), delta))
+        SetEditText(*this, IDC_PERCENT_SCALE, QString::fromStdString(*text));
 }

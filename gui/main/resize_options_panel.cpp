@@ -10,6 +10,7 @@
 #include "gui/main/dlg_resize_percent.h"
 #include "gui/main/dlg_resize_pixels.h"
 #include "gui/main/dlg_resize_side.h"
+#include "gui/main/resize_page_ids.h"
 #include "gui/platform/dialog_builder.h"
 #include "gui/platform/panel_dialog.h"
 
@@ -84,13 +85,13 @@ QWidget* ResizeOptionsPanel::FocusTarget(CheckFocus focus) const
 {
     switch (focus) {
     case CheckFocus::PixelsWidth:
-        return DlgItem(m_pagePixels, 1027);
+        return DlgItem(m_pagePixels, IDC_PIXELS_WIDTH);
     case CheckFocus::PixelsHeight:
-        return DlgItem(m_pagePixels, 1028);
+        return DlgItem(m_pagePixels, IDC_PIXELS_HEIGHT);
     case CheckFocus::Percentage:
-        return DlgItem(m_pagePercent, 1033);
+        return DlgItem(m_pagePercent, IDC_PERCENT_SCALE);
     case CheckFocus::SidePixels:
-        return DlgItem(m_pageSide, 1073);
+        return DlgItem(m_pageSide, IDC_SIDE_PIXELS);
     default:
         return nullptr;
     }

@@ -15,6 +15,7 @@
 #include "core/resources/string_table.h"
 #include "core/run/convert_worker.h"
 #include "gui/controls/shell_open.h"
+#include "gui/run/run_dialog_ids.h"
 #include "gui/platform/dialog_builder.h"
 #include "gui/platform/elided_path.h"
 #include "gui/platform/message_box.h"
@@ -24,22 +25,15 @@
 
 namespace {
 
-constexpr int kIdProgress = 1036;
-constexpr int kIdCancel = 1037;
-constexpr int kIdTopLine = 1038;
-constexpr int kIdPath = 1039;
-constexpr int kIdPosition = 1040;
-constexpr int kIdOpenDirectory = 1041;
-constexpr int kIdTotals = 1042;
 
 constexpr DialogItem kConvertItems[] = {
-    {kIdTopLine, ControlKind::Static, "", 7, 7, 277, 8, kAlignCenter},
-    {kIdPath, ControlKind::Static, "", 7, 17, 197, 8, kStyleNone},
-    {kIdPosition, ControlKind::Static, "", 207, 17, 77, 8, kAlignRight},
-    {kIdProgress, ControlKind::ProgressBar, nullptr, 7, 27, 277, 10, kStyleNone},
-    {kIdTotals, ControlKind::Static, "", 7, 48, 277, 8, kAlignCenter},
-    {kIdOpenDirectory, ControlKind::PushButton, "Open Directory", 78, 70, 65, 14, kTabStop},
-    {kIdCancel, ControlKind::PushButton, "Cancel", 148, 70, 65, 14, kTabStop},
+    {IDC_CONVERT_TOP_LINE, ControlKind::Static, "", 7, 7, 277, 8, kAlignCenter},
+    {IDC_CONVERT_PATH, ControlKind::Static, "", 7, 17, 197, 8, kStyleNone},
+    {IDC_CONVERT_POSITION, ControlKind::Static, "", 207, 17, 77, 8, kAlignRight},
+    {IDC_CONVERT_PROGRESS, ControlKind::ProgressBar, nullptr, 7, 27, 277, 10, kStyleNone},
+    {IDC_CONVERT_TOTALS, ControlKind::Static, "", 7, 48, 277, 8, kAlignCenter},
+    {IDC_CONVERT_OPEN_DIRECTORY, ControlKind::PushButton, "Open Directory", 78, 70, 65, 14, kTabStop},
+    {IDC_CONVERT_CANCEL, ControlKind::PushButton, "Cancel", 148, 70, 65, 14, kTabStop},
 };
 
 }  // namespace
@@ -49,8 +43,8 @@ const DialogTemplate kDlgConvert136{136, "Convert", 291, 91, kConvertItems};
 CDlgConvert::CDlgConvert(RunJob job, QWidget* parent)
     : ProgressDialog(kDlgConvert136, parent), m_job(std::make_shared<const RunJob>(std::move(job)))
 {
-    connect(DlgItem<QPushButton>(this, kIdCancel), &QPushButton::clicked, this, &CDlgConvert::OnCancel);
-    connect(DlgItem<QPushButton>(this, kIdOpenDirectory), &QPushButton::clicked, this, &CDlgConvert::OnOpenDirectory);
+    connect(DlgItem<QPushButton>(this, IDC_CONVERT_CANCEL), &QPushButton::clicked, this, &CDlgConvert::OnCancel);
+    connect(DlgItem<QPushButton>(this, IDC_CONVERT_OPEN_DIRECTORY), &QPushButton::clicked, this, &CDlgConvert::OnOpenDirectory);
 }
 
 void CDlgConvert::showEvent(QShowEvent* event)
@@ -64,9 +58,9 @@ void CDlgConvert::showEvent(QShowEvent* event)
 
 void CDlgConvert::StartRun()
 {
-    DlgItem<QPushButton>(this, kIdCancel)->setText(LoadString(IDS_CANCEL));
+    DlgItem<QPushButton>(this, IDC_CONVERT_CANCEL)->setText(LoadString(IDS_CANCEL));
     const int count = static_cast<int>(m_job->files.size());
-    auto* progress = DlgItem<QProgressBar>(this, kIdProgress);
+    auto* progress = DlgItem<QProgressBar>(this, IDC_CONVERT_PROGRESS);
     // A range of 0..0 would turn the bar into a busy indicator.
     progress->setRange(0, std::max(count, 1));
     progress->setValue(0);
@@ -80,10 +74,10 @@ void CDlgConvert::StartRun()
 
 void CDlgConvert::FileStarted(const PlannedFile& file)
 {
-    ShowElidedPath(DlgItem<QLabel>(this, kIdPath), file.output);
+    ShowElidedPath(DlgItem<QLabel>(this, IDC_CONVERT_PATH), file.output);
     const int count = static_cast<int>(m_job->files.size());
-    DlgItem<QLabel>(this, kIdPosition)->setText(QStringLiteral("%1/%2").arg(file.index + 1).arg(count));
-    DlgItem<QProgressBar>(this, kIdProgress)->setValue(file.index + 1);
+    DlgItem<QLabel>(this, IDC_CONVERT_POSITION)->setText(QStringLiteral("%1/%2").arg(file.index + 1).arg(count));
+    DlgItem<QProgressBar>(this, IDC_CONVERT_PROGRESS)->setValue(file.index + 1);
 }
 
 OverwriteAnswer CDlgConvert::AskOverwrite(const PlannedFile& file)
@@ -112,10 +106,10 @@ void CDlgConvert::RunFinished(const RunSummary& summary)
     JoinWorker();
     m_state = kDone;
     // A run that stopped itself (a full disk) says why where the file names stood.
-    auto* topLine = DlgItem<QLabel>(this, kIdTopLine);
+    auto* topLine = DlgItem<QLabel>(this, IDC_CONVERT_TOP_LINE);
     topLine->setText(QString::fromStdString(summary.stopReason));
     topLine->setToolTip(topLine->text());
-    auto* button = DlgItem<QPushButton>(this, kIdCancel);
+    auto* button = DlgItem<QPushButton>(this, IDC_CONVERT_CANCEL);
     button->setEnabled(true);
     button->setText(LoadString(IDS_DONE));
     button->setFocus();
@@ -140,7 +134,7 @@ void CDlgConvert::OnCancel()
         close();
         return;
     }
-    DlgItem<QPushButton>(this, kIdCancel)->setEnabled(false);
+    DlgItem<QPushButton>(this, IDC_CONVERT_CANCEL)->setEnabled(false);
     RequestStop();
 }
 
@@ -165,5 +159,5 @@ void CDlgConvert::closeEvent(QCloseEvent* event)
 
 void CDlgConvert::ShowTotals()
 {
-    DlgItem<QLabel>(this, kIdTotals)->setText(QString::fromStdString(TotalsText(m_succeeded, m_failed)));
+    DlgItem<QLabel>(this, IDC_CONVERT_TOTALS)->setText(QString::fromStdString(TotalsText(m_succeeded, m_failed)));
 }

@@ -7,16 +7,15 @@
 #include "gui/platform/dialog_builder.h"
 #include "gui/platform/elided_path.h"
 #include "gui/resources/dialog_templates.h"
+#include "gui/run/run_dialog_ids.h"
 
 namespace {
 
-constexpr int kIdIcon = 1041;
-constexpr int kIdPath = 1047;
 
 constexpr DialogItem kOverwriteItems[] = {
-    {kIdIcon, ControlKind::Icon, nullptr, 7, 7, 20, 20, kStyleNone},
+    {IDC_OVERWRITE_ICON, ControlKind::Icon, nullptr, 7, 7, 20, 20, kStyleNone},
     {-1, ControlKind::Static, kOverwriteQuestion, 38, 7, 253, 8, kStyleNone},
-    {kIdPath, ControlKind::Static, "", 38, 25, 253, 8, kStyleNone},
+    {IDC_OVERWRITE_PATH, ControlKind::Static, "", 38, 25, 253, 8, kStyleNone},
     {kOverwriteChoices[0].buttonId, ControlKind::PushButton, kOverwriteChoices[0].text, 21, 44, 50, 14, kTabStop},
     {kOverwriteChoices[1].buttonId, ControlKind::PushButton, kOverwriteChoices[1].text, 78, 44, 50, 14, kTabStop},
     {kOverwriteChoices[2].buttonId, ControlKind::PushButton, kOverwriteChoices[2].text, 135, 44, 50, 14, kTabStop},
@@ -30,7 +29,7 @@ const DialogTemplate kDlgOverwrite137{137, "Confirm", 323, 65, kOverwriteItems};
 
 CDlgOverwrite::CDlgOverwrite(QWidget* parent) : PanelDialog(kDlgOverwrite137, parent, false)
 {
-    if (auto* icon = DlgItem<QLabel>(this, kIdIcon)) {
+    if (auto* icon = DlgItem<QLabel>(this, IDC_OVERWRITE_ICON)) {
         const int side = icon->height();
         icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxQuestion).pixmap(side, side));
     }
@@ -47,5 +46,5 @@ CDlgOverwrite::CDlgOverwrite(QWidget* parent) : PanelDialog(kDlgOverwrite137, pa
 
 void CDlgOverwrite::SetPath(const std::string& path)
 {
-    ShowElidedPath(DlgItem<QLabel>(this, kIdPath), path);
+    ShowElidedPath(DlgItem<QLabel>(this, IDC_OVERWRITE_PATH), path);
 }

@@ -185,7 +185,7 @@ TEST_F(BatchFlagsTest, JsonLinesProgressGivesAnEventALineAndTheTotals)
     EXPECT_NE(events[5]["reason"].toString().indexOf("No such file"), -1);
     EXPECT_EQ(events[7]["reason"].toString(), "an existing file was kept");
     EXPECT_EQ(events[7]["kept"].toString().toStdString(), Out("b_K.png"));
-    EXPECT_EQ(events[8], (QJsonObject{{"event", "totals"}, {"converted", 2}, {"failed", 1}, {"skipped", 1}, {"stopped", false}}));
+    EXPECT_EQ(events[8], (QJsonObject{{"event", "totals"}, {"converted", 2}, {"failed", 1}, {"skipped", 1}, {"not_started", 0}, {"stopped", false}}));
 
     args.insert(args.end(), {"--shard", "2/2"});
     const Outcome share = Run(args);

@@ -1,7 +1,9 @@
 // kestrova-batch stopped by signals, a closed output, a full disk or a file size limit.
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -10,9 +12,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QString>
 
+#include "core/platform/locked_folder.h"
+#include "core/platform/path_text.h"
 #include "kestrova_batch_test.h"
 #include "support/test_images.h"
 
@@ -56,6 +62,9 @@ TEST_F(KestrovaBatchTest, AFirstSignalStopsTheRunWithTheTotalsAndExits128PlusIts
         EXPECT_EQ(outcome.exitCode, c.exitCode);
         EXPECT_EQ(outcome.LastLine(), c.totals);
         EXPECT_EQ(outcome.out.find("2/2") != std::string::npos, c.laterConverted);
+        EXPECT_EQ(outcome.err.find("kestrova-batch: not started: " + later + "\n") != std::string::npos,
+                  !c.laterConverted)
+            << outcome.err;
         EXPECT_EQ(ReadFileBytes(Out("a.png")), "old");
         EXPECT_EQ(std::filesystem::exists(Out("b.png")), c.laterConverted);
     }
@@ -98,7 +107,38 @@ TEST_F(KestrovaBatchTest, AFullDiskStopsTheRunWithOneMessageAndExit1)
     EXPECT_EQ(outcome.exitCode, 1) << outcome.err;
     EXPECT_EQ(outcome.LastLine(), "Succeeds:0, Fails:1");
     EXPECT_NE(outcome.err.find("kestrova-batch: the disk of " + Out() + " is full ("), std::string::npos) << outcome.err;
-    EXPECT_EQ(outcome.err.find(small), std::string::npos) << "a file after the full disk was tried";
+    EXPECT_EQ(outcome.err.find("not converted: " + small), std::string::npos)
+        << "a file after the full disk was tried";
+    EXPECT_NE(outcome.err.find("kestrova-batch: not started: " + small + "\n"), std::string::npos) << outcome.err;
+}
+
+// Scripts learn which files a stop left alone: one event each, after the last file finished, and
+// their count in the totals, apart from the failed ones.
+TEST_F(KestrovaBatchTest, AStoppedRunNamesTheFilesItDidNotStartInTheJsonProgress)
+{
+    record.askBeforeOverwrite = 1;
+    ASSERT_TRUE(WriteFileBytes(Out("a.png"), "old"));
+    const std::vector<std::string> sources = {Source("a.png"), Source("b.png"), Source("c.png")};
+    QProcess process;
+    std::vector<std::string> args = {"--overwrite", "ask", "--progress", "jsonl", "--settings", SaveRecord()};
+    args.insert(args.end(), sources.begin(), sources.end());
+    Start(process, args);
+    ASSERT_TRUE(WaitForError(process, "overwrite?"));
+    ASSERT_EQ(kill(static_cast<pid_t>(process.processId()), SIGTERM), 0);
+    const Outcome outcome = Finish(process);
+    std::vector<QJsonObject> events;
+    for (const QString& line : QString::fromUtf8(outcome.out).split('\n', Qt::SkipEmptyParts))
+        events.push_back(QJsonDocument::fromJson(line.toUtf8()).object());
+    ASSERT_EQ(events.size(), 5u) << outcome.out;
+    EXPECT_EQ(events[1]["event"].toString(), "finished");
+    for (std::size_t i : {2u, 3u}) {
+        EXPECT_EQ(events[i]["event"].toString(), "not-started");
+        EXPECT_EQ(events[i]["position"].toInt(), static_cast<int>(i));
+        EXPECT_EQ(events[i]["input"].toString().toStdString(), sources[i - 1]);
+        EXPECT_EQ(events[i]["output"].toString().toStdString(), Out(std::filesystem::path(sources[i - 1]).filename()));
+    }
+    EXPECT_EQ(events[4], (QJsonObject{{"event", "totals"}, {"converted", 0}, {"failed", 0}, {"skipped", 1},
+                                      {"not_started", 2}, {"stopped", true}}));
 }
 
 // Loading probes files through links in a private temp folder, which goes when the process ends
@@ -124,6 +164,54 @@ TEST_F(KestrovaBatchTest, ASignalWhileLoadingEndsTheLoadAndLeavesNoTempFolder)
     EXPECT_EQ(outcome.err.find("x12999.txt"), std::string::npos) << "the load went on to its end";
     EXPECT_TRUE(std::filesystem::is_empty(temp));
     EXPECT_TRUE(std::filesystem::is_empty(Out()));
+}
+
+// The names of the entries of `folder`.
+std::set<std::string> Entries(const std::string& folder)
+{
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.insert(entry.path().filename().string());
+    return names;
+}
+
+std::size_t CountStartingWith(const std::set<std::string>& names, const std::string& prefix)
+{
+    return static_cast<std::size_t>(
+        std::count_if(names.begin(), names.end(), [&](const std::string& name) { return name.starts_with(prefix); }));
+}
+
+// A run killed outright (SIGKILL, held at the overwrite question, so with a worker, its temporary
+// folders and a staged result) leaves its folders behind; the next run removes them, but neither
+// the folders of a run that is still going nor a folder of the user's that only looks like ours.
+TEST_F(KestrovaBatchTest, TheNextRunRemovesTheTemporaryFoldersOfAKilledRun)
+{
+    const std::string temp = dir.Path("tmp");
+    std::filesystem::create_directory(temp);
+    extraEnvironment = {{"TMPDIR", QString::fromStdString(temp)}};
+    record.askBeforeOverwrite = 1;
+    ASSERT_TRUE(WriteFileBytes(Out("a.png"), "old"));
+    QProcess process;
+    Start(process, {"--overwrite", "ask", "--settings", SaveRecord(), Source("a.png")});
+    ASSERT_TRUE(WaitForError(process, "overwrite?"));
+    ASSERT_EQ(kill(static_cast<pid_t>(process.processId()), SIGKILL), 0);
+    Finish(process);
+    const std::set<std::string> left = Entries(temp);
+    EXPECT_EQ(CountStartingWith(left, "kestrova-worker-"), 1u);
+    EXPECT_EQ(CountStartingWith(left, "kestrova-"), 2u);
+    EXPECT_EQ(CountStartingWith(Entries(Out()), ".kestrova-part-"), 1u);
+
+    const LockedFolder live(temp, "kestrova-");
+    const LockedFolder liveWorker(temp, "kestrova-worker-");
+    const std::string users = path_text::Join(temp, "kestrova-photos");
+    std::filesystem::create_directory(users);
+    ASSERT_TRUE(WriteFileBytes(path_text::Join(users, "a.png"), "mine"));
+    const Outcome next = Run({"--settings", SaveRecord(), Source("b.png")});
+    EXPECT_EQ(next.exitCode, 0) << next.err;
+    EXPECT_EQ(Entries(temp), (std::set<std::string>{path_text::FileName(live.Path()),
+                                                   path_text::FileName(liveWorker.Path()), "kestrova-photos"}));
+    EXPECT_EQ(ReadFileBytes(path_text::Join(users, "a.png")), "mine");
+    EXPECT_EQ(Entries(Out()), (std::set<std::string>{"a.png", "b.png"}));
 }
 
 // A file list whose writer stalls cannot hold off a signal: the list is a FIFO whose writer the
@@ -190,7 +278,11 @@ TEST_F(KestrovaBatchTest, AFileSizeLimitFailsOnlyTheFileThatPassesIt)
     const Outcome outcome = Run({"--settings", SaveRecord(), big, small});
     EXPECT_EQ(outcome.exitCode, 1);
     EXPECT_EQ(outcome.LastLine(), "Succeeds:1, Fails:1");
-    EXPECT_TRUE(outcome.err.starts_with("kestrova-batch: not converted: " + big + ": ")) << outcome.err;
+    // 100 blocks, of 512 or 1024 bytes as the shell counts them.
+    const std::string line = "kestrova-batch: not converted: " + big + ": the output is over the file-size limit of ";
+    EXPECT_TRUE(outcome.err.starts_with(line + "51200 bytes (ulimit -f)\n") ||
+                outcome.err.starts_with(line + "102400 bytes (ulimit -f)\n"))
+        << outcome.err;
     EXPECT_EQ(Width(Out("small.bmp")), 40);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Out()), std::filesystem::directory_iterator()), 1);
 }

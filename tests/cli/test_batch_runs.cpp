@@ -96,6 +96,10 @@ TEST_F(KestrovaBatchTest, OverwriteAnswersComeFromTheOptionOrTheTerminal)
                                      ": an existing file was kept (kept " + Out(names[i]) + ")\n";
             EXPECT_EQ(outcome.err.find(line) != std::string::npos, !c.replaced[i] && i < c.reached)
                 << names[i] << "\n" << outcome.err;
+            // The files after a Cancel are named as not started.
+            EXPECT_EQ(outcome.err.find("kestrova-batch: not started: " + sources[i] + "\n") != std::string::npos,
+                      i >= c.reached)
+                << names[i] << "\n" << outcome.err;
         }
     }
 }

@@ -11,6 +11,7 @@
 
 #include "kestrova_batch_test.h"
 #include "core/resources/string_table.h"
+#include "support/planted_link.h"
 
 namespace {
 
@@ -139,8 +140,96 @@ TEST_F(KestrovaBatchTest, AStoreThatIsNotARegularFileGivesTheDefaultsWithOneWarn
     const Outcome outcome = Run({"--show-settings"});
     EXPECT_EQ(outcome.exitCode, 0);
     EXPECT_EQ(outcome.out, withoutStore.out);
-    EXPECT_EQ(outcome.err, "kestrova-batch: the settings store \"" + store + "\" is not a regular file; using the defaults\n");
+    EXPECT_EQ(outcome.err, "kestrova-batch: the settings store \"" + store + "\" is not used (not a regular file); using the defaults\n");
     EXPECT_TRUE(std::filesystem::is_fifo(store));
+}
+
+// A store reached through a link that another user planted in a shared folder is not read:
+// the defaults apply, with one warning naming the link.
+TEST_F(KestrovaBatchTest, AStoreReachedThroughAPlantedLinkGivesTheDefaultsWithOneWarning)
+{
+    const Outcome withoutStore = Run({"--show-settings"});
+    ASSERT_EQ(withoutStore.exitCode, 0);
+    const std::string folder = dir.Path("config/tarn-eko Kstrova 1.2");
+    const std::string store = folder + "/Kestrova.conf";
+    const std::string victim = dir.Path("victim.conf");
+    ASSERT_TRUE(WriteFileBytes(victim, "[General]\nkept=as it was\n"));
+    std::filesystem::create_directories(dir.Path("config"));
+    ASSERT_TRUE(MakeSharedFolder(folder, geteuid()));
+    if (!MakeLinkOf(kOtherUser, victim, store))
+        GTEST_SKIP() << kNeedsRoot;
+
+    const Outcome outcome = Run({"--show-settings"});
+    EXPECT_EQ(outcome.exitCode, 0);
+    EXPECT_EQ(outcome.out, withoutStore.out);
+    EXPECT_EQ(outcome.err, "kestrova-batch: the settings store \"" + store + "\" is not used (" + store +
+                               " is a link another user made in a shared folder; it is not followed); using the defaults\n");
+    EXPECT_EQ(ReadFileBytes(victim), "[General]\nkept=as it was\n");
+}
+
+// --save-settings never replaces the file that a link planted in a shared folder leads to.
+TEST_F(KestrovaBatchTest, SaveSettingsRefusesALinkPlantedInASharedFolder)
+{
+    const std::string shared = dir.Path("shared");
+    const std::string victim = dir.Path("precious.txt");
+    const std::string link = shared + "/web.opf";
+    ASSERT_TRUE(WriteFileBytes(victim, "the victim's own words"));
+    ASSERT_TRUE(MakeSharedFolder(shared, geteuid()));
+    if (!MakeLinkOf(kOtherUser, victim, link))
+        GTEST_SKIP() << kNeedsRoot;
+
+    const Outcome outcome = Run({"--save-settings", link, "--settings", SaveRecord()});
+    EXPECT_EQ(outcome.exitCode, 2);
+    EXPECT_EQ(outcome.err, "Can NOT save the file \"" + link + "\". (" + link +
+                               " is a link another user made in a shared folder; it is not followed)\n");
+    EXPECT_EQ(ReadFileBytes(victim), "the victim's own words");
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+}
+
+// A file saved with --strip whose options block was damaged afterwards is refused whole, naming
+// it: run with the record alone, it would write the GPS position and the artist's name.
+TEST_F(KestrovaBatchTest, ADamagedOptionsBlockRefusesTheRunWithTheFileNamed)
+{
+    const std::string saved = dir.Path("strip.opf");
+    ASSERT_EQ(Run({"--save-settings", saved, "--settings", SaveRecord(), "--strip"}).exitCode, 0);
+    const std::string bytes = ReadFileBytes(saved);
+    ASSERT_GT(bytes.size(), sizeof(ProjectConfig));
+    const auto changed = [&](std::size_t at) {
+        std::string copy = bytes;
+        copy[at] = char(copy[at] ^ 0x20);
+        return copy;
+    };
+    const std::size_t key = bytes.find("Metadata");
+    ASSERT_NE(key, std::string::npos);
+    const std::string damaged = "its output options block is damaged";
+    const struct {
+        const char* what;
+        std::string content;
+        std::string why;  // empty: the run converts
+    } cases[] = {
+        {"the file as saved", bytes, ""},
+        {"a byte of the key", changed(key + 3), damaged},
+        {"a byte of the signature", changed(sizeof(ProjectConfig)), damaged},
+        {"cut short", bytes.substr(0, bytes.size() - 2), damaged},
+        {"too long", bytes + std::string(70000, '\0'), "its output options block is longer than the allowed 65536 bytes"},
+    };
+    const std::string a = Source("a.png");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(Out());
+        std::filesystem::create_directory(Out());
+        const std::string path = dir.Path("damaged.opf");
+        ASSERT_TRUE(WriteFileBytes(path, c.content));
+        const Outcome outcome = Run({"--settings", path, a});
+        if (c.why.empty()) {
+            EXPECT_EQ(outcome.exitCode, 0) << outcome.err;
+            EXPECT_TRUE(std::filesystem::exists(Out("a.png")));
+            continue;
+        }
+        EXPECT_EQ(outcome.exitCode, 2);
+        EXPECT_EQ(outcome.err, "Can NOT load the file \"" + path + "\". (" + c.why + ")\n");
+        EXPECT_TRUE(std::filesystem::is_empty(Out()));
+    }
 }
 
 // A pattern from a settings file never writes outside the output folder.

@@ -108,9 +108,9 @@ TEST_F(OptionTableTest, EveryOptionIsStoredUnderItsKeyAndInTheSettingsFileBlock)
 
         const std::string block = EncodeOptionsBlock(options);
         EXPECT_NE(block.find(spec.key), std::string::npos) << spec.key << ": no pair in the block";
-        const std::optional<OutputOptions> decoded = DecodeOptionsBlock(block);
-        ASSERT_TRUE(decoded) << spec.key;
-        EXPECT_EQ(spec.text(*decoded), spec.example) << spec.key << ": not read back from the block";
+        const DecodedOptions decoded = DecodeOptionsBlock(block);
+        ASSERT_FALSE(decoded.refusal) << spec.key;
+        EXPECT_EQ(spec.text(decoded.options), spec.example) << spec.key << ": not read back from the block";
     }
 }
 

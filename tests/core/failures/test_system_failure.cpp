@@ -15,7 +15,7 @@ TEST(SystemFailure, TheErrorDecidesTheKindAndTravelsWithThePath)
         {ENOENT, FailureKind::NotFound},         {EACCES, FailureKind::PermissionDenied},
         {EPERM, FailureKind::PermissionDenied},  {ENOSPC, FailureKind::DiskFull},
         {EDQUOT, FailureKind::DiskFull},         {EIO, FailureKind::SystemError},
-        {ENOTDIR, FailureKind::SystemError},
+        {EFBIG, FailureKind::FileSizeLimit},     {ENOTDIR, FailureKind::SystemError},
     };
     for (const auto& [error, kind] : cases)
         EXPECT_EQ(SystemFailure(error, "/in/a.png"), (Failure{.kind = kind, .error = error, .path = "/in/a.png"}))

@@ -101,6 +101,24 @@ TEST_F(ImagingBridgeTest, FailuresTellTheLibrarysTextInTheCallersNames)
     EXPECT_EQ(report.text, "");
 }
 
+// A failed command reports the first error it met, the reader's, not what its writer then said
+// of the empty picture the reader left ("no pixels defined in cache", "memory allocation failed").
+TEST_F(ImagingBridgeTest, FailedCommandReportsTheFirstErrorItMet)
+{
+    ASSERT_TRUE(RunConvertCommand({"convert", "-size", "40x20", "gradient:red-blue", "-interlace", "JPEG",
+                                   dir.Path("in.jpg")}));
+    std::string jpeg = ReadFileBytes(dir.Path("in.jpg"));
+    const std::size_t table = jpeg.find("\xFF\xC4");
+    ASSERT_NE(table, std::string::npos);
+    jpeg[table + 5] = '\xFF';  // more codes of length 1 than the table holds
+    ASSERT_TRUE(WriteFileBytes(dir.Path("bogus.jpg"), jpeg));
+    LibraryReport report;
+    EXPECT_FALSE(RunConvertCommand({"convert", dir.Path("bogus.jpg"), dir.Path("out.png")}, &report));
+    EXPECT_EQ(report.severity, CorruptImageError);
+    EXPECT_TRUE(report.text.starts_with("Bogus Huffman table definition `" + dir.Path("bogus.jpg") + "'"))
+        << report.text;
+}
+
 // The kind of a failure comes from the library's exception type, not from its words, which stay
 // as they were said; where it said nothing of use the caller's kind stands, without words.
 TEST_F(ImagingBridgeTest, FailuresTakeTheirKindFromTheLibrarysExceptionType)
@@ -123,6 +141,12 @@ TEST_F(ImagingBridgeTest, FailuresTakeTheirKindFromTheLibrarysExceptionType)
     EXPECT_EQ(LibraryFailure({OptionError, "no images defined `x'"}, FailureKind::NotConverted, {}),
               (Failure{.kind = FailureKind::NotConverted, .severity = OptionError}));
     EXPECT_EQ(LibraryFailure({}, FailureKind::Unreadable, {}), Failure{.kind = FailureKind::Unreadable});
+    // Two that only the library's fixed tags tell apart from others of their type.
+    EXPECT_EQ(LibraryFailure({CorruptImageError, "too many scans `x'"}, FailureKind::NotConverted, {}),
+              (Failure{.kind = FailureKind::TooManyScans, .severity = CorruptImageError}));
+    EXPECT_EQ(LibraryFailure({ResourceLimitWarning, "TooManyExceptions (exception processing is suspended)"},
+                             FailureKind::NotConverted, {}),
+              (Failure{.kind = FailureKind::DamagedData, .severity = ResourceLimitWarning}));
 }
 
 TEST(WithUserNames, ReplacesEveryNameOfOursAndNothingElse)

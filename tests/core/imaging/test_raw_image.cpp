@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/failures/failure_text.h"
 #include "support/temp_dir.h"
 #include "support/test_images.h"
 #include "support/test_raw_file.h"
@@ -18,10 +19,10 @@ TEST_F(RawImageTest, HeaderTellsTheStoredSizeAndTheOrientationThatTurnsIt)
     for (int orientation = 1; orientation <= 8; ++orientation) {
         const std::string path = dir.Path("turned" + std::to_string(orientation) + ".dng");
         ASSERT_TRUE(WriteTestRawFile(path, {.orientation = orientation}));
-        std::string failure = "stale";
+        Failure failure{.kind = FailureKind::Unexpected};
         const std::optional<RawHeader> header = ReadRawHeader(path, &failure);
-        ASSERT_TRUE(header) << orientation << ": " << failure;
-        EXPECT_EQ(failure, "");
+        ASSERT_TRUE(header) << orientation << ": " << FailureText(failure);
+        EXPECT_FALSE(failure);
         EXPECT_EQ(header->width, kTestRawWidth) << orientation;
         EXPECT_EQ(header->height, kTestRawHeight) << orientation;
         EXPECT_EQ(header->orientation, orientation);
@@ -56,10 +57,10 @@ TEST_F(RawImageTest, FilesThatAreNotRawFailWithLibRawsReason)
     const std::string whole = ReadFileBytes(dir.Path("whole.dng"));
     ASSERT_TRUE(WriteFileBytes(dir.Path("short.dng"), whole.substr(0, 200)));
     for (const char* name : {"picture.dng", "short.dng", "missing.dng"}) {
-        std::string headerFailure;
+        Failure headerFailure;
         EXPECT_FALSE(ReadRawHeader(dir.Path(name), &headerFailure)) << name;
-        EXPECT_NE(headerFailure, "") << name;
-        std::string decodeFailure;
+        EXPECT_NE(FailureText(headerFailure), "") << name;
+        Failure decodeFailure;
         EXPECT_FALSE(DecodeRaw(dir.Path(name), false, &decodeFailure)) << name;
         EXPECT_EQ(decodeFailure, headerFailure) << name;
     }
@@ -72,9 +73,9 @@ TEST_F(RawImageTest, PictureCutShortFailsToDecode)
     const std::string whole = ReadFileBytes(dir.Path("whole.dng"));
     ASSERT_TRUE(WriteFileBytes(dir.Path("cut.dng"), whole.substr(0, whole.size() - 4000)));
     EXPECT_TRUE(ReadRawHeader(dir.Path("cut.dng")));
-    std::string failure;
+    Failure failure;
     EXPECT_FALSE(DecodeRaw(dir.Path("cut.dng"), false, &failure));
-    EXPECT_NE(failure, "");
+    EXPECT_EQ(FailureText(failure), "damaged raw data") << failure.text;
 }
 
 // Interpolated or half size, the camera's white balance makes the middle band grey, and the
@@ -83,10 +84,10 @@ TEST_F(RawImageTest, DecodesInTheCamerasColoursUnturned)
 {
     ASSERT_TRUE(WriteTestRawFile(dir.Path("turned.dng"), {.orientation = 6}));
     for (const bool half : {false, true}) {
-        std::string failure = "stale";
+        Failure failure{.kind = FailureKind::Unexpected};
         const ImagePtr image = DecodeRaw(dir.Path("turned.dng"), half, &failure);
-        ASSERT_TRUE(image) << failure;
-        EXPECT_EQ(failure, "");
+        ASSERT_TRUE(image) << FailureText(failure);
+        EXPECT_FALSE(failure);
         const int width = half ? kTestRawWidth / 2 : kTestRawWidth;
         const int height = half ? kTestRawHeight / 2 : kTestRawHeight;
         EXPECT_EQ(image->columns, static_cast<size_t>(width)) << "half " << half;
@@ -114,12 +115,13 @@ TEST_F(RawImageTest, PictureOverTheLibrarysLimitsIsRefusedUnlessHalved)
     ASSERT_TRUE(WriteTestRawFile(dir.Path("wide.dng")));
     const MagickSizeType limit = GetMagickResourceLimit(WidthResource);
     SetMagickResourceLimit(WidthResource, kTestRawWidth - 1);
-    std::string failure;
+    Failure failure;
     const ImagePtr whole = DecodeRaw(dir.Path("wide.dng"), false, &failure);
     const ImagePtr half = DecodeRaw(dir.Path("wide.dng"), true);
     SetMagickResourceLimit(WidthResource, limit);
     EXPECT_FALSE(whole);
-    EXPECT_NE(failure.find("size limits"), std::string::npos) << failure;
+    EXPECT_EQ(failure.kind, FailureKind::TooLarge);
+    EXPECT_NE(failure.text.find("size limits"), std::string::npos) << failure.text;
     EXPECT_TRUE(half);
 }
 
@@ -129,9 +131,9 @@ TEST_F(RawImageTest, DecodeStopsOnceAbandoned)
     const std::atomic<bool> goOn{false};
     EXPECT_TRUE(DecodeRaw(dir.Path("a.dng"), false, nullptr, &goOn));
     const std::atomic<bool> abandon{true};
-    std::string failure;
+    Failure failure;
     EXPECT_FALSE(DecodeRaw(dir.Path("a.dng"), false, &failure, &abandon));
-    EXPECT_NE(failure, "");
+    EXPECT_TRUE(failure);
 }
 
 }  // namespace

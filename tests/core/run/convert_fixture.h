@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/decoding/decoder_pool.h"
 #include "core/imaging/imaging_bridge.h"
 #include "core/record/output_options.h"
 #include "core/record/project_config.h"
@@ -94,8 +95,10 @@ protected:
     }
 
     // Anything of ours the staging left behind in a folder.
+    // Once the idle decoders let go of their staging folders, as at the end of a run.
     static std::vector<std::string> StagingLeftovers(const std::string& folder)
     {
+        DecoderPool::Shared().ReleaseStaging();
         std::vector<std::string> left;
         for (const auto& entry : std::filesystem::directory_iterator(folder))
             if (entry.path().filename().string().find("kestrova-part") != std::string::npos)

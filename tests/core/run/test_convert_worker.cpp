@@ -9,6 +9,7 @@
 #include <thread>
 
 #include <sys/file.h>
+#include <sys/stat.h>
 
 #include "child_test_run.h"
 #include "convert_fixture.h"
@@ -81,6 +82,11 @@ TEST_F(ConvertWorkerTest, StopLetsStartedFilesFinishAndStartsNoOther)
             EXPECT_TRUE(target.Stopped());
             ExpectOrderlyReports(static_cast<std::size_t>(k + 1));
             EXPECT_EQ(target.Succeeded(), k + 1);
+            ASSERT_TRUE(target.summary);
+            std::vector<std::string> notStarted;
+            for (const PlannedFile& file : target.summary->notStarted)
+                notStarted.push_back(file.input);
+            EXPECT_EQ(notStarted, std::vector<std::string>(files.begin() + k + 1, files.end()));
             for (int i = 0; i < 6; ++i)
                 EXPECT_EQ(std::filesystem::exists(Out("src" + std::to_string(i) + ".png")), i <= k) << i;
         }
@@ -100,6 +106,7 @@ TEST_F(ConvertWorkerTest, AFullRunReportsEveryFileAndEndsUnstopped)
         EXPECT_EQ(target.reportedOutputs[4], Out("src4.png"));
         EXPECT_FALSE(target.Stopped());
         EXPECT_EQ(target.summary->converted, 5);
+        EXPECT_TRUE(target.summary->notStarted.empty());
         EXPECT_TRUE(StagingLeftovers(Out()).empty());
     }
     // One at a time, each file ends before the next starts.
@@ -323,7 +330,7 @@ TEST_F(ConvertWorkerTest, AbortAbandonsTheFileConvertingAndLeavesNothing)
 TEST_F(ConvertWorkerTest, StaleStagingFoldersAreRemovedOnlyWhenTheirLockIsFree)
 {
     for (const char* name : {".kestrova-part-stale1", ".kestrova-part-live01"}) {
-        std::filesystem::create_directory(Out(name));
+        ASSERT_EQ(mkdir(Out(name).c_str(), 0700), 0);  // as private as the program makes them
         ASSERT_TRUE(WriteFileBytes(Out(name) + "/result-0.png", "half"));
     }
     ASSERT_TRUE(WriteFileBytes(Out("kestrova-part-123-4.png"), "older run"));
@@ -360,8 +367,10 @@ TEST_F(ConvertWorkerTest, AFullDiskStopsTheRunWithOneReason)
         ASSERT_LT(target.finished.size(), files.size());
         for (std::size_t i = 0; i + 1 < target.finished.size(); ++i)
             EXPECT_EQ(target.finished[i].outcome, FileOutcome::Converted) << i;
-        EXPECT_EQ(FailureText(target.finished.back().failure), "No space left on device");
+        EXPECT_EQ(FailureText(target.finished.back().failure), std::string(disk) + ": No space left on device");
         EXPECT_TRUE(target.summary->stopped);
+        ASSERT_EQ(target.summary->notStarted.size(), files.size() - target.finished.size());
+        EXPECT_EQ(target.summary->notStarted.front().input, files[target.finished.size()]);
         const std::string& reason = target.summary->stopReason;
         EXPECT_EQ(reason.rfind("the disk of " + std::string(disk) + " is full (", 0), 0u) << reason;
         EXPECT_NE(reason.find("KB free; " + files[target.finished.size() - 1] + " needed more)"), std::string::npos)

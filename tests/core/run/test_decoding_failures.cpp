@@ -5,9 +5,36 @@
 #include "convert_fixture.h"
 #include "core/decoding/decoder_pool.h"
 #include "core/failures/failure_text.h"
+#include "core/run/frame_limits.h"
 #include "support/raw_png.h"
 
 namespace {
+
+// An environment variable set for the life of one object.
+class ScopedEnvironment {
+public:
+    ScopedEnvironment(const char* name, const std::string& value) : m_name(name) { setenv(name, value.c_str(), 1); }
+    ~ScopedEnvironment() { unsetenv(m_name); }
+    ScopedEnvironment(const ScopedEnvironment&) = delete;
+    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
+
+private:
+    const char* m_name;
+};
+
+// A GIF of `frames` frames of one black pixel, written without the library, whose writer takes
+// minutes over a thousand frames.
+bool WriteManyFrameGif(const std::string& path, std::size_t frames)
+{
+    std::string bytes("GIF89a\x01\x00\x01\x00\x80\x00\x00", 13);  // 1 x 1, a global table of 2 colours
+    bytes += std::string("\x00\x00\x00\xff\xff\xff", 6);
+    for (std::size_t frame = 0; frame < frames; ++frame) {
+        bytes += std::string("\x2c\x00\x00\x00\x00\x01\x00\x01\x00\x00", 10);  // the frame's place and size
+        bytes += std::string("\x02\x02\x44\x01\x00", 5);  // LZW: clear, colour 0, end
+    }
+    return WriteFileBytes(path, bytes + ";");
+}
+
 
 // A black 24-bit BMP, written without the library, whose limits in this process are lower.
 bool WriteBlackBmp(const std::string& path, std::uint32_t width, std::uint32_t height)
@@ -97,7 +124,7 @@ TEST_F(DecodingFailuresTest, CrashAndBusyLoopFailOnlyTheirFile)
         {"a.png", {}},
         {"crash.png", "the decoder crashed (signal 11)"},
         {"b.png", {}},
-        {"spin.png", "took longer than " + std::to_string(CpuBoundLimits().cpuSeconds) + " s"},
+        {"spin.png", "used more than " + std::to_string(CpuBoundLimits().cpuSeconds) + " s of CPU time per thread"},
         {"c.png", {}},
     };
     for (const Expected& file : expected)
@@ -112,7 +139,7 @@ TEST_F(DecodingFailuresTest, BlockedReadFailsOnlyItsFile)
     DecoderPool::Shared().Replace(DecoderPool::Workers(BlockedReadLimits()));
     const std::vector<Expected> expected = {
         {"a.png", {}},
-        {"block.png", "took longer than " + std::to_string(BlockedReadLimits().wallSeconds) + " s"},
+        {"block.png", "took longer than " + std::to_string(BlockedReadLimits().wallSeconds) + " s of wall time"},
         {"b.png", {}},
     };
     for (const Expected& file : expected)
@@ -148,6 +175,35 @@ TEST_F(DecodingFailuresTest, WorkersTakePanoramasWithinTheirOwnLimits)
     RunAndCheck({{"panorama.png", {}},
                  {"tall.png", {}},
                  {"beyond.bmp", "width or height exceeds limit `" + In("beyond.bmp") + "'"}});
+}
+
+// What passes a limit of the run fails alone, each with its reason: pixels beyond the temporary disk
+// the run may use, too many frames or pages. Files that fit only two at a time convert, waiting for
+// room.
+TEST_F(DecodingFailuresTest, RunLimitsFailOnlyTheFileThatPassesThem)
+{
+    SKIP_WITHOUT_WORKER_HOOKS();
+    std::filesystem::create_directory(dir.Path("cache"));
+    const ScopedEnvironment cache("MAGICK_TMPDIR", dir.Path("cache"));
+    // 1 MiB of memory, 2 MiB of disk, 512 KiB of a file's pixels in memory.
+    const ScopedEnvironment budget("KESTROVA_TEST_RUN_BUDGET", "1048576,2097152,524288");
+    const std::string frames = std::to_string(kMaxAnimationFrames + 1);
+    const std::string pages = std::to_string(kMaxPages + 1);
+    ASSERT_TRUE(WriteTestImage(In("a.png"), 40, 20));
+    for (const char* name : {"mid1.png", "mid2.png", "mid3.png"})
+        ASSERT_TRUE(WriteTestImage(In(name), 300, 300));
+    ASSERT_TRUE(WriteTestImage(In("large.png"), 600, 600));
+    ASSERT_TRUE(WriteManyFrameGif(In("frames.gif"), kMaxAnimationFrames + 1));
+    ASSERT_TRUE(RunConvertCommand({"convert", "-size", "2x2", "xc:red", "-duplicate", std::to_string(kMaxPages), In("pages.tif")}));
+    RunAndCheck({
+        {"a.png", {}},
+        {"mid1.png", {}},
+        {"large.png", "its pixels need about 3 MB of temporary disk space, more than the 2 MB free in " + dir.Path("cache")},
+        {"mid2.png", {}},
+        {"frames.gif", "it has " + frames + " frames, more than the allowed " + std::to_string(kMaxAnimationFrames)},
+        {"mid3.png", {}},
+        {"pages.tif", "it has " + pages + " pages, more than the allowed " + std::to_string(kMaxPages)},
+    });
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "core/imaging/imaging_bridge.h"
 #include "core/imaging/literal_image_path.h"
 #include "core/run/file_conversion.h"
+#include "core/run/run_budget.h"
 #include "core/run/run_claims.h"
 #include "support/umask_scope.h"
 
@@ -363,7 +364,8 @@ TEST_F(FileConversionTest, AnOutputThatAppearsDuringTheConversionIsSettledByTheR
         std::filesystem::remove(Out("src0.png"));
         FileConversion conversion(job.files[0], job);
         const std::atomic<bool> abandon{false};
-        ASSERT_EQ(conversion.Convert(abandon, 1).outcome, FileOutcome::Converted);
+        RunBudget budget(RunBudget::MachineBounds());
+        ASSERT_EQ(conversion.Convert(abandon, 1, budget).outcome, FileOutcome::Converted);
         ASSERT_TRUE(WriteFileBytes(Out("src0.png"), "the other run's"));
         A answer = standing;
         const FileResult result = conversion.Commit(target, answer, claims);

@@ -13,11 +13,29 @@
 
 #include "convert_fixture.h"
 #include "core/decoding/decoder_pool.h"
+#include "core/failures/failure_text.h"
 #include "core/files/loader.h"
 #include "core/imaging/source_file.h"
 #include "support/turned_heic.h"
 
 namespace {
+
+// A HEIC the library writes, whose container then says it is `width` x `height`: each image
+// spatial extent box ("ispe": version and flags, then the width and height, big-endian) is changed.
+bool WriteForgedHeic(const std::string& path, std::uint32_t width, std::uint32_t height)
+{
+    if (!RunConvertCommand({"convert", "-size", "16x16", "xc:red", path}))
+        return false;
+    std::string bytes = ReadFileBytes(path);
+    int forged = 0;
+    for (auto box = bytes.find("ispe"); box != std::string::npos && box + 16 <= bytes.size();
+         box = bytes.find("ispe", box + 1), ++forged)
+        for (int i = 0; i < 4; ++i) {
+            bytes[box + 8 + i] = static_cast<char>(width >> (24 - 8 * i));
+            bytes[box + 12 + i] = static_cast<char>(height >> (24 - 8 * i));
+        }
+    return forged > 0 && WriteFileBytes(path, bytes);
+}
 
 // Lossy coders move colours a little, and most near an edge; the points tested lie well inside
 // their areas.
@@ -222,6 +240,27 @@ TEST_F(HeifWebpSourcesTest, PhonePicturesShowTheirColoursInThePreview)
                          kRed))
             << name;
     }
+}
+
+// A HEIC whose container says another size than its picture has fails, where the convert command
+// would stretch the 16 x 16 picture it decodes to the size planned from the container's 64 x 48;
+// the same file unforged converts.
+TEST_F(HeifWebpSourcesTest, APictureOfAnotherSizeThanItsContainerSaysFails)
+{
+    ASSERT_TRUE(RunConvertCommand({"convert", "-size", "16x16", "xc:red", In("good.heic")}));
+    ASSERT_TRUE(WriteForgedHeic(In("forged.heic"), 64, 48));
+    std::string whyNot;
+    const std::optional<FileEntry> row = ReadFileEntry(In("forged.heic"), QLocale::c(), &whyNot);
+    ASSERT_TRUE(row) << whyNot;
+    EXPECT_EQ(row->szInfoText, "64x48 HEIC");
+    Run({In("good.heic"), In("forged.heic")});
+    ASSERT_EQ(target.finished.size(), 2u);
+    EXPECT_EQ(target.finished[0].outcome, FileOutcome::Converted);
+    EXPECT_EQ(Width(Out("good.png")), 10);
+    EXPECT_EQ(target.finished[1].outcome, FileOutcome::Failed);
+    EXPECT_EQ(FailureText(target.finished[1].failure),
+              "its decoded picture is not the size its header gives (a damaged or forged file)");
+    EXPECT_FALSE(std::filesystem::exists(Out("forged.png")));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/planted_link.h"
 #include "support/store_test_support.h"
 #include "support/temp_dir.h"
 
@@ -203,7 +204,7 @@ TEST_F(ProjectStoreTest, StoreThatIsNotARegularFileIsNeitherReadNorWritten)
     WriteStoredItem(0, BytesOf(SampleRecord("stored", 100)));
     const StoreFileAsPipe pipe;
     ASSERT_TRUE(pipe.made);
-    EXPECT_TRUE(StoreFileRefused());
+    EXPECT_EQ(StoreFileRefusal().kind, FailureKind::NotRegularFile);
 
     ProjectStore store;
     EXPECT_TRUE(store.LoadFromRegistry());  // returns at once: the pipe is never opened
@@ -219,7 +220,7 @@ TEST_F(ProjectStoreTest, StoreThatIsNotARegularFileIsNeitherReadNorWritten)
     // A folder in its place is refused alike.
     pipe.Remove();
     std::filesystem::create_directory(StoreFilePath());
-    EXPECT_TRUE(StoreFileRefused());
+    EXPECT_EQ(StoreFileRefusal().kind, FailureKind::NotRegularFile);
     EXPECT_FALSE(store.SaveToRegistry());
     EXPECT_TRUE(std::filesystem::is_directory(StoreFilePath()));
     std::filesystem::remove(StoreFilePath());
@@ -248,6 +249,49 @@ TEST_F(ProjectStoreTest, StoreReachedThroughALinkIsUsedAsUsual)
 }  // namespace
 
 namespace {
+
+// The store's folder shared and sticky, as /tmp is, with the store file a link to a file of the
+// user's: planted there by someone else, the link is neither read nor written through; made by
+// the user, it is used as usual.
+TEST_F(ProjectStoreTest, StoreReachedThroughAPlantedLinkIsNeitherReadNorWritten)
+{
+    const std::string folder = std::filesystem::path(StoreFilePath()).parent_path();
+    std::filesystem::remove_all(folder);
+    if (!MakeSharedFolder(folder, geteuid()))
+        GTEST_SKIP() << "no shared folder could be made";
+    TempDir dir;
+    const std::string victim = dir.Path("precious.conf");
+    {
+        QSettings settings(QString::fromStdString(victim), QSettings::IniFormat);
+        settings.setValue(StoredKey(0), BytesOf(SampleRecord("victim", 100)));
+    }
+    const std::string before = ReadFileBytes(victim);
+    if (!MakeLinkOf(kOtherUser, victim, StoreFilePath())) {
+        std::filesystem::remove_all(folder);
+        GTEST_SKIP() << kNeedsRoot;
+    }
+
+    EXPECT_EQ(StoreFileRefusal(), (Failure{.kind = FailureKind::PlantedLink, .path = StoreFilePath()}));
+    ProjectStore store;
+    store.LoadFromRegistry();
+    EXPECT_EQ(store.Refusal().kind, FailureKind::PlantedLink);
+    EXPECT_EQ(BytesOf(*store.GetCurrent()), BytesOf(SysRecord()));
+    Failure why;
+    EXPECT_FALSE(store.SaveToRegistry(&why));
+    EXPECT_EQ(why.kind, FailureKind::PlantedLink);
+    EXPECT_EQ(ReadFileBytes(victim), before);
+
+    ASSERT_EQ(lchown(StoreFilePath().c_str(), geteuid(), gid_t(-1)), 0);
+    ProjectStore own;
+    own.LoadFromRegistry();
+    EXPECT_FALSE(own.Refused());
+    EXPECT_EQ(BytesOf(*own.GetCurrent()), BytesOf(SampleRecord("victim", 100)));
+    own.GetCurrent()->newWidth = 4321;
+    EXPECT_TRUE(own.SaveToRegistry());
+    EXPECT_TRUE(std::filesystem::is_symlink(StoreFilePath()));
+    EXPECT_NE(ReadFileBytes(victim), before);
+    std::filesystem::remove_all(folder);
+}
 
 TEST_F(ProjectStoreTest, OutputOptionsSurviveARestartBesideTheUnchangedRecord)
 {

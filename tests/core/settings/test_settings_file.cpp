@@ -20,8 +20,8 @@
 #include "core/geometry/resize_geometry.h"
 #include "core/resources/string_table.h"
 #include "core/settings/file_dialog_text.h"
-#include "core/settings/options_block.h"
 #include "core/settings/project_store.h"
+#include "support/planted_link.h"
 #include "support/sample_store_test.h"
 #include "support/store_test_support.h"
 #include "support/temp_dir.h"
@@ -37,6 +37,12 @@ std::vector<std::string> FolderContents(const std::string& folder)
         names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
+}
+
+// "a" of "a/b".
+std::string FirstPart(const std::string& path)
+{
+    return path.substr(0, path.find('/'));
 }
 
 using SettingsFileTest = SampleStoreTest;
@@ -71,9 +77,8 @@ TEST_F(SettingsFileTest, LoadCopiesOnlyTheBytesRead)
         FailureKind why = FailureKind::None;
     };
     const Case cases[] = {
-        // What follows the record is no options block.
-        {"longer file: its first 5036 bytes", fileBytes + std::string(500, '\x7f'), true, fileBytes,
-         FailureKind::DamagedOptions},
+        // What follows the record is no options block: it lacks the block's signature.
+        {"longer file: its first 5036 bytes", fileBytes + std::string(500, '\x7f'), true, fileBytes},
         {"empty file: nothing changes", "", true, beforeBytes},
         {"100 bytes with the signature: only those", fileBytes.substr(0, 100), true,
          fileBytes.substr(0, 100) + beforeBytes.substr(100)},
@@ -281,6 +286,61 @@ TEST_F(SettingsFileTest, NamesAreTakenAsBytes)
     EXPECT_EQ(Current().newWidth, 4321);
 }
 
+// Links in shared folders, written through where the kernel's protected_symlinks rule would
+// follow them and refused, naming the link, where it would not: the file a planted link leads to
+// is another user's pick.
+TEST_F(SettingsFileTest, ALinkPlantedInASharedFolderIsNotWrittenThrough)
+{
+    const std::string victim = m_dir.Path("precious.txt");
+    ASSERT_TRUE(WriteFileBytes(victim, "the victim's own words"));
+    const std::string victimFolder = m_dir.Path("victim");
+    fs::create_directory(victimFolder);
+    const uid_t me = geteuid();
+    const struct {
+        const char* what;
+        uid_t folderOwner;
+        mode_t folderMode;
+        uid_t linkOwner;
+        std::string linkTarget;
+        std::string savedAs;  // under the folder
+        std::string refusedLink;  // under the folder; empty: written through
+        std::string written;      // the file that receives the bytes
+    } cases[] = {
+        {"another user's link", me, 01777, kOtherUser, victim, "web.opf", "web.opf", ""},
+        {"a link of the folder's owner", kOtherUser, 01777, kOtherUser, victim, "web.opf", "", victim},
+        {"the user's own link", me, 01777, me, victim, "web.opf", "", victim},
+        {"a folder that is not sticky", me, 0777, kOtherUser, victim, "web.opf", "", victim},
+        {"a planted link to a folder on the way", me, 01777, kOtherUser, victimFolder, "sub/web.opf", "sub",
+         victimFolder + "/web.opf"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(WriteFileBytes(victim, "the victim's own words"));
+        const std::string shared = m_dir.Path("shared");
+        fs::remove_all(shared);
+        ASSERT_EQ(mkdir(shared.c_str(), 0700), 0);
+        const std::string link = shared + "/" + FirstPart(c.savedAs);
+        if (!MakeLinkOf(c.linkOwner, c.linkTarget, link))
+            GTEST_SKIP() << kNeedsRoot;
+        ASSERT_EQ(chmod(shared.c_str(), c.folderMode), 0);
+        ASSERT_EQ(chown(shared.c_str(), c.folderOwner, gid_t(-1)), 0);
+
+        Failure why;
+        const bool saved = m_store.SaveToFile(shared + "/" + c.savedAs, &why);
+        EXPECT_TRUE(fs::is_symlink(link));
+        if (!c.refusedLink.empty()) {
+            EXPECT_FALSE(saved);
+            EXPECT_EQ(why, (Failure{.kind = FailureKind::PlantedLink, .path = shared + "/" + c.refusedLink}));
+            EXPECT_EQ(ReadFileBytes(victim), "the victim's own words");
+            EXPECT_FALSE(fs::exists(victimFolder + "/web.opf"));
+            EXPECT_EQ(FolderContents(shared).size(), 1u);  // no temp file left beside the link
+            continue;
+        }
+        EXPECT_TRUE(saved) << FailureText(why);
+        EXPECT_EQ(ReadFileBytes(c.written), StringBytesOf(AsStored(Current())));
+    }
+}
+
 TEST_F(SettingsFileTest, ExistingFileKeepsItsPermissions)
 {
     const std::string path = m_dir.Path("shared.opf");
@@ -396,74 +456,6 @@ TEST(FileDialogTextTest, DefaultExtensionIsAppendedUnlessTheNameContainsIt)
     };
     for (const auto& [chosen, saved] : cases)
         EXPECT_EQ(WithDefaultExtension(chosen, extension), saved) << chosen;
-}
-
-}  // namespace
-
-namespace {
-
-OutputOptions SomeOptions()
-{
-    OutputOptions options;
-    options.format = "webp";
-    options.webpQuality = 70;
-    options.metadata = MetadataPolicy::Remove;
-    return options;
-}
-
-TEST_F(SettingsFileTest, OptionsTravelInABlockAfterTheRecordOnlyWhenSet)
-{
-    const std::string path = m_dir.Path("set.opf");
-    *m_store.GetCurrentOptions() = SomeOptions();
-    ASSERT_TRUE(m_store.SaveToFile(path));
-    const std::string bytes = ReadFileBytes(path);
-    ASSERT_GT(bytes.size(), sizeof(ProjectConfig));
-    EXPECT_EQ(bytes.substr(0, sizeof(ProjectConfig)), StringBytesOf(AsStored(Current())));
-    EXPECT_EQ(bytes.substr(sizeof(ProjectConfig), 4), "KSOP");
-
-    // A reader of the record alone takes the first 5036 bytes as they stand.
-    ProjectConfig recordOnly = DefaultProjectConfig();
-    std::memcpy(&recordOnly, bytes.data(), sizeof recordOnly);
-    EXPECT_EQ(BytesOf(recordOnly), BytesOf(AsStored(Current())));
-
-    const ProjectConfig saved = AsStored(Current());
-    Current() = DefaultProjectConfig();
-    *m_store.GetCurrentOptions() = {};
-    ASSERT_TRUE(m_store.LoadFromFile(path));
-    EXPECT_EQ(BytesOf(Current()), BytesOf(saved));
-    EXPECT_EQ(*m_store.GetCurrentOptions(), SomeOptions());
-
-    // Back to the defaults: the file is the record alone again, and loading it clears the options.
-    *m_store.GetCurrentOptions() = {};
-    ASSERT_TRUE(m_store.SaveToFile(path));
-    EXPECT_EQ(ReadFileBytes(path).size(), sizeof(ProjectConfig));
-    *m_store.GetCurrentOptions() = SomeOptions();
-    ASSERT_TRUE(m_store.LoadFromFile(path));
-    EXPECT_EQ(*m_store.GetCurrentOptions(), OutputOptions{});
-}
-
-TEST_F(SettingsFileTest, ADamagedBlockLeavesTheRecordAndGivesTheDefaults)
-{
-    const std::string block = EncodeOptionsBlock(SomeOptions());
-    const std::string record = StringBytesOf(AsStored(SampleRecord("other", 777)));
-    const std::string cases[] = {
-        block.substr(0, block.size() - 1),            // cut short
-        block + "x",                                  // bytes after the last pair
-        "KSOQ" + block.substr(4),                     // another signature
-        block.substr(0, 4) + std::string("\x02\x00", 2) + block.substr(6),  // a later version
-        std::string(kOptionsBlockLimit + 10, 'K'),    // far too long
-    };
-    for (const std::string& tail : cases) {
-        SCOPED_TRACE(tail.substr(0, 8));
-        ASSERT_TRUE(WriteFileBytes(m_dir.Path("d.opf"), record + tail));
-        *m_store.GetCurrentOptions() = SomeOptions();
-        Failure why;
-        ASSERT_TRUE(m_store.LoadFromFile(m_dir.Path("d.opf"), &why));
-        EXPECT_EQ(why.kind, FailureKind::DamagedOptions);
-        EXPECT_EQ(BytesOf(Current()), BytesOf(AsStored(SampleRecord("other", 777))));
-        EXPECT_EQ(*m_store.GetCurrentOptions(), OutputOptions{});
-    }
-    EXPECT_EQ(DecodeOptionsBlock(block), SomeOptions());
 }
 
 }  // namespace

@@ -22,7 +22,9 @@
 #include "core/files/loader.h"
 #include "core/imaging/imaging_bridge.h"
 #include "core/imaging/source_file.h"
+#include "core/platform/locked_folder.h"
 #include "core/record/project_config.h"
+#include "support/scoped_variable.h"
 #include "support/temp_dir.h"
 #include "support/test_images.h"
 #include "support/worker_hooks.h"
@@ -88,7 +90,9 @@ TEST_F(WorkerDecoderTest, AnswersAsTheLibraryInThisProcessDoes)
     const SourceFile source(png);
     const HeaderResult read = worker.ReadHeader(source);
     ASSERT_TRUE(read.header);
-    const std::string staged = dir.Path("out.jpg");
+    const std::shared_ptr<const LockedFolder> staging = worker.StagingFor(dir.Path());
+    ASSERT_FALSE(staging->Path().empty());
+    const std::string staged = staging->Path() + "/out.jpg";
     const std::atomic<bool> carryOn{false};
     const ConvertOutcome outcome = worker.Convert({source, *read.header, staged, "/out/a.jpg", record, {}}, carryOn);
     EXPECT_TRUE(outcome.converted) << FailureText(outcome.failure);
@@ -110,9 +114,9 @@ TEST_F(WorkerDecoderTest, MisbehavingWorkerFailsItsRequestAndIsReplaced)
     } cases[] = {
         {"crash.png", ShortLimits(), FailureKind::DecoderCrashed, "the decoder crashed (signal 11)"},
         {"spin.png", CpuBoundLimits(), FailureKind::CpuTime,
-         "took longer than " + std::to_string(CpuBoundLimits().cpuSeconds) + " s"},
+         "used more than " + std::to_string(CpuBoundLimits().cpuSeconds) + " s of CPU time per thread"},
         {"block.png", BlockedReadLimits(), FailureKind::WallTime,
-         "took longer than " + std::to_string(BlockedReadLimits().wallSeconds) + " s"},
+         "took longer than " + std::to_string(BlockedReadLimits().wallSeconds) + " s of wall time"},
     };
     for (const auto& [name, limits, kind, reason] : cases) {
         SCOPED_TRACE(name);
@@ -132,6 +136,40 @@ TEST_F(WorkerDecoderTest, MisbehavingWorkerFailsItsRequestAndIsReplaced)
     const auto preview = decoder.Preview(crash, {0, 0, 10, 10});
     ASSERT_TRUE(std::holds_alternative<PreviewRefusal>(preview));
     EXPECT_EQ(std::get<PreviewRefusal>(preview), PreviewRefusal::Unreadable);
+}
+
+// The CPU budget is per library thread given: a conversion that keeps each of its threads busy
+// for three quarters of the budget converts, on threads given by the run and on the library's whole
+// limit alike; one that spins on them all is ended, naming the budget per thread.
+TEST_F(WorkerDecoderTest, CpuBudgetIsPerLibraryThreadGiven)
+{
+    SKIP_WITHOUT_WORKER_HOOKS();
+    const WorkerHooks hooks("busy:busy.png,spin:spin.png");
+    ProjectConfig record = DefaultProjectConfig();
+    record.resize = 0;
+    const struct {
+        const char* name;
+        std::uint64_t libraryThreads;
+        std::string reason;  // empty: converted
+    } cases[] = {
+        {"busy.png", 3, {}},
+        {"busy.png", 0, {}},
+        {"spin.png", 3, "used more than " + std::to_string(CpuBoundLimits().cpuSeconds) + " s of CPU time per thread"},
+    };
+    for (const auto& [name, libraryThreads, reason] : cases) {
+        SCOPED_TRACE(testing::Message() << name << " on " << libraryThreads << " threads");
+        WorkerDecoder decoder(CpuBoundLimits());
+        const SourceFile source(Image(name));
+        const ImageHeader header{40, 20, "PNG", 1, 1, false, false, false, {}};
+        const std::atomic<bool> carryOn{false};
+        // A worker writes only beneath the staging folder it was started for.
+        const std::shared_ptr<const LockedFolder> staging = decoder.StagingFor(dir.Path());
+        ASSERT_FALSE(staging->Path().empty());
+        const ConvertOutcome outcome = decoder.Convert(
+            {source, header, staging->Path() + "/out.png", dir.Path("out.png"), record, {}, libraryThreads}, carryOn);
+        EXPECT_EQ(outcome.converted, reason.empty());
+        EXPECT_EQ(FailureText(outcome.failure), reason);
+    }
 }
 
 // An abandoned conversion ends its worker at once, whatever the worker is doing, and is not
@@ -287,9 +325,12 @@ std::string Target(pid_t pid, int fd)
 }
 
 // A worker holds its channel and /dev/null, nothing of the program's: not even descriptors the
-// program left inheritable.
+// program left inheritable. What it opened itself lies in its own folder.
 TEST_F(WorkerDecoderTest, WorkerInheritsNoDescriptorButItsChannel)
 {
+    const std::string temp = dir.Path("temp");
+    std::filesystem::create_directory(temp);
+    const ScopedVariable libraryTemp("MAGICK_TEMPORARY_PATH", temp);
     const FileHandle inheritable(open(Image("a.png").c_str(), O_RDONLY));
     int ends[2] = {-1, -1};
     ASSERT_EQ(pipe(ends), 0);
@@ -299,7 +340,11 @@ TEST_F(WorkerDecoderTest, WorkerInheritsNoDescriptorButItsChannel)
     ASSERT_TRUE(Header(decoder, dir.Path("a.png")).header);
     const pid_t worker = decoder.WorkerPid();
     ASSERT_GT(worker, 0);
-    EXPECT_EQ(OpenDescriptors(worker), (std::set<int>{0, 1, 2, 3}));
+    std::set<int> inherited;
+    for (const int fd : OpenDescriptors(worker))
+        if (!Target(worker, fd).starts_with(temp + "/kestrova-worker-"))
+            inherited.insert(fd);
+    EXPECT_EQ(inherited, (std::set<int>{0, 1, 2, 3}));
     EXPECT_EQ(Target(worker, 0), "/dev/null");
     EXPECT_EQ(Target(worker, 1), "/dev/null");
     EXPECT_TRUE(Target(worker, 3).starts_with("socket:")) << Target(worker, 3);

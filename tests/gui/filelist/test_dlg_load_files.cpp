@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "support/file_tree.h"
+#include "gui/filelist/dlg_load_files_ids.h"
 #include "gui/platform/dialog_builder.h"
 #include "support/temp_dir.h"
 
@@ -41,7 +42,7 @@ protected:
         return paths;
     }
 
-    QProgressBar* Bar() const { return DlgItem<QProgressBar>(&dialog, 1036); }
+    QProgressBar* Bar() const { return DlgItem<QProgressBar>(&dialog, IDC_LOAD_PROGRESS); }
 
     TempDir dir;
     FileEntryArray entries;
@@ -62,12 +63,12 @@ TEST_F(DlgLoadFilesTest, RangeFollowsTheFileCountAndRowsAreAppended)
         run.SetLists(&paths, &rows);
         run.exec();
         EXPECT_EQ(run.windowTitle(), QStringLiteral("Loading..."));
-        const auto* bar = DlgItem<QProgressBar>(&run, 1036);
+        const auto* bar = DlgItem<QProgressBar>(&run, IDC_LOAD_PROGRESS);
         EXPECT_EQ(bar->minimum(), 0) << c.files;
         EXPECT_EQ(bar->maximum(), c.maximum) << c.files;
         EXPECT_EQ(bar->value(), c.position) << c.files;
-        EXPECT_EQ(DlgItem<QLabel>(&run, 1039)->text(), QString::fromStdString(paths.back()));
-        EXPECT_EQ(DlgItem<QLabel>(&run, 1052)->text(), QString());
+        EXPECT_EQ(DlgItem<QLabel>(&run, IDC_LOAD_PATH)->text(), QString::fromStdString(paths.back()));
+        EXPECT_EQ(DlgItem<QLabel>(&run, IDC_LOAD_COUNT)->text(), QString());
         ASSERT_EQ(rows.Count(), 1u + c.files);
         EXPECT_EQ(rows[0].szPath, "/listed/before.png");
         for (int i = 0; i < c.files; ++i)
@@ -136,7 +137,7 @@ TEST_F(DlgLoadFilesTest, DestroyedDuringTheRunStopsTheWorkerFirst)
 
     auto during = std::make_unique<CDlgLoadFiles>();
     during->SetLists(&paths, &entries);
-    QObject::connect(DlgItem<QProgressBar>(during.get(), 1036), &QProgressBar::valueChanged, during.get(),
+    QObject::connect(DlgItem<QProgressBar>(during.get(), IDC_LOAD_PROGRESS), &QProgressBar::valueChanged, during.get(),
                      [&](int value) {
                          // Not inside the bar's own signal: the bar goes with the dialog.
                          if (value == 1)

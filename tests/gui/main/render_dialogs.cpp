@@ -87,7 +87,7 @@ bool RenderMain(const std::vector<std::string>& paths, const QDir& out)
     CDlgMain dialog;
     dialog.show();
     dialog.AddPaths(paths);
-    DlgItem<CWndListCtrl>(&dialog, 1001)->SetMarks({{1}, 1}, CWndListCtrl::Scroll::Keep);
+    DlgItem<CWndListCtrl>(&dialog, IDC_LIST_FILES)->SetMarks({{1}, 1}, CWndListCtrl::Scroll::Keep);
     WaitForPreview(dialog);
     bool ok = Save(dialog, out, QStringLiteral("main_102.png"));
     // The other face of every option: notes in place of the boxes, renaming on, no resizing.

@@ -24,9 +24,13 @@
 #include "gui/main/dlg_main_ids.h"
 #include "gui/run/dlg_convert.h"
 #include "gui/run/dlg_overwrite.h"
+#include "gui/run/run_dialog_ids.h"
+#include "core/run/overwrite_answer.h"
 #include "core/imaging/imaging_bridge.h"
 #include "gui/platform/dialog_builder.h"
+#include "core/resources/string_table.h"
 #include "core/settings/project_store.h"
+#include "support/planted_link.h"
 #include "support/temp_dir.h"
 #include "support/test_images.h"
 #include "support/dialog_driver.h"
@@ -68,11 +72,11 @@ public:
             QWidget* modal = QApplication::activeModalWidget();
             if (auto* question = qobject_cast<CDlgOverwrite*>(modal)) {
                 ++questions;
-                QTest::mouseClick(DlgItem<QPushButton>(question, 1046), Qt::LeftButton);
+                QTest::mouseClick(DlgItem<QPushButton>(question, OverwriteButtonId(OverwriteAnswer::YesToAll)), Qt::LeftButton);
             } else if (auto* progress = qobject_cast<CDlgConvert*>(modal); progress && progress->IsDone()) {
                 succeeded = progress->Succeeded();
                 failed = progress->Failed();
-                QTest::mouseClick(DlgItem<QPushButton>(progress, 1037), Qt::LeftButton);
+                QTest::mouseClick(DlgItem<QPushButton>(progress, IDC_CONVERT_CANCEL), Qt::LeftButton);
             }
         });
         m_timer.start(5);
@@ -218,6 +222,13 @@ TEST_F(DlgMainConvertTest, ConvertStoresTheSettingsBeforeTheWindowCloses)
     EXPECT_EQ(FieldText(record.patternHistory[0]), "kept_#");
 }
 
+// Message 154 about the store, with why on its second line.
+QString StoreNotUsedText(const std::string& why)
+{
+    return LoadString(IDS_STORE_NOT_USED).replace(QStringLiteral("%s"), QString::fromStdString(StoreFilePath())) +
+           u'\n' + QString::fromStdString(why);
+}
+
 // A store file that is a named pipe at start would block QSettings for good: the window starts
 // with the defaults, and that session stores nothing, at Convert or at closing, even once the pipe
 // has gone.
@@ -231,6 +242,10 @@ TEST(DlgMainRefusedStoreTest, WindowStartsWithDefaultsAndStoresNothing)
     CDlgMain dlg;
     dlg.show();
     EXPECT_TRUE(ProjectStore::Instance().Refused());
+    QApplication::processEvents();
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].text, StoreNotUsedText("not a regular file"));
+    EXPECT_EQ(messages.shown[0].icon, MbIcon::Warning);
 
     ASSERT_TRUE(WriteTestImage(dir.Path("a.png"), 40, 20));
     std::filesystem::create_directory(dir.Path("out"));
@@ -248,6 +263,36 @@ TEST(DlgMainRefusedStoreTest, WindowStartsWithDefaultsAndStoresNothing)
     pipe.Remove();
     dlg.close();
     EXPECT_FALSE(std::filesystem::exists(StoreFilePath()));
+}
+
+// The store's folder shared and sticky, its file a link another user planted: the window says so
+// at start, naming the link, and closing it writes nothing through the link.
+TEST(DlgMainRefusedStoreTest, WindowNamesAPlantedStoreLinkAndWritesNothingThroughIt)
+{
+    const FreshSettings settings;
+    const TempDir dir;
+    const MessageLog messages;
+    const std::string folder = std::filesystem::path(StoreFilePath()).parent_path();
+    std::filesystem::remove_all(folder);
+    ASSERT_TRUE(MakeSharedFolder(folder, geteuid()));
+    const std::string victim = dir.Path("precious.txt");
+    ASSERT_TRUE(WriteFileBytes(victim, "the victim's own words"));
+    if (!MakeLinkOf(kOtherUser, victim, StoreFilePath())) {
+        std::filesystem::remove_all(folder);
+        GTEST_SKIP() << kNeedsRoot;
+    }
+    {
+        CDlgMain dlg;
+        dlg.show();
+        QApplication::processEvents();
+        ASSERT_EQ(messages.shown.size(), 1u);
+        EXPECT_EQ(messages.shown[0].text,
+                  StoreNotUsedText(StoreFilePath() + " is a link another user made in a shared folder; it is not followed"));
+        dlg.close();
+    }
+    EXPECT_EQ(ReadFileBytes(victim), "the victim's own words");
+    EXPECT_TRUE(std::filesystem::is_symlink(StoreFilePath()));
+    std::filesystem::remove_all(folder);
 }
 
 }  // namespace

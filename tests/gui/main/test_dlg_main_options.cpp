@@ -41,6 +41,7 @@
 #include "core/options/exchange_direction.h"
 #include "support/main_dialog_test.h"
 #include "gui/main/dlg_output_options.h"
+#include "gui/main/dlg_output_options_ids.h"
 #include "gui/main/up_down_control.h"
 
 namespace {
@@ -305,7 +306,7 @@ TEST_F(DlgMainOptionsTest, OptionsButtonEditsTheCurrentOptionsWhichTravelWithThe
     ProjectStore& store = ProjectStore::Instance();
     for (const bool ok : {false, true}) {
         WhenModalAppears<CDlgOutputOptions>([ok](CDlgOutputOptions& dialog) {
-            DlgItem<QCheckBox>(&dialog, 1104)->click();  // Progressive JPEG
+            DlgItem<QCheckBox>(&dialog, IDC_OPTIONS_PROGRESSIVE)->click();
             ok ? dialog.accept() : dialog.reject();
         });
         QTest::mouseClick(Item<QPushButton>(IDC_OUTPUT_OPTIONS), Qt::LeftButton);

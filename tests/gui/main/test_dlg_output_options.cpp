@@ -14,28 +14,12 @@
 
 #include "core/options/quality_values.h"
 #include "core/resources/string_table.h"
+#include "gui/main/dlg_output_options_ids.h"
 #include "gui/main/up_down_control.h"
 #include "gui/platform/dialog_builder.h"
 #include "support/dialog_driver.h"
 
 namespace {
-
-// The dialog's controls by template id.
-enum : int {
-    kCancel = 2,
-    kJpegDefault = 1101,
-    kJpegQuality = 1102,
-    kProgressive = 1104,
-    kWebpDefault = 1105,
-    kWebpQuality = 1106,
-    kAvifDefault = 1108,
-    kAvifQuality = 1109,
-    kAvifSpin = 1110,
-    kKeepAll = 1111,
-    kRemove = 1112,
-    kRemoveAll = 1113,
-    kToSrgb = 1114,
-};
 
 OutputOptions AllSet()
 {
@@ -83,20 +67,20 @@ protected:
 TEST_F(DlgOutputOptionsTest, ShowsTheOptionsWithTheLibrarysChoiceAsAnEmptyLockedField)
 {
     Open(AllSet());
-    EXPECT_FALSE(Item<QCheckBox>(kJpegDefault)->isChecked());
-    EXPECT_EQ(Item<QLineEdit>(kJpegQuality)->text(), "90");
-    EXPECT_EQ(Item<QLineEdit>(kAvifQuality)->text(), "50");
-    EXPECT_TRUE(Item<QRadioButton>(kRemove)->isChecked());
+    EXPECT_FALSE(Item<QCheckBox>(IDC_OPTIONS_JPEG_DEFAULT)->isChecked());
+    EXPECT_EQ(Item<QLineEdit>(IDC_OPTIONS_JPEG_QUALITY)->text(), "90");
+    EXPECT_EQ(Item<QLineEdit>(IDC_OPTIONS_AVIF_QUALITY)->text(), "50");
+    EXPECT_TRUE(Item<QRadioButton>(IDC_OPTIONS_REMOVE)->isChecked());
 
     Open(OutputOptions());
-    for (const int id : {kJpegDefault, kWebpDefault, kAvifDefault})
+    for (const int id : {IDC_OPTIONS_JPEG_DEFAULT, IDC_OPTIONS_WEBP_DEFAULT, IDC_OPTIONS_AVIF_DEFAULT})
         EXPECT_TRUE(Item<QCheckBox>(id)->isChecked()) << id;
-    for (const int id : {kJpegQuality, kWebpQuality, kAvifQuality}) {
+    for (const int id : {IDC_OPTIONS_JPEG_QUALITY, IDC_OPTIONS_WEBP_QUALITY, IDC_OPTIONS_AVIF_QUALITY}) {
         EXPECT_EQ(Item<QLineEdit>(id)->text(), "") << id;
         EXPECT_FALSE(Item(id)->isEnabled()) << id;
     }
-    EXPECT_FALSE(Item(kAvifSpin)->isEnabled());
-    EXPECT_TRUE(Item<QRadioButton>(kKeepAll)->isChecked());
+    EXPECT_FALSE(Item(IDC_OPTIONS_AVIF_SPIN)->isEnabled());
+    EXPECT_TRUE(Item<QRadioButton>(IDC_OPTIONS_KEEP_ALL)->isChecked());
 }
 
 // What OK writes after the user has done something, or nothing, to the options shown. The format
@@ -104,18 +88,18 @@ TEST_F(DlgOutputOptionsTest, ShowsTheOptionsWithTheLibrarysChoiceAsAnEmptyLocked
 TEST_F(DlgOutputOptionsTest, OkWritesTheControlsAndKeepsTheFormat)
 {
     const auto changeEverything = [this] {
-        Click(kJpegDefault);  // off: the empty field offers a number to start from
-        Type(kJpegQuality, "70");
-        Click(kWebpDefault);
-        Click(kAvifDefault);
-        Type(kAvifQuality, "100");
-        Item<UpDownControl>(kAvifSpin)->UpButton()->click();  // stays in range
-        Click(kProgressive);
-        Click(kRemoveAll);
-        Click(kToSrgb);
+        Click(IDC_OPTIONS_JPEG_DEFAULT);  // off: the empty field offers a number to start from
+        Type(IDC_OPTIONS_JPEG_QUALITY, "70");
+        Click(IDC_OPTIONS_WEBP_DEFAULT);
+        Click(IDC_OPTIONS_AVIF_DEFAULT);
+        Type(IDC_OPTIONS_AVIF_QUALITY, "100");
+        Item<UpDownControl>(IDC_OPTIONS_AVIF_SPIN)->UpButton()->click();  // stays in range
+        Click(IDC_OPTIONS_PROGRESSIVE);
+        Click(IDC_OPTIONS_REMOVE_ALL);
+        Click(IDC_OPTIONS_TO_SRGB);
     };
     const auto backToTheLibrary = [this] {
-        for (const int id : {kJpegDefault, kWebpDefault, kAvifDefault, kProgressive, kToSrgb, kKeepAll})
+        for (const int id : {IDC_OPTIONS_JPEG_DEFAULT, IDC_OPTIONS_WEBP_DEFAULT, IDC_OPTIONS_AVIF_DEFAULT, IDC_OPTIONS_PROGRESSIVE, IDC_OPTIONS_TO_SRGB, IDC_OPTIONS_KEEP_ALL})
             Click(id);
     };
     OutputOptions changed = WithFormat("avif");
@@ -138,9 +122,9 @@ TEST_F(DlgOutputOptionsTest, OkWritesTheControlsAndKeepsTheFormat)
         // A field the library's choice has locked is not read, whatever it holds.
         {"locked field ignored", OutputOptions(),
          [this] {
-             Click(kWebpDefault);
-             Type(kWebpQuality, "abc");
-             Click(kWebpDefault);
+             Click(IDC_OPTIONS_WEBP_DEFAULT);
+             Type(IDC_OPTIONS_WEBP_QUALITY, "abc");
+             Click(IDC_OPTIONS_WEBP_DEFAULT);
          },
          OutputOptions()},
     };
@@ -158,16 +142,16 @@ TEST_F(DlgOutputOptionsTest, OkWritesTheControlsAndKeepsTheFormat)
 TEST_F(DlgOutputOptionsTest, CancelEscapeAndTheCloseBoxLeaveTheOptions)
 {
     const std::function<void()> endings[] = {
-        [this] { Click(kCancel); },
-        [this] { QTest::keyClick(Item(kWebpQuality), Qt::Key_Escape); },
+        [this] { Click(IDC_OPTIONS_CANCEL); },
+        [this] { QTest::keyClick(Item(IDC_OPTIONS_WEBP_QUALITY), Qt::Key_Escape); },
         [this] { m_dlg->close(); },
     };
     for (std::size_t i = 0; i < std::size(endings); ++i) {
         Open(AllSet());
-        Click(kJpegDefault);
-        Type(kWebpQuality, "12");
-        Click(kKeepAll);
-        Click(kToSrgb);
+        Click(IDC_OPTIONS_JPEG_DEFAULT);
+        Type(IDC_OPTIONS_WEBP_QUALITY, "12");
+        Click(IDC_OPTIONS_KEEP_ALL);
+        Click(IDC_OPTIONS_TO_SRGB);
         endings[i]();
         EXPECT_EQ(m_dlg->result(), QDialog::Rejected) << i;
         EXPECT_FALSE(m_dlg->isVisible()) << i;
@@ -182,18 +166,18 @@ TEST_F(DlgOutputOptionsTest, AQualityOutOfRangeIsRefusedUntilMended)
     for (const char* bad : {"0", "101", "9O", ""}) {
         Open(OutputOptions());
         m_messages.shown.clear();
-        Click(kJpegDefault);  // a good field read before the bad one is not written either
-        Click(kAvifDefault);
-        Type(kAvifQuality, QString::fromUtf8(bad));
+        Click(IDC_OPTIONS_JPEG_DEFAULT);  // a good field read before the bad one is not written either
+        Click(IDC_OPTIONS_AVIF_DEFAULT);
+        Type(IDC_OPTIONS_AVIF_QUALITY, QString::fromUtf8(bad));
         Click(kOkButtonId);
         ASSERT_EQ(m_messages.shown.size(), 1u) << bad;
         EXPECT_EQ(m_messages.shown[0].text, LoadString(IDS_QUALITY_RANGE));
         EXPECT_TRUE(m_dlg->isVisible()) << bad;
-        EXPECT_EQ(m_dlg->focusWidget(), Item(kAvifQuality)) << bad;
-        EXPECT_EQ(Item<QLineEdit>(kAvifQuality)->selectedText(), QString::fromUtf8(bad));
+        EXPECT_EQ(m_dlg->focusWidget(), Item(IDC_OPTIONS_AVIF_QUALITY)) << bad;
+        EXPECT_EQ(Item<QLineEdit>(IDC_OPTIONS_AVIF_QUALITY)->selectedText(), QString::fromUtf8(bad));
         EXPECT_EQ(m_options, OutputOptions()) << bad;
 
-        Type(kAvifQuality, "64");
+        Type(IDC_OPTIONS_AVIF_QUALITY, "64");
         Click(kOkButtonId);
         EXPECT_FALSE(m_dlg->isVisible()) << bad;
         EXPECT_EQ(m_options.avifQuality, 64) << bad;

@@ -85,7 +85,7 @@ TEST(MainLayoutTest, EveryControlSitsOnItsPanel)
     EXPECT_EQ(dialog.size(), kBackgroundArtSize);
     auto* spinner = new UpDownControl(&dialog);
     PlaceControl(&dialog, kDlgMain102, 1069, spinner);
-    spinner->SetBuddy(DlgItem<QLineEdit>(&dialog, 1068));
+    spinner->SetBuddy(DlgItem<QLineEdit>(&dialog, IDC_SEQUENCE));
 
     const auto panels = BackgroundPanels();
     for (const PanelOf& p : kPlacement) {
@@ -139,8 +139,8 @@ int BoxStart(QCheckBox* check)
 TEST(MainLayoutTest, KeepDateTimeTextEndsBeforeTheNextBox)
 {
     PanelDialog dialog(kDlgMain102);
-    auto* keep = DlgItem<QCheckBox>(&dialog, 1015);
-    auto* ask = DlgItem<QCheckBox>(&dialog, 1016);
+    auto* keep = DlgItem<QCheckBox>(&dialog, IDC_KEEP_DATE_TIME);
+    auto* ask = DlgItem<QCheckBox>(&dialog, IDC_ASK_OVERWRITE);
     TemplateGapStyle style;
     keep->setStyle(&style);
     ask->setStyle(&style);

@@ -15,6 +15,7 @@
 #include "core/record/project_config.h"
 #include "gui/platform/dialog_builder.h"
 #include "gui/main/dlg_resize_percent.h"
+#include "gui/main/resize_page_ids.h"
 #include "gui/main/dlg_resize_pixels.h"
 #include "gui/main/dlg_resize_side.h"
 #include "core/options/exchange_direction.h"
@@ -60,11 +61,11 @@ TEST_F(ResizePagesTest, PagesStartHiddenAsGrayChildrenWithTheirFirstTexts)
         EXPECT_EQ(page->palette().color(QPalette::Window), QColor::fromRgb(kPanelGray));
     }
     // The edits are painted on the panel gray as well.
-    EXPECT_EQ(Edit(m_percent, 1033)->palette().color(QPalette::Base), QColor::fromRgb(kPanelGray));
-    EXPECT_EQ(Edit(m_pixels, 1027)->text(), "640");
-    EXPECT_EQ(Edit(m_pixels, 1028)->text(), "480");
-    EXPECT_EQ(Edit(m_side, 1073)->text(), "0");
-    auto* sides = DlgItem<QComboBox>(m_side, 1074);
+    EXPECT_EQ(Edit(m_percent, IDC_PERCENT_SCALE)->palette().color(QPalette::Base), QColor::fromRgb(kPanelGray));
+    EXPECT_EQ(Edit(m_pixels, IDC_PIXELS_WIDTH)->text(), "640");
+    EXPECT_EQ(Edit(m_pixels, IDC_PIXELS_HEIGHT)->text(), "480");
+    EXPECT_EQ(Edit(m_side, IDC_SIDE_PIXELS)->text(), "0");
+    auto* sides = DlgItem<QComboBox>(m_side, IDC_SIDE_CHOICE);
     ASSERT_EQ(sides->count(), 4);
     EXPECT_EQ(sides->itemText(0), "Width");
     EXPECT_EQ(sides->itemText(3), "Short Side");
@@ -76,13 +77,13 @@ TEST_F(ResizePagesTest, DefaultRecordRoundTripsThroughThePages)
 {
     ProjectConfig config = DefaultProjectConfig();
     ExchangeAll(config, kRecordToControls);
-    EXPECT_EQ(Edit(m_pixels, 1027)->text(), "640");
-    EXPECT_EQ(Edit(m_pixels, 1028)->text(), "480");
-    EXPECT_EQ(Edit(m_percent, 1033)->text(), "0.50");
-    EXPECT_EQ(Edit(m_side, 1073)->text(), "640");
-    EXPECT_FALSE(DlgItem<QCheckBox>(m_pixels, 1032)->isChecked());
-    EXPECT_TRUE(DlgItem<QCheckBox>(m_pixels, 1033)->isChecked());
-    EXPECT_TRUE(DlgItem<QCheckBox>(m_pixels, 1034)->isChecked());
+    EXPECT_EQ(Edit(m_pixels, IDC_PIXELS_WIDTH)->text(), "640");
+    EXPECT_EQ(Edit(m_pixels, IDC_PIXELS_HEIGHT)->text(), "480");
+    EXPECT_EQ(Edit(m_percent, IDC_PERCENT_SCALE)->text(), "0.50");
+    EXPECT_EQ(Edit(m_side, IDC_SIDE_PIXELS)->text(), "640");
+    EXPECT_FALSE(DlgItem<QCheckBox>(m_pixels, IDC_PIXELS_LONG_SIDES)->isChecked());
+    EXPECT_TRUE(DlgItem<QCheckBox>(m_pixels, IDC_PIXELS_KEEP_ASPECT)->isChecked());
+    EXPECT_TRUE(DlgItem<QCheckBox>(m_pixels, IDC_PIXELS_NO_ENLARGE)->isChecked());
 
     // Every field the pages own starts different, so each must be written back.
     ProjectConfig back = DefaultProjectConfig();
@@ -108,14 +109,14 @@ TEST_F(ResizePagesTest, TypedTextsAreStoredByTheNumberRules)
         Field field;
         double stored;
     } cases[] = {
-        {m_pixels, 1027, "12abc", [](const ProjectConfig& c) { return c.newWidth; }, 12},
-        {m_pixels, 1027, "abc", [](const ProjectConfig& c) { return c.newWidth; }, 0},
-        {m_pixels, 1028, " -3", [](const ProjectConfig& c) { return c.newHeight; }, -3},
-        {m_pixels, 1028, "1,000", [](const ProjectConfig& c) { return c.newHeight; }, 1},
-        {m_percent, 1033, "1,5", [](const ProjectConfig& c) { return c.scale; }, 1},
-        {m_percent, 1033, "0.004", [](const ProjectConfig& c) { return c.scale; }, 0.004f},
-        {m_percent, 1033, "", [](const ProjectConfig& c) { return c.scale; }, 0},
-        {m_side, 1073, "0042px", [](const ProjectConfig& c) { return c.sidePixels; }, 42},
+        {m_pixels, IDC_PIXELS_WIDTH, "12abc", [](const ProjectConfig& c) { return c.newWidth; }, 12},
+        {m_pixels, IDC_PIXELS_WIDTH, "abc", [](const ProjectConfig& c) { return c.newWidth; }, 0},
+        {m_pixels, IDC_PIXELS_HEIGHT, " -3", [](const ProjectConfig& c) { return c.newHeight; }, -3},
+        {m_pixels, IDC_PIXELS_HEIGHT, "1,000", [](const ProjectConfig& c) { return c.newHeight; }, 1},
+        {m_percent, IDC_PERCENT_SCALE, "1,5", [](const ProjectConfig& c) { return c.scale; }, 1},
+        {m_percent, IDC_PERCENT_SCALE, "0.004", [](const ProjectConfig& c) { return c.scale; }, 0.004f},
+        {m_percent, IDC_PERCENT_SCALE, "", [](const ProjectConfig& c) { return c.scale; }, 0},
+        {m_side, IDC_SIDE_PIXELS, "0042px", [](const ProjectConfig& c) { return c.sidePixels; }, 42},
     };
     for (const auto& c : cases) {
         ProjectConfig config = DefaultProjectConfig();
@@ -130,12 +131,12 @@ TEST_F(ResizePagesTest, SmallScaleIsStoredButShownWithTwoDecimals)
     ProjectConfig config = DefaultProjectConfig();
     config.scale = 0.004f;
     ExchangeAll(config, kRecordToControls);
-    EXPECT_EQ(Edit(m_percent, 1033)->text(), "0.00");
+    EXPECT_EQ(Edit(m_percent, IDC_PERCENT_SCALE)->text(), "0.00");
 }
 
 TEST_F(ResizePagesTest, SideOutsideTheListLeavesNoSelection)
 {
-    auto* sides = DlgItem<QComboBox>(m_side, 1074);
+    auto* sides = DlgItem<QComboBox>(m_side, IDC_SIDE_CHOICE);
     for (const std::int32_t side : {-1, 4, 1000}) {
         ProjectConfig config = DefaultProjectConfig();
         config.side = side;
@@ -159,9 +160,9 @@ TEST_F(ResizePagesTest, IntegerSpinnersHaveTheirRangesAndWrapOnlyForHeight)
         int buddy;
         bool wrap;
     } spinners[] = {
-        {m_pixels, 1035, 1027, false},
-        {m_pixels, 1030, 1028, true},
-        {m_side, 1072, 1073, false},
+        {m_pixels, IDC_PIXELS_WIDTH_SPIN, IDC_PIXELS_WIDTH, false},
+        {m_pixels, IDC_PIXELS_HEIGHT_SPIN, IDC_PIXELS_HEIGHT, true},
+        {m_side, IDC_SIDE_PIXELS_SPIN, IDC_SIDE_PIXELS, false},
     };
     m_parent.show();
     for (const auto& s : spinners) {
@@ -195,9 +196,9 @@ TEST_F(ResizePagesTest, IntegerSpinnersHaveTheirRangesAndWrapOnlyForHeight)
 
 TEST_F(ResizePagesTest, PercentArrowsStepTheScaleText)
 {
-    auto* spin = DlgItem<UpDownControl>(m_percent, 1031);
+    auto* spin = DlgItem<UpDownControl>(m_percent, IDC_PERCENT_SPIN);
     ASSERT_TRUE(spin);
-    QLineEdit* edit = Edit(m_percent, 1033);
+    QLineEdit* edit = Edit(m_percent, IDC_PERCENT_SCALE);
     EXPECT_EQ(spin->Buddy(), edit);
     m_parent.show();
     m_percent->show();
@@ -229,7 +230,7 @@ TEST_F(ResizePagesTest, EnterAndEscapeInAPageDoNothing)
     const struct {
         QWidget* page;
         int focusId;
-    } targets[] = {{m_pixels, 1027}, {m_pixels, 1033}, {m_percent, 1033}, {m_side, 1073}, {m_side, 1074}};
+    } targets[] = {{m_pixels, IDC_PIXELS_WIDTH}, {m_pixels, IDC_PIXELS_KEEP_ASPECT}, {m_percent, IDC_PERCENT_SCALE}, {m_side, IDC_SIDE_PIXELS}, {m_side, IDC_SIDE_CHOICE}};
     for (const auto& t : targets) {
         t.page->show();
         QWidget* control = DlgItem(t.page, t.focusId);

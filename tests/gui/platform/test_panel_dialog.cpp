@@ -11,10 +11,12 @@
 
 namespace {
 
+enum : int { kEdit = 1001, kLabel = 1002, kButton = 1003 };
+
 const DialogItem kItems[] = {
-    {1001, ControlKind::Edit, "", 7, 7, 100, 12, kTabStop},
-    {1002, ControlKind::Static, "Right text", 7, 25, 100, 8, kAlignRight},
-    {1003, ControlKind::PushButton, "OK", 120, 40, 50, 14, kTabStop | kDefault},
+    {kEdit, ControlKind::Edit, "", 7, 7, 100, 12, kTabStop},
+    {kLabel, ControlKind::Static, "Right text", 7, 25, 100, 8, kAlignRight},
+    {kButton, ControlKind::PushButton, "OK", 120, 40, 50, 14, kTabStop | kDefault},
 };
 const DialogTemplate kTemplate{9999, "Sample", 200, 60, kItems};
 
@@ -23,11 +25,11 @@ TEST(DialogBuilderTest, ControlsSitAtTheirDialogUnitPlaces)
     PanelDialog dialog(kTemplate);
     EXPECT_EQ(dialog.windowTitle(), "Sample");
     EXPECT_EQ(dialog.size(), QSize(300, 98));  // 200 x 60 units at 1.5 x 1.625 px
-    auto* label = DlgItem<QLabel>(&dialog, 1002);
+    auto* label = DlgItem<QLabel>(&dialog, kLabel);
     ASSERT_TRUE(label);
     EXPECT_EQ(label->geometry(), QRect(11, 41, 150, 13));
     EXPECT_TRUE(label->alignment() & Qt::AlignRight);
-    auto* button = DlgItem<QPushButton>(&dialog, 1003);
+    auto* button = DlgItem<QPushButton>(&dialog, kButton);
     ASSERT_TRUE(button);
     EXPECT_EQ(button->geometry(), QRect(180, 65, 75, 23));
     EXPECT_EQ(dialog.palette().color(QPalette::Window), QColor::fromRgb(kPanelGray));
@@ -37,9 +39,9 @@ TEST(PanelDialogTest, EnterAndEscapeDoNothingWhenSwallowed)
 {
     PanelDialog dialog(kTemplate);
     bool clicked = false;
-    QObject::connect(DlgItem<QPushButton>(&dialog, 1003), &QPushButton::clicked, [&] { clicked = true; });
+    QObject::connect(DlgItem<QPushButton>(&dialog, kButton), &QPushButton::clicked, [&] { clicked = true; });
     dialog.show();
-    auto* edit = DlgItem<QLineEdit>(&dialog, 1001);
+    auto* edit = DlgItem<QLineEdit>(&dialog, kEdit);
     edit->setFocus();
     for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
         QTest::keyClick(edit, key);

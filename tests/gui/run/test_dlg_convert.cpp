@@ -24,6 +24,8 @@
 #include "gui/platform/message_box.h"
 #include "gui/run/dlg_overwrite.h"
 #include "gui/run/dlg_run_failures.h"
+#include "gui/run/run_dialog_ids.h"
+#include "core/run/overwrite_answer.h"
 #include "support/temp_dir.h"
 #include "support/test_images.h"
 
@@ -98,14 +100,14 @@ TEST_F(DlgConvertTest, OneFileShowsOneOfOneAndStaysOpenWithDone)
     dialog.show();
     WaitUntilDone(dialog);
 
-    EXPECT_EQ(Text(dialog, 1040), "1/1");
-    EXPECT_EQ(Text(dialog, 1039).toStdString(), dir.Path("out/src0.png"));
-    EXPECT_EQ(Text(dialog, 1038), "");
-    EXPECT_EQ(Text(dialog, 1042), "Succeeds:1, Fails:0");
-    auto* progress = DlgItem<QProgressBar>(&dialog, 1036);
+    EXPECT_EQ(Text(dialog, IDC_CONVERT_POSITION), "1/1");
+    EXPECT_EQ(Text(dialog, IDC_CONVERT_PATH).toStdString(), dir.Path("out/src0.png"));
+    EXPECT_EQ(Text(dialog, IDC_CONVERT_TOP_LINE), "");
+    EXPECT_EQ(Text(dialog, IDC_CONVERT_TOTALS), "Succeeds:1, Fails:0");
+    auto* progress = DlgItem<QProgressBar>(&dialog, IDC_CONVERT_PROGRESS);
     EXPECT_EQ(progress->maximum(), 1);
     EXPECT_EQ(progress->value(), 1);
-    auto* button = DlgItem<QPushButton>(&dialog, 1037);
+    auto* button = DlgItem<QPushButton>(&dialog, IDC_CONVERT_CANCEL);
     EXPECT_EQ(button->text(), "Done");
     EXPECT_TRUE(button->isEnabled());
     EXPECT_TRUE(dialog.isVisible());
@@ -129,7 +131,7 @@ TEST_F(DlgConvertTest, EscOnTheQuestionCancelsAndTheRunClosesItself)
     {
         CDlgConvert earlier(PrepareJob(record, files));
         WhenQuestionAppears([](CDlgOverwrite& question) {
-            QTest::mouseClick(DlgItem<QPushButton>(&question, 1045), Qt::LeftButton);  // NoToAll
+            QTest::mouseClick(DlgItem<QPushButton>(&question, OverwriteButtonId(OverwriteAnswer::NoToAll)), Qt::LeftButton);
         });
         earlier.show();
         WaitUntilDone(earlier);
@@ -139,8 +141,8 @@ TEST_F(DlgConvertTest, EscOnTheQuestionCancelsAndTheRunClosesItself)
     QString askedPath;
     QString position;
     WhenQuestionAppears([&](CDlgOverwrite& question) {
-        askedPath = Text(question, 1047);
-        position = Text(dialog, 1040);
+        askedPath = Text(question, IDC_OVERWRITE_PATH);
+        position = Text(dialog, IDC_CONVERT_POSITION);
         QTest::keyClick(&question, Qt::Key_Escape);
     });
     dialog.exec();
@@ -186,14 +188,14 @@ TEST_F(DlgConvertTest, CancelAndCloseStopBetweenFiles)
         bool buttonEnabled = true;
         bool stayedOpen = false;
         WhenQuestionAppears([&](CDlgOverwrite& question) {
-            auto* cancel = DlgItem<QPushButton>(&dialog, 1037);
+            auto* cancel = DlgItem<QPushButton>(&dialog, IDC_CONVERT_CANCEL);
             if (useCancel)
                 QTest::mouseClick(cancel, Qt::LeftButton);
             else
                 dialog.close();
             buttonEnabled = cancel->isEnabled();
             stayedOpen = dialog.isVisible();
-            QTest::mouseClick(DlgItem<QPushButton>(&question, 1042), Qt::LeftButton);  // Yes
+            QTest::mouseClick(DlgItem<QPushButton>(&question, OverwriteButtonId(OverwriteAnswer::Yes)), Qt::LeftButton);
         });
         dialog.exec();
 
@@ -218,7 +220,7 @@ TEST_F(DlgConvertTest, OpenDirectoryOpensTheOutputFolderEvenWhenOutputsGoElsewhe
     CDlgConvert dialog(PrepareJob(record, files));
     dialog.show();
     WaitUntilDone(dialog);
-    QTest::mouseClick(DlgItem<QPushButton>(&dialog, 1041), Qt::LeftButton);
+    QTest::mouseClick(DlgItem<QPushButton>(&dialog, IDC_CONVERT_OPEN_DIRECTORY), Qt::LeftButton);
     QDesktopServices::unsetUrlHandler("file");
     ASSERT_EQ(catcher.opened.size(), 1);
     EXPECT_EQ(catcher.opened[0].toLocalFile().toStdString(), dir.Path("out"));
@@ -240,14 +242,14 @@ TEST_F(DlgConvertTest, FailedFilesAreListedWithTheirReasons)
     const QPointer<CDlgRunFailures> failures = dialog.findChild<CDlgRunFailures*>();
     ASSERT_TRUE(failures);
     EXPECT_TRUE(failures->isVisible());
-    const QString list = DlgItem<QTextEdit>(failures, 1051)->toPlainText();
+    const QString list = DlgItem<QTextEdit>(failures, IDC_FAILURES_LIST)->toPlainText();
     const QString prefix = QString::fromStdString(dir.Path("notes.png") + ": ");
     EXPECT_TRUE(list.startsWith(prefix)) << list.toStdString();
     EXPECT_GT(list.size(), prefix.size()) << "the reason follows the name";
     EXPECT_FALSE(list.contains(u'\n')) << "only the failed file is listed";
 
     QGuiApplication::clipboard()->clear();
-    QTest::mouseClick(DlgItem<QPushButton>(failures, 1052), Qt::LeftButton);
+    QTest::mouseClick(DlgItem<QPushButton>(failures, IDC_FAILURES_COPY), Qt::LeftButton);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), list + u'\n');
     QTest::mouseClick(DlgItem<QPushButton>(failures, 1), Qt::LeftButton);
     EXPECT_TRUE(!failures || !failures->isVisible());
@@ -268,7 +270,7 @@ TEST_F(DlgConvertTest, StoppedRunWithFailuresListsThemBeforeClosing)
     const QPointer<CDlgRunFailures> failures = dialog.findChild<CDlgRunFailures*>();
     ASSERT_TRUE(failures);
     EXPECT_TRUE(dialog.isVisible());
-    const QString list = DlgItem<QTextEdit>(failures, 1051)->toPlainText();
+    const QString list = DlgItem<QTextEdit>(failures, IDC_FAILURES_LIST)->toPlainText();
     EXPECT_TRUE(list.startsWith(QString::fromStdString(dir.Path("notes.png") + ": "))) << list.toStdString();
     EXPECT_FALSE(list.contains(QStringLiteral("src0.png"))) << "a file kept by the answer is no failure";
     QTest::keyClick(failures, Qt::Key_Escape);
@@ -288,7 +290,7 @@ TEST_F(DlgConvertTest, OpenDirectorySaysWhenNothingCanOpenTheFolder)
     CDlgConvert dialog(PrepareJob(record, files));
     dialog.show();
     WaitUntilDone(dialog);
-    QTest::mouseClick(DlgItem<QPushButton>(&dialog, 1041), Qt::LeftButton);
+    QTest::mouseClick(DlgItem<QPushButton>(&dialog, IDC_CONVERT_OPEN_DIRECTORY), Qt::LeftButton);
     SetShellOpenHook({});
     SetMessageBoxHook({});
     ASSERT_EQ(shown.size(), 1);
@@ -305,7 +307,7 @@ TEST(DlgOverwrite, EachButtonAcceptsWithItsAnswer)
         QTest::mouseClick(DlgItem<QPushButton>(&question, choice.buttonId), Qt::LeftButton);
         EXPECT_EQ(question.result(), QDialog::Accepted) << choice.text;
         EXPECT_EQ(question.Answer(), choice.answer) << choice.text;
-        EXPECT_EQ(Text(question, 1047), "/tmp/x.png");
+        EXPECT_EQ(Text(question, IDC_OVERWRITE_PATH), "/tmp/x.png");
     }
 }
 

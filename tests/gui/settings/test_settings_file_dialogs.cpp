@@ -14,6 +14,8 @@
 
 #include "gui/platform/message_box.h"
 #include "core/resources/string_table.h"
+#include "core/settings/options_block.h"
+#include "support/planted_link.h"
 #include "support/sample_store_test.h"
 #include "support/store_test_support.h"
 #include "support/temp_dir.h"
@@ -128,17 +130,48 @@ TEST_F(SettingsFileDialogsTest, LoadSettingReadsTheChosenFile)
 
 TEST_F(SettingsFileDialogsTest, LoadFailureShowsMessage118AndKeepsTheRecord)
 {
+    // A file that is no settings file, and one whose options block was damaged after it was saved.
+    OutputOptions strip;
+    strip.metadata = MetadataPolicy::Remove;
+    std::string damaged = StringBytesOf(SampleRecord("from file", 77)) + EncodeOptionsBlock(strip);
+    damaged.pop_back();
+    const struct {
+        std::string content;
+        QString why;
+    } cases[] = {{"not a settings file", QStringLiteral("not a settings file")},
+                 {damaged, QStringLiteral("its output options block is damaged")}};
     const ProjectConfig before = Current();
-    const std::string path = m_dir.Path("foreign.opf");
-    ASSERT_TRUE(WriteFileBytes(path, "not a settings file"));
-    EXPECT_FALSE(LoadSettingFromPath(nullptr, m_store, path));
-    EXPECT_EQ(BytesOf(Current()), BytesOf(before));
+    for (const auto& [content, why] : cases) {
+        SCOPED_TRACE(why.toStdString());
+        m_messages.clear();
+        const std::string path = m_dir.Path("in.opf");
+        ASSERT_TRUE(WriteFileBytes(path, content));
+        EXPECT_FALSE(LoadSettingFromPath(nullptr, m_store, path));
+        EXPECT_EQ(BytesOf(Current()), BytesOf(before));
+        EXPECT_EQ(*m_store.GetCurrentOptions(), OutputOptions{});
+        ASSERT_EQ(m_messages.size(), 1u);
+        const QStringList lines = m_messages[0].text.split(u'\n');
+        ASSERT_EQ(lines.size(), 2) << m_messages[0].text.toStdString();
+        EXPECT_EQ(lines[0], QStringLiteral("Can NOT load the file \"%1\".").arg(QString::fromStdString(path)));
+        EXPECT_EQ(lines[1], why);
+        EXPECT_EQ(m_messages[0].icon, MbIcon::Error);
+    }
+}
+
+TEST_F(SettingsFileDialogsTest, SaveSettingNamesALinkPlantedInASharedFolder)
+{
+    const std::string victim = m_dir.Path("precious.txt");
+    ASSERT_TRUE(WriteFileBytes(victim, "the victim's own words"));
+    ASSERT_TRUE(MakeSharedFolder(m_dir.Path("shared"), geteuid()));
+    const std::string link = m_dir.Path("shared/web.opf");
+    if (!MakeLinkOf(kOtherUser, victim, link))
+        GTEST_SKIP() << kNeedsRoot;
+    EXPECT_FALSE(SaveSettingToPath(nullptr, m_store, link));
     ASSERT_EQ(m_messages.size(), 1u);
-    const QStringList lines = m_messages[0].text.split(u'\n');
-    ASSERT_EQ(lines.size(), 2) << m_messages[0].text.toStdString();
-    EXPECT_EQ(lines[0], QStringLiteral("Can NOT load the file \"%1\".").arg(QString::fromStdString(path)));
-    EXPECT_EQ(lines[1], QStringLiteral("not a settings file"));
-    EXPECT_EQ(m_messages[0].icon, MbIcon::Error);
+    EXPECT_EQ(m_messages[0].text, QStringLiteral("Can NOT save the file \"%1\".\n%1 is a link another user made in a "
+                                                 "shared folder; it is not followed")
+                                      .arg(QString::fromStdString(link)));
+    EXPECT_EQ(ReadFileBytes(victim), "the victim's own words");
 }
 
 TEST_F(SettingsFileDialogsTest, CancelledDialogsDoNothing)

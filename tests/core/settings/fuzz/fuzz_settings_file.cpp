@@ -53,7 +53,8 @@ void ReadEveryField(const ProjectConfig& config, const OutputOptions& options)
 // back, they are the same.
 void CheckOptions(const OutputOptions& options, const ProjectConfig& config)
 {
-    if (DecodeOptionsBlock(EncodeOptionsBlock(options)).value_or(OutputOptions{}) != options)
+    const DecodedOptions decoded = DecodeOptionsBlock(EncodeOptionsBlock(options));
+    if (decoded.refusal || decoded.options != options)
         std::abort();
     volatile std::size_t sink = OutputExtension(config, options).size();
     sink = sink + std::size_t(QualityFor(options, OutputExtension(config, options)));

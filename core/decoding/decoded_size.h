@@ -1,0 +1,12 @@
+#pragma once
+
+#include "core/decoding/image_decoder.h"
+#include "core/failures/failure.h"
+#include "core/geometry/resize_geometry.h"
+
+// Every resize is planned from the size a source's header gives, and written as an exact size.
+// A picture that decodes to another size (a container whose size box was forged or damaged, as a
+// HEIC saying 4000 x 3000 around a 16 x 16 picture) would come out stretched to the planned size;
+// wherever a picture is decoded before the resize, its size is held to the header's first. Why a
+// `decoded` picture (as stored, before any turn) is not the size `header` gives; none when it is.
+Failure DecodedSizeFailure(SizeI decoded, const ImageHeader& header);
