@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <map>
+#include <optional>
 
 #include "core/imaging/colour_profiles.h"
 #include "core/platform/path_text.h"
@@ -70,16 +71,24 @@ std::string SizeText(const char* format, std::int64_t width, std::int64_t height
     return text;
 }
 
-void AddSizeHint(std::vector<std::string>& args, const ImageHeader& header, SizeI target)
+// The hint for a JPEG decoder to scale towards while decoding, for the picture's `target` as it
+// shows; none when the decoder would not at least halve it.
+std::optional<SizeI> HintFor(const ImageHeader& header, const NewSize& target)
 {
+    if (!target.resizeNeeded || header.format != "JPEG")
+        return std::nullopt;
+    const SizeI stored = Turned(target.size, header.orientation);
     // In 64 bits: twice a target near the int limit must not wrap into a small hint.
-    const std::int64_t hintWidth = target.cx * kShrinkOnLoadFactor;
-    const std::int64_t hintHeight = target.cy * kShrinkOnLoadFactor;
-    if (header.format == "JPEG" && hintWidth * kShrinkOnLoadFactor <= header.width &&
-        hintHeight * kShrinkOnLoadFactor <= header.height) {
-        args.push_back("-define");
-        args.push_back(SizeText("jpeg:size=%lldx%lld", hintWidth, hintHeight));
-    }
+    const std::int64_t hintWidth = stored.cx * kShrinkOnLoadFactor;
+    const std::int64_t hintHeight = stored.cy * kShrinkOnLoadFactor;
+    if (hintWidth * kShrinkOnLoadFactor > header.width || hintHeight * kShrinkOnLoadFactor > header.height)
+        return std::nullopt;
+    return SizeI{static_cast<int>(hintWidth), static_cast<int>(hintHeight)};
+}
+
+bool IsPaged(const ImageHeader& header, const std::vector<NewSize>& uprightPages)
+{
+    return !uprightPages.empty() && uprightPages.size() == header.pageSizes.size();
 }
 
 // The resize works on the picture as stored, before it is turned.
@@ -89,6 +98,17 @@ void AddResize(std::vector<std::string>& args, const NewSize& target, int orient
         return;
     const SizeI stored = Turned(target.size, orientation);
     args.insert(args.end(), {"-resize", SizeText("!%lldx%lld", stored.cx, stored.cy)});
+}
+
+// The library turns a picture by the orientation it holds, which its coders take from the file
+// only for some formats; the header's, read where the library reads none, is told to it first.
+void AddTurn(std::vector<std::string>& args, int orientation)
+{
+    constexpr const char* kOrientationNames[] = {"TopRight", "BottomRight", "BottomLeft", "LeftTop",
+                                                 "RightTop", "RightBottom", "LeftBottom"};
+    if (orientation < 2 || orientation > 8)
+        return;
+    args.insert(args.end(), {"-orient", kOrientationNames[orientation - 2], "-auto-orient"});
 }
 
 void AddColourConversion(std::vector<std::string>& args, const ImageHeader& header, const WriterTraits& writer,
@@ -150,7 +170,7 @@ std::vector<NewSize> ResultSizes(const std::string& outputName, const ImageHeade
                                  const std::vector<NewSize>& uprightPages)
 {
     const WriterTraits writer = TraitsOf(outputName);
-    if (uprightPages.empty() || uprightPages.size() != header.pageSizes.size())
+    if (!IsPaged(header, uprightPages))
         return {Bounded(upright, UprightSize(header), writer)};
     std::vector<NewSize> sizes;
     for (std::size_t page = 0; page < uprightPages.size(); ++page)
@@ -163,6 +183,14 @@ bool IsAnimation(const ImageHeader& header)
     return header.frames > 1 && (header.format == "GIF" || header.format == "WEBP");
 }
 
+std::optional<SizeI> DecodeSizeHint(const std::string& outputName, const ImageHeader& header, NewSize upright,
+                                    const std::vector<NewSize>& uprightPages)
+{
+    if (IsPaged(header, uprightPages))
+        return std::nullopt;
+    return HintFor(header, ResultSizes(outputName, header, upright).front());
+}
+
 std::vector<std::string> ConvertArguments(const std::string& inputName, const std::string& outputName,
                                           const ImageHeader& header, NewSize upright,
                                           const std::vector<NewSize>& uprightPages, const OutputOptions& options)
@@ -170,7 +198,7 @@ std::vector<std::string> ConvertArguments(const std::string& inputName, const st
     const WriterTraits writer = TraitsOf(outputName);
     const std::vector<NewSize> sizes = ResultSizes(outputName, header, upright, uprightPages);
     std::vector<std::string> args{"convert"};
-    if (!uprightPages.empty() && uprightPages.size() == header.pageSizes.size()) {
+    if (IsPaged(header, uprightPages)) {
         for (std::size_t page = 0; page < sizes.size(); ++page) {
             args.insert(args.end(), {"(", inputName + "[" + std::to_string(page) + "]"});
             AddResize(args, sizes[page], header.orientation);
@@ -178,15 +206,14 @@ std::vector<std::string> ConvertArguments(const std::string& inputName, const st
         }
     } else {
         const NewSize& target = sizes.front();
-        if (target.resizeNeeded)
-            AddSizeHint(args, header, Turned(target.size, header.orientation));
+        if (const std::optional<SizeI> hint = HintFor(header, target))
+            args.insert(args.end(), {"-define", SizeText("jpeg:size=%lldx%lld", hint->cx, hint->cy)});
         args.push_back(inputName);
         if (IsAnimation(header))
             args.push_back("-coalesce");
         AddResize(args, target, header.orientation);
     }
-    if (header.orientation > 1)
-        args.push_back("-auto-orient");
+    AddTurn(args, header.orientation);
     AddColourConversion(args, header, writer, options.toSrgb || options.metadata == MetadataPolicy::RemoveAll);
     if (writer.opaque)
         args.insert(args.end(), {"-background", "white", "-alpha", "remove"});

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,10 +23,16 @@ std::vector<NewSize> PageTargets(const ImageHeader& header, const ProjectConfig&
 std::vector<NewSize> ResultSizes(const std::string& outputName, const ImageHeader& header, NewSize upright,
                                  const std::vector<NewSize>& uprightPages = {});
 
+// The size the JPEG decoder of ConvertArguments is asked to scale the source towards while it
+// decodes (the "-define jpeg:size=" hint), none when it decodes the picture whole.
+std::optional<SizeI> DecodeSizeHint(const std::string& outputName, const ImageHeader& header, NewSize upright,
+                                    const std::vector<NewSize>& uprightPages = {});
+
 // The convert command that turns the source `header` describes into the output, `upright` being
 // the new size of the picture as it shows (ComputeNewSize of UprightSize). Beyond the resize:
-// - the pixels are turned upright after the resize (exact for quarter turns and mirrors, and far
-//   cheaper on the smaller picture), and the orientation tag then says so;
+// - the pixels are turned upright by the header's orientation after the resize (exact for quarter
+//   turns and mirrors, and far cheaper on the smaller picture), and the orientation tag then says
+//   so;
 // - the frames of an animation are made whole before the resize, so that every frame is the full
 //   picture: the library stores later GIF and WebP frames as patches over the earlier ones; a GIF
 //   output stores them as patches again;

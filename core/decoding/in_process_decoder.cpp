@@ -17,6 +17,7 @@
 #include "core/imaging/imaging_bridge.h"
 #include "core/imaging/library_thread_share.h"
 #include "core/imaging/output_metadata.h"
+#include "core/imaging/picture_orientation.h"
 #include "core/imaging/raw_image.h"
 #include "core/imaging/registered_image.h"
 #include "core/imaging/size_limits.h"
@@ -60,6 +61,28 @@ std::vector<SizeI> UnequalPageSizes(const Image& images, const ImageHeader& head
         sizes.push_back({static_cast<int>(page->columns), static_cast<int>(page->rows)});
     const bool unequal = std::any_of(sizes.begin(), sizes.end(), [&](SizeI size) { return size != sizes.front(); });
     return unequal ? sizes : std::vector<SizeI>{};
+}
+
+// A source past the library's limits as the decoder would hold it, refused from its header before
+// a pixel is decoded: the library keeps to its area limit by moving the pixels to its disk cache,
+// and would spend minutes decoding a picture it then cannot convert. A JPEG that its decoder
+// scales down on the way (see DecodeSizeHint) counts at that size, as a ping with the hint tells.
+Failure SizeRefusal(const ConvertOrder& order, const NewSize& newSize)
+{
+    Failure failure = SizePolicyFailure(order.header);
+    const std::optional<SizeI> hint =
+        failure ? DecodeSizeHint(order.stagedName, order.header, newSize, PageTargets(order.header, order.record))
+                : std::nullopt;
+    if (!hint)
+        return failure;
+    const ImagePtr scaled = ProbeImageScaled(order.source.Name(), true, static_cast<std::size_t>(hint->cx),
+                                             static_cast<std::size_t>(hint->cy));
+    if (!scaled)
+        return failure;
+    ImageHeader decoded = order.header;
+    decoded.width = static_cast<int>(scaled->columns);
+    decoded.height = static_cast<int>(scaled->rows);
+    return SizePolicyFailure(decoded);
 }
 
 // Who decodes a source: the library, or a decoder of ours where the library's falls short.
@@ -176,8 +199,6 @@ ConvertOutcome RunConversion(const ConvertOrder& order, const std::string& input
         return {false, {.kind = FailureKind::DiskFull, .error = ENOSPC, .severity = report.severity}};
     if (const std::optional<std::uint64_t> limit = ReachedFileSizeLimit(order.stagedName))
         return {false, {.kind = FailureKind::FileSizeLimit, .error = EFBIG, .allowed = *limit}};
-    if (Failure policy = SizePolicyFailure(order.header))
-        return {false, std::move(policy)};
     return {false, ConversionFailure(report, {{order.stagedName, order.outputPath}, {inputName, order.source.Path()}})};
 }
 
@@ -249,7 +270,7 @@ HeaderResult InProcessDecoder::ReadHeader(const SourceFile& source)
         break;
     }
     LibraryReport report;
-    const ImagePtr image = ProbeImage(source.Name(), true, &report);
+    const ImagePtr image = ProbeHeader(source.Name(), &report);
     if (!image)
         return {std::nullopt, LibraryFailure(report, FailureKind::Unreadable, {{source.Name(), source.Path()}})};
     ImageHeader header;
@@ -257,8 +278,7 @@ HeaderResult InProcessDecoder::ReadHeader(const SourceFile& source)
     header.height = static_cast<int>(image->rows);
     header.format = image->magick;
     header.frames = GetImageListLength(image.get());
-    if (image->orientation > TopLeftOrientation && image->orientation <= LeftBottomOrientation)
-        header.orientation = static_cast<int>(image->orientation);
+    header.orientation = PictureOrientation(*image, source.Name());
     header.cmyk = image->colorspace == CMYKColorspace;
     header.colourProfile = GetImageProfile(image.get(), "icc") != nullptr;
     header.metadata = GetImageProfile(image.get(), "exif") != nullptr || GetImageProfile(image.get(), "xmp") != nullptr;
@@ -290,6 +310,8 @@ ConvertOutcome InProcessDecoder::Convert(const ConvertOrder& order, const std::a
     case Decoder::Library:
         break;
     }
+    if (Failure refusal = SizeRefusal(order, newSize))
+        return {false, std::move(refusal)};
     return RunConversion(order, order.source.Name(),
                          ConvertArguments(order.source.Name(), order.stagedName, order.header, newSize,
                                           PageTargets(order.header, order.record), order.options),

@@ -150,9 +150,8 @@ private:
     ExceptionInfo* m_exception;
 };
 
-}  // namespace
-
-ImagePtr ProbeImage(const std::string& path, bool pingOnly, LibraryReport* report)
+// ProbeImage, with the JPEG decoder asked to scale towards `sizeHint` ("WxH") where given.
+ImagePtr Probe(const std::string& path, bool pingOnly, const char* sizeHint, LibraryReport* report)
 {
     if (report)
         *report = {};
@@ -160,7 +159,7 @@ ImagePtr ProbeImage(const std::string& path, bool pingOnly, LibraryReport* repor
     if (literal.Name().empty())
         return nullptr;
     CallContext call;
-    if (!call.Valid())
+    if (!call.Valid() || (sizeHint && SetImageOption(call.Info(), "jpeg:size", sizeHint) != MagickTrue))
         return nullptr;
     CopyMagickString(call.Info()->filename, literal.Name().c_str(), MaxTextExtent);
     ImagePtr image(pingOnly ? PingImage(call.Info(), call.Exception()) : ReadImage(call.Info(), call.Exception()));
@@ -171,6 +170,26 @@ ImagePtr ProbeImage(const std::string& path, bool pingOnly, LibraryReport* repor
         report->text = WithUserNames(std::move(report->text), {{literal.Name(), path}});
     }
     return image;
+}
+
+}  // namespace
+
+ImagePtr ProbeImage(const std::string& path, bool pingOnly, LibraryReport* report)
+{
+    return Probe(path, pingOnly, nullptr, report);
+}
+
+ImagePtr ProbeImageScaled(const std::string& path, bool pingOnly, std::size_t width, std::size_t height)
+{
+    const std::string hint = std::to_string(width) + "x" + std::to_string(height);
+    return Probe(path, pingOnly, hint.c_str(), nullptr);
+}
+
+ImagePtr ProbeHeader(const std::string& path, LibraryReport* report)
+{
+    if (ImagePtr pinged = ProbeImage(path, true, report))
+        return pinged;
+    return ProbeImage(path, false, report);
 }
 
 namespace {

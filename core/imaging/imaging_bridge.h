@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <utility>
@@ -30,6 +31,17 @@ struct LibraryReport {
 // the whole image. Null when the file cannot be read or reports a width or height of 0. The path
 // is taken literally (see LiteralImagePath); the library's text names it as given.
 ImagePtr ProbeImage(const std::string& path, bool pingOnly, LibraryReport* report = nullptr);
+
+// ProbeImage with the JPEG decoder asked to scale the picture towards `width` x `height` as it
+// decodes (by a power of two, never below them); other coders read as ProbeImage does, so their
+// header still states the full size.
+ImagePtr ProbeImageScaled(const std::string& path, bool pingOnly, std::size_t width, std::size_t height);
+
+// The header of `path` as a ping reads it; where the ping fails, a whole read decides, under the
+// limits the library has. The library's GIF ping insists on every data block of every frame,
+// where its reader stops once a frame's pixels are decoded: a banner whose last frame lacks its
+// closing blocks reads whole but does not ping. `report` tells of the read that decided.
+ImagePtr ProbeHeader(const std::string& path, LibraryReport* report = nullptr);
 
 // Runs the library's convert command over `args` (element 0 is "convert"). True exactly when the
 // library reports success and no warning of the call says that a picture's data ended early (a

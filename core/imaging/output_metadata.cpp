@@ -4,36 +4,15 @@
 #include <cstdint>
 #include <fstream>
 #include <iterator>
-#include <mutex>
 #include <optional>
 #include <string_view>
 
 #include <exiv2/exiv2.hpp>
 #include <exiv2/webpimage.hpp>
 
+#include "core/imaging/exiv2_setup.h"
+
 namespace {
-
-// Exiv2's XMP toolkit keeps global state that its users must lock; files are settled on several
-// threads at once when the decoders run in-process.
-void LockXmp(void* mutex, bool lock)
-{
-    auto* m = static_cast<std::mutex*>(mutex);
-    if (lock)
-        m->lock();
-    else
-        m->unlock();
-}
-
-void InitialiseExiv2()
-{
-    static std::once_flag once;
-    std::call_once(once, [] {
-        static std::mutex xmpMutex;
-        Exiv2::LogMsg::setLevel(Exiv2::LogMsg::mute);
-        Exiv2::XmpParser::initialize(LockXmp, &xmpMutex);
-        Exiv2::enableBMFF(true);
-    });
-}
 
 std::optional<std::string> ReadWhole(const std::string& name)
 {
@@ -104,6 +83,58 @@ bool IsThumbnailTag(const Exiv2::Exifdatum& datum)
     return datum.groupName() == "Thumbnail";
 }
 
+// The tags in which makers' notes keep a smaller copy of the source's picture, each as Exiv2 names
+// it: the picture itself, or where in the note it lies and how long it is. The rest of a note
+// stays as the camera wrote it.
+constexpr std::string_view kMakerNotePreviews[] = {
+    "Exif.Casio2.PreviewImage",
+    "Exif.Minolta.Thumbnail",
+    "Exif.Minolta.ThumbnailOffset",
+    "Exif.Minolta.ThumbnailLength",
+    "Exif.NikonPreview.JPEGInterchangeFormat",
+    "Exif.NikonPreview.JPEGInterchangeFormatLength",
+    "Exif.Olympus.ThumbnailImage",
+    "Exif.Olympus2.ThumbnailImage",
+    "Exif.OlympusCs.PreviewImageValid",
+    "Exif.OlympusCs.PreviewImageStart",
+    "Exif.OlympusCs.PreviewImageLength",
+    "Exif.Pentax.PreviewOffset",
+    "Exif.Pentax.PreviewLength",
+    "Exif.PentaxDng.PreviewOffset",
+    "Exif.PentaxDng.PreviewLength",
+    "Exif.SamsungPreview.JPEGInterchangeFormat",
+    "Exif.SamsungPreview.JPEGInterchangeFormatLength",
+    "Exif.Sony1.PreviewImage",
+    "Exif.Sony2.PreviewImage",
+    "Exif.SonyMinolta.ThumbnailOffset",
+    "Exif.SonyMinolta.ThumbnailLength",
+};
+
+bool IsMakerNotePreview(const Exiv2::Exifdatum& datum)
+{
+    const std::string key = datum.key();
+    return std::find(std::begin(kMakerNotePreviews), std::end(kMakerNotePreviews), key) != std::end(kMakerNotePreviews);
+}
+
+// The source's thumbnail and its maker note's previews; true when there was any.
+bool RemovePreviews(Exiv2::ExifData& exif)
+{
+    bool removed = false;
+    if (std::any_of(exif.begin(), exif.end(), IsThumbnailTag)) {
+        Exiv2::ExifThumb(exif).erase();
+        removed = true;
+    }
+    for (auto datum = exif.begin(); datum != exif.end();) {
+        if (IsMakerNotePreview(*datum)) {
+            datum = exif.erase(datum);
+            removed = true;
+        } else {
+            ++datum;
+        }
+    }
+    return removed;
+}
+
 template <typename Data, typename Key, typename Value>
 bool SetIfPresent(Data& data, const char* key, const Value& value)
 {
@@ -114,18 +145,14 @@ bool SetIfPresent(Data& data, const char* key, const Value& value)
     return true;
 }
 
-// Sizes and orientation where the file states them; the thumbnail goes. True when anything changed.
+// Sizes and orientation where the file states them; the thumbnail and maker-note previews go. True when anything changed.
 bool MakeTrue(Exiv2::Image& image, bool tiff)
 {
     Exiv2::ExifData& exif = image.exifData();
     Exiv2::XmpData& xmp = image.xmpData();
     const auto width = static_cast<std::uint32_t>(image.pixelWidth());
     const auto height = static_cast<std::uint32_t>(image.pixelHeight());
-    bool changed = false;
-    if (std::any_of(exif.begin(), exif.end(), IsThumbnailTag)) {
-        Exiv2::ExifThumb(exif).erase();
-        changed = true;
-    }
+    bool changed = RemovePreviews(exif);
     using ExifSet = bool (*)(Exiv2::ExifData&, const char*, const std::uint32_t&);
     const ExifSet setExif = SetIfPresent<Exiv2::ExifData, Exiv2::ExifKey, std::uint32_t>;
     changed |= setExif(exif, "Exif.Photo.PixelXDimension", width);

@@ -22,8 +22,9 @@ struct CopyrightNotice {
 CopyrightNotice ReadCopyrightNotice(const std::string& name);
 
 // Settles the metadata of the output file `name` after the library wrote it, in place:
-// - Keep: the EXIF thumbnail (of the source's picture) goes; pixel dimensions in EXIF and XMP say
-//   the output's size and orientation tags say upright, where the file carries them; the
+// - Keep: the EXIF thumbnail and the previews in maker notes (Casio, Minolta, Nikon, Olympus,
+//   Pentax, Samsung, Sony) go, copies of the source's picture; pixel dimensions in EXIF and XMP
+//   say the output's size and orientation tags say upright, where the file carries them; the
 //   library's text copies of the source's EXIF in PNG files go, as they repeat the source's values.
 // - Remove, RemoveAll: everything Exiv2 or the PNG text chunks hold goes (EXIF, XMP, IPTC,
 //   comments); the colour profile stays. Remove then writes `keep` back.

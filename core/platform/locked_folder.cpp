@@ -17,7 +17,7 @@
 namespace {
 
 // Each attempt lost means a sweep by another process came just then; a few in a row are rare.
-constexpr int kFolderAttempts = 8;
+constexpr int kFolderAttempts = 32;
 constexpr std::size_t kRandomSuffix = 6;  // what mkdtemp puts in place of "XXXXXX"
 // Deeper than anything of ours; a tree beyond it is left rather than followed without end.
 constexpr int kDeepestLevel = 32;

@@ -3,11 +3,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <utility>
 
 #include <sys/stat.h>
 
 #include "core/imaging/colour_profiles.h"
-#include "core/imaging/literal_image_path.h"
+#include "core/imaging/picture_orientation.h"
 
 namespace {
 
@@ -53,19 +54,7 @@ bool FitsPreviewBudget(const Image& images)
 // their header still states the full size and the caller refuses them before the read.
 ImagePtr ReadWithSizeHint(const std::string& path, SizeI hint, bool pingOnly)
 {
-    const LiteralImagePath literal(path);
-    const ImageInfoPtr info(AcquireImageInfo());
-    if (literal.Name().empty() || !info)
-        return nullptr;
-    const std::string size = std::to_string(hint.cx) + "x" + std::to_string(hint.cy);
-    if (SetImageOption(info.get(), "jpeg:size", size.c_str()) != MagickTrue)
-        return nullptr;
-    CopyMagickString(info->filename, literal.Name().c_str(), MaxTextExtent);
-    const ExceptionRecord exception;
-    ImagePtr image(pingOnly ? PingImage(info.get(), exception.Get()) : ReadImage(info.get(), exception.Get()));
-    if (image && (image->columns == 0 || image->rows == 0))
-        image.reset();
-    return image;
+    return ProbeImageScaled(path, pingOnly, static_cast<std::size_t>(hint.cx), static_cast<std::size_t>(hint.cy));
 }
 
 ImagePtr FirstFrame(ImagePtr image)
@@ -175,15 +164,17 @@ std::optional<PreviewFileKey> PreviewKeyOf(const std::string& path)
 
 std::variant<ImagePtr, PreviewRefusal> DecodeForPreview(const std::string& path, SizeI fit)
 {
-    const ImagePtr header = ProbeImage(path, true);
+    ImagePtr header = ProbeHeader(path);
     if (!header)
         return PreviewRefusal::Unreadable;
+    const int orientation = PictureOrientation(*header, path);
     ImagePtr image;
     if (FitsPreviewBudget(*header)) {
-        image = ProbeImage(path, false);
+        // A header that took a whole read has its pixels already.
+        image = header->ping == MagickTrue ? ProbeImage(path, false) : std::move(header);
     } else {
         // The decoder's size hint applies to the picture as stored.
-        if (header->orientation >= LeftTopOrientation && header->orientation <= LeftBottomOrientation)
+        if (orientation >= LeftTopOrientation)
             fit = {fit.cy, fit.cx};
         const ImagePtr reduced = ReadWithSizeHint(path, fit, true);
         if (!reduced || !FitsPreviewBudget(*reduced))
@@ -192,6 +183,7 @@ std::variant<ImagePtr, PreviewRefusal> DecodeForPreview(const std::string& path,
     }
     if (!image)
         return PreviewRefusal::Unreadable;
+    image->orientation = static_cast<OrientationType>(orientation);
     return FirstFrame(std::move(image));
 }
 

@@ -1,6 +1,7 @@
 #include "gui/main/dlg_main.h"
 
 #include <algorithm>
+#include <optional>
 
 #include <QAction>
 #include <QCloseEvent>
@@ -20,6 +21,7 @@
 #include "core/failures/failure_text.h"
 #include "core/options/binding_values.h"
 #include "core/options/exchange_direction.h"
+#include "core/options/scale_question.h"
 #include "core/platform/path_text.h"
 #include "core/record/output_texts.h"
 #include "core/resources/string_table.h"
@@ -27,8 +29,10 @@
 #include "core/settings/project_store.h"
 #include "gui/dialogs/dlg_about.h"
 #include "gui/filelist/dlg_load_files.h"
+#include "gui/filelist/dlg_not_added.h"
 #include "gui/main/dlg_main_ids.h"
 #include "gui/main/dlg_output_options.h"
+#include "gui/main/window_placement.h"
 #include "gui/platform/dialog_builder.h"
 #include "gui/platform/message_box.h"
 #include "gui/platform/screen_fit.h"
@@ -92,9 +96,9 @@ CDlgMain::CDlgMain(QWidget* parent)
       m_outputOptions(*this),
       m_resizeOptions(*this)
 {
-    // A fixed-size window with a taskbar button that can be minimised but not maximised.
+    // A window with a taskbar button that can be minimised, and grown where the screen has room.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+                   Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
     // Window managers here offer no way to add to the window menu, so the About item is on the
     // window's own context menu (right click between the controls).
     if (const QString aboutText = LoadString(IDS_ABOUTBOX); !aboutText.isEmpty()) {
@@ -126,9 +130,19 @@ CDlgMain::CDlgMain(QWidget* parent)
 
 void CDlgMain::FitToScreen(const QRect& available)
 {
+    // Judged at the template size: a window grown before goes back to it first.
+    m_growth.reset();
     // The art then belongs under the controls in the scroll area, and scrolls with them.
-    if (FitToArea(this, available, kExpectedFrame))
+    if (FitToArea(this, available, kExpectedFrame)) {
         FittedContent(this)->installEventFilter(this);
+        return;
+    }
+    if (FittedContent(this))
+        return;
+    m_growth.emplace(*this, *DlgItem(this, IDC_LIST_FILES), BackgroundPanels().front().body.bottom(),
+                     [this](QSize extra) { m_background = DrawBackgroundArt(extra); });
+    RestoreWindowPlacement(*this, MayPlaceWindows());
+    m_growth->Follow();
 }
 
 CDlgMain::~CDlgMain() = default;
@@ -154,6 +168,8 @@ bool CDlgMain::eventFilter(QObject* watched, QEvent* event)
 
 void CDlgMain::closeEvent(QCloseEvent* event)
 {
+    if (m_growth)
+        StoreWindowPlacement(*this, MayPlaceWindows());
     SaveSettings();
     PanelDialog::closeEvent(event);
 }
@@ -197,6 +213,8 @@ void CDlgMain::AddPaths(const std::vector<std::string>& paths)
     for (std::size_t i = first; i < entries.Count(); ++i)
         added.Add(std::move(entries[i]));
     m_fileList.AddEntries(std::move(added));
+    // Only the latest load is explained; the list of an earlier one would mix with it.
+    CDlgNotAdded::ShowLatest(m_notAdded, loading.LeftOut(), this);
 }
 
 bool CDlgMain::ExchangeSettings(int direction, ProjectConfig& record, std::vector<std::string>& fileList,
@@ -285,7 +303,7 @@ void CDlgMain::OnConvert()
         Refuse(refusals.front());
         return;
     }
-    if (!CheckSettings(*record, *options, *fileList))
+    if (!CheckSettings(*record, *options, *fileList) || !ConfirmScale(*record))
         return;
     // Stored before the run, histories included, so a crash or a killed session during it loses
     // nothing the user set.
@@ -316,6 +334,25 @@ bool CDlgMain::CheckSettings(ProjectConfig& record, OutputOptions& options, cons
     if (QWidget* target = FocusTarget(check.focus))
         FocusRefused(target);
     return false;
+}
+
+bool CDlgMain::ConfirmScale(ProjectConfig& record)
+{
+    const std::optional<ScaleQuestion> question = LargeScaleQuestion(record);
+    if (!question)
+        return true;
+    switch (ShowMessageBox(this, QString::fromStdString(question->text), MbIcon::Question, MbButtons::YesNoCancel)) {
+    case MbResult::Yes:
+        // The page shows the factor that runs, and the record keeps it.
+        record.scale = question->meantScale;
+        m_resizeOptions.Show(record);
+        return true;
+    case MbResult::No:
+        return true;
+    default:
+        FocusRefused(FocusTarget(CheckFocus::Percentage));
+        return false;
+    }
 }
 
 QWidget* CDlgMain::FocusTarget(CheckFocus focus) const

@@ -101,6 +101,7 @@ TEST(ExtensionTest, SubstringOfTheLowerCasedFilterText)
         {"/d/x.png", true},      {"/d/x.JPEG", true},  {"/d/x.TIFF", true}, {"/d/x.jp", true},
         {"/d/x.cur", true},      {"/d/x.files", true}, {"/d/pics.jpg", true}, {"/d/x.txt", false},
         {"/d/IMG_0001.HEIC", true}, {"/d/x.heif", true}, {"/d/x.avif", true}, {"/d/x.webp", true},
+        {"/d/x.pbm", true},      {"/d/x.PGM", true},
         {"/d/noext", false},     {"/d/x.", false},     {"/d/x.exe", false},
         {"/d/my.photos/scan", false}, {"/d/a.jpg/scan", false},
     };

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include <exiv2/exiv2.hpp>
 #include <magick/MagickCore.h>
 
 #include "convert_fixture.h"
@@ -109,6 +110,28 @@ constexpr Rgb kLime{0, 255, 0};
 constexpr Rgb kBlue{0, 0, 255};
 constexpr Rgb kYellow{255, 255, 0};
 constexpr Rgb kWhite{255, 255, 255};
+
+// A WebP as some phones and editors leave it: EXIF saying to turn the picture a quarter clockwise,
+// and an XMP packet saying the same that is not well-formed XML (an end tag that closes no element),
+// which the library rejects ("CorruptImageProfile").
+bool AddTurnAndDamagedXmp(const std::string& path)
+{
+    try {
+        const auto image = Exiv2::ImageFactory::open(path);
+        image->readMetadata();
+        image->exifData()["Exif.Image.Orientation"] = std::uint16_t(6);
+        image->xmpData()["Xmp.tiff.Orientation"] = "6";
+        image->writeMetadata();
+    } catch (const std::exception&) {
+        return false;
+    }
+    std::string bytes = ReadFileBytes(path);
+    const std::size_t end = bytes.find("</rdf:RDF>");
+    if (end == std::string::npos)
+        return false;
+    bytes.replace(end, 10, "</rdf:RDX>");
+    return WriteFileBytes(path, bytes);
+}
 
 // Each format under a name a phone, a camera or a web page gives it; the library writes each one
 // itself. ".heif" is not a name the library knows a coder by: it goes by the file's content.
@@ -221,6 +244,54 @@ TEST_F(HeifWebpSourcesTest, ATurnedPhonePictureIsTurnedOnceAndComesOutUpright)
         EXPECT_EQ(Height(output), 24);
         ExpectColours(output, {{13, 3, kRed}, {2, 3, kWhite}, {2, 20, kWhite}, {13, 20, kWhite}});
         EXPECT_EQ(ExifOrientation(output).value_or(1), 1);
+    }
+}
+
+// The library's WebP coder takes no orientation from EXIF: such a picture came out sideways with
+// a tag saying upright. Output and preview show it turned, and the tag says 1 only then.
+TEST_F(HeifWebpSourcesTest, ATurnedWebpWithRejectedXmpComesOutUpright)
+{
+    const std::string source = In("turned.webp");
+    ASSERT_TRUE(WriteQuarters(source, "WEBP"));
+    ASSERT_TRUE(AddTurnAndDamagedXmp(source));
+    LibraryReport report;
+    const ImagePtr read = ProbeImage(source, false, &report);
+    ASSERT_TRUE(read);  // the case shows the fault: the library sees no turn and drops the XMP
+    EXPECT_EQ(read->orientation, UndefinedOrientation);
+    EXPECT_EQ(GetImageProfile(read.get(), "xmp"), nullptr);
+
+    const std::optional<FileEntry> row = ReadFileEntry(source);
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->szInfoText, "48x32 WEBP");  // as stored, as the list shows every turned photo
+
+    // A quarter turn clockwise puts the lower left (blue) at the top left.
+    const std::vector<Probe> upright = {{8, 12, kBlue}, {24, 12, kRed}, {8, 36, kYellow}, {24, 36, kLime}};
+    record.resize = 0;
+    for (const char* format : {"jpg", "png"}) {
+        SCOPED_TRACE(format);
+        SetFieldText(record.outputFormat.extension, format);
+        target = RecordingObserver();
+        Run({source});
+        ASSERT_EQ(target.Succeeded(), 1);
+        const std::string output = Out(std::string("turned.") + format);
+        EXPECT_EQ(Width(output), 32);
+        EXPECT_EQ(Height(output), 48);
+        ExpectColours(output, upright);
+        EXPECT_EQ(ExifOrientation(output).value_or(1), 1);
+    }
+
+    const SourceFile file(source);
+    const auto preview = DecoderPool::Shared().Acquire()->Preview(file, {0, 0, 100, 100});
+    const auto* picture = std::get_if<PreviewPicture>(&preview);
+    ASSERT_TRUE(picture);
+    ASSERT_EQ(picture->bitmap.width, 32);
+    ASSERT_EQ(picture->bitmap.height, 48);
+    for (const Probe& probe : upright) {
+        const std::uint32_t pixel = picture->bitmap.pixels[static_cast<std::size_t>(probe.y * 32 + probe.x)];
+        EXPECT_TRUE(Near({static_cast<int>(pixel >> 16 & 0xFF), static_cast<int>(pixel >> 8 & 0xFF),
+                          static_cast<int>(pixel & 0xFF)},
+                         probe.colour))
+            << probe.x << "," << probe.y;
     }
 }
 

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <utility>
+#include <vector>
 
 #include <exiv2/exiv2.hpp>
 
@@ -98,6 +100,43 @@ void AddCameraMetadata(const std::string& path, const std::string& thumbnail)
     image->iptcData()["Iptc.Application2.Copyright"] = kCopyright;
     image->setComment(kComment);
     image->writeMetadata();
+}
+
+// A camera's maker note, written by Exiv2 for the make the note's tags belong to: `tags` hold
+// ordinary values, `preview` (where given) the key that receives the picture's small copy, in
+// the tag itself or in the data its offset tag points at.
+struct MakerNoteCase {
+    const char* make;
+    std::vector<std::pair<const char*, const char*>> tags;
+    const char* previewKey = nullptr;
+    const char* previewLengthKey = nullptr;
+};
+
+void AddMakerNote(const std::string& path, const MakerNoteCase& note, const std::string& preview)
+{
+    const auto image = Exiv2::ImageFactory::open(path);
+    image->readMetadata();
+    Exiv2::ExifData& exif = image->exifData();
+    exif["Exif.Image.Make"] = note.make;
+    for (const auto& [key, value] : note.tags)
+        exif[key] = value;
+    const auto* bytes = reinterpret_cast<const Exiv2::byte*>(preview.data());
+    if (note.previewKey && note.previewLengthKey) {
+        exif[note.previewKey] = uint32_t(0);
+        exif[note.previewLengthKey] = uint32_t(preview.size());
+        exif[note.previewKey].setDataArea(bytes, long(preview.size()));
+    } else if (note.previewKey) {
+        const Exiv2::DataValue picture(bytes, long(preview.size()));
+        exif[note.previewKey].setValue(&picture);
+    }
+    image->writeMetadata();
+}
+
+std::size_t PreviewCount(const std::string& path)
+{
+    const auto image = Exiv2::ImageFactory::open(path);
+    image->readMetadata();
+    return Exiv2::PreviewManager(*image).getPreviewProperties().size();
 }
 
 class OutputChoicesTest : public ConvertFixture {
@@ -222,6 +261,37 @@ TEST_F(OutputChoicesTest, KeptMetadataDescribesTheOutput)
         }
         // The library's own text copies of the source's EXIF values in PNG would still say 400.
         EXPECT_FALSE(Contains(Bytes(out), "tEXtexif:"));
+    }
+}
+
+// A maker note's preview is a copy of the source's picture, as the EXIF thumbnail is; kept
+// metadata loses both, and the rest of every maker note stays.
+TEST_F(OutputChoicesTest, KeptMetadataLosesMakerNotePreviewsOnly)
+{
+    const MakerNoteCase kNotes[] = {
+        {"CASIO COMPUTER CO.,LTD.", {{"Exif.Casio2.Quality", "2"}}, "Exif.Casio2.PreviewImage"},
+        {"NIKON CORPORATION", {{"Exif.Nikon3.Quality", "FINE"}}, "Exif.NikonPreview.JPEGInterchangeFormat",
+         "Exif.NikonPreview.JPEGInterchangeFormatLength"},
+        {"Canon", {{"Exif.Canon.OwnerName", "Ada"}}},
+    };
+    const std::string preview = Bytes(Make("preview.jpg", {"-size", "32x24", "xc:orange"}));
+    Format("jpg");
+    for (const MakerNoteCase& note : kNotes) {
+        SCOPED_TRACE(note.make);
+        const std::string photo = Photo("camera.jpg");
+        AddMakerNote(photo, note, preview);
+        ASSERT_EQ(PreviewCount(photo), note.previewKey ? 1u : 0u);
+        const std::string out = ConvertOne(photo);
+        ASSERT_FALSE(out.empty());
+        EXPECT_EQ(PreviewCount(out), 0u);
+        const Metadata data = MetadataOf(out);
+        if (note.previewKey) {
+            EXPECT_TRUE(data.Exif(note.previewKey).empty());
+        }
+        for (const auto& [key, value] : note.tags)
+            EXPECT_EQ(data.Exif(key), value) << key;
+        EXPECT_EQ(data.Exif("Exif.Image.Make"), note.make);
+        std::filesystem::remove(out);
     }
 }
 

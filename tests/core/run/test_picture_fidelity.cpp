@@ -140,7 +140,7 @@ TEST_F(PictureFidelityTest, TurningComesAfterTheResize)
     header.orientation = 6;
     EXPECT_EQ(ConvertArguments("in", "out.png", header, {{480, 640}, true}),
               (std::vector<std::string>{"convert", "-define", "jpeg:size=1280x960", "in", "-resize", "!640x480",
-                                        "-auto-orient", "out.png"}));
+                                        "-orient", "RightTop", "-auto-orient", "out.png"}));
 }
 
 // A GIF whose later frames are 10 x 10 patches over a 40 x 40 first frame: every output frame
@@ -180,6 +180,42 @@ TEST_F(PictureFidelityTest, OptimisedAnimationsStayWholePictures)
         ExpectNear(PixelAt(file, 17, 17, frame), kRed, 2, file + ": patch kept from before");
         ExpectNear(PixelAt(file, 10, 10, frame), kBlue, 2, file + ": first frame under them");
     }
+}
+
+// A banner whose last frame ends without its block terminator, as some encoders leave it: the
+// library's GIF reader has every frame's pixels by then and reads it whole, where its ping insists
+// on the missing block. It is listed, shown and converted like any other animation.
+TEST_F(PictureFidelityTest, AnimationThatOnlyAReadTakesIsListedAndConverts)
+{
+    std::vector<std::string> args;
+    for (const char* colour : {"red", "lime", "blue", "yellow"})
+        for (int i = 0; i < 4; ++i)
+            args.insert(args.end(), {"-size", "40x20", std::string("xc:") + colour});
+    const std::string banner = Make("banner.gif", args);
+    std::string bytes = ReadFileBytes(banner);
+    ASSERT_TRUE(bytes.ends_with(std::string("\0;", 2)));
+    bytes.erase(bytes.size() - 2, 1);
+    ASSERT_TRUE(WriteFileBytes(banner, bytes));
+    ASSERT_EQ(FramesOf(banner).count, 16u);
+
+    const SourceFile source(banner);
+    const HeaderResult header = DecoderPool::Shared().Acquire()->ReadHeader(source);
+    ASSERT_TRUE(header.header) << FailureText(header.failure);
+    EXPECT_EQ(header.header->width, 40);
+    EXPECT_EQ(header.header->height, 20);
+    EXPECT_EQ(header.header->frames, 16u);
+    const auto preview = DecoderPool::Shared().Acquire()->Preview(source, {0, 0, 40, 20});
+    const auto* picture = std::get_if<PreviewPicture>(&preview);
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->bitmap.pixels[10 * 40 + 20] & 0xFFFFFFu, 0xFF0000u);
+
+    Fit(20, 20, "gif");
+    const std::vector<std::string> written = Convert(banner);
+    ASSERT_EQ(written.size(), 1u);
+    const Frames frames = FramesOf(written[0]);
+    EXPECT_EQ(frames.count, 16u);
+    // Frame 12 is the first yellow one, which changes every pixel: stored whole.
+    ExpectNear(PixelAt(written[0], 10, 5, 12), {255, 255, 0}, 8, "first yellow frame");
 }
 
 // Pages of a TIFF and the images of an icon are separate pictures of their own sizes: each is

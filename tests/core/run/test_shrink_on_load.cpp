@@ -5,6 +5,7 @@
 #include "core/run/file_conversion.h"
 
 #include <climits>
+#include <cstdint>
 #include <csetjmp>
 #include <cstdio>
 #include <memory>
@@ -198,5 +199,66 @@ TEST_F(ShrinkOnLoadTest, HugePhotosConvertAndImagesBeyondTheLimitsFailAlone)
     EXPECT_TRUE(StagingLeftovers(Out()).empty());
 }
 
+
+
+// A small JPEG whose frame header (SOF) claims `width` x `height`: its data ends long before such
+// a picture would, as in a damaged file.
+bool WriteForgedJpeg(const std::string& path, std::uint16_t width, std::uint16_t height)
+{
+    if (!RunConvertCommand({"convert", "-size", "16x16", "gradient:red-blue", path}))
+        return false;
+    std::string bytes = ReadFileBytes(path);
+    for (std::size_t at = 2; at + 9 <= bytes.size();) {
+        const auto marker = static_cast<unsigned char>(bytes[at + 1]);
+        const std::size_t length = static_cast<unsigned char>(bytes[at + 2]) << 8 | static_cast<unsigned char>(bytes[at + 3]);
+        if (marker == 0xC0) {
+            const char size[4] = {char(height >> 8), char(height & 0xFF), char(width >> 8), char(width & 0xFF)};
+            bytes.replace(at + 5, 4, size, 4);
+            return WriteFileBytes(path, bytes);
+        }
+        at += 2 + length;
+    }
+    return false;
+}
+
+// A picture past the library's area limit is refused from its header before a pixel is decoded:
+// the library would decode it into its disk cache (for minutes, at the size of the damaged file
+// below) and convert it or fail only then. A JPEG that its decoder scales down on the way counts
+// at that size.
+TEST_F(ShrinkOnLoadTest, HeadersPastTheAreaLimitAreRefusedBeforeDecoding)
+{
+    DecoderPool::Shared().Replace([] { return std::make_unique<InProcessDecoder>(); });
+    ASSERT_TRUE(WriteTestImage(In("small.jpg"), 40, 40));
+    ASSERT_TRUE(WriteTestImage(In("scaled.jpg"), 80, 80));
+    const MagickSizeType limit = GetMagickResourceLimit(AreaResource);
+    SetMagickResourceLimit(AreaResource, 1000);
+    record.resize = 0;
+    Run({In("small.jpg")});
+    record.resize = 1;  // 80 x 80 into 10 x 10: decoded at a quarter, 20 x 20
+    target = RecordingObserver();
+    Run({In("scaled.jpg")});
+    SetMagickResourceLimit(AreaResource, limit);
+    EXPECT_EQ(target.results, (std::vector<std::pair<int, bool>>{{0, true}}));
+    EXPECT_TRUE(std::filesystem::exists(Out("scaled.png")));
+    EXPECT_FALSE(std::filesystem::exists(Out("small.png")));
+
+    // The damaged camera file's header, in the decoding workers: refused as larger than they
+    // allow, unless the size hint brings its decode within them; its damage is then the reason.
+    DecoderPool::Shared().Replace(DecoderPool::Workers(WorkerLimits{}));
+    ASSERT_TRUE(WriteForgedJpeg(In("forged.jpg"), 49157, 27397));
+    for (const bool resized : {false, true}) {
+        SCOPED_TRACE(resized ? "resized" : "as it is");
+        record.resize = resized ? 1 : 0;
+        target = RecordingObserver();
+        Run({In("forged.jpg")});
+        ASSERT_EQ(target.finished.size(), 1u);
+        const Failure& failure = target.finished[0].failure;
+        EXPECT_EQ(failure.kind, resized ? FailureKind::DamagedData : FailureKind::TooLarge) << FailureText(failure);
+        if (!resized) {
+            EXPECT_EQ(FailureText(failure), "larger than the allowed 1000000000 pixels");
+        }
+        EXPECT_FALSE(std::filesystem::exists(Out("forged.png")));
+    }
+}
 
 }  // namespace

@@ -434,9 +434,10 @@ TEST(FileDialogTextTest, FiltersInQtForm)
     const QStringList open = ToQtFileFilter(LoadString(IDS_OPEN_FILTER)).split(QStringLiteral(";;"));
     ASSERT_EQ(open.size(), 22);
     EXPECT_TRUE(open.front().startsWith(QStringLiteral("All Supported files (*.bmp *.gif *.jpg *.jpeg ")));
-    EXPECT_TRUE(open.front().endsWith(QStringLiteral(" *.orf *.heic *.heif *.avif *.webp)")));
+    EXPECT_TRUE(open.front().endsWith(QStringLiteral(" *.orf *.heic *.heif *.avif *.webp *.pbm)")));
     EXPECT_EQ(open[3], QStringLiteral("JPG (*.jpg *.jpeg)"));
     EXPECT_EQ(open[6], QStringLiteral("ICO&CUR (*.ico *.cur)"));
+    EXPECT_EQ(open[16], QStringLiteral("PNM (*.pnm *.pgm *.ppm *.pbm)"));
     EXPECT_EQ(open.mid(19), (QStringList{QStringLiteral("HEIC (*.heic *.heif)"), QStringLiteral("AVIF (*.avif)"),
                                          QStringLiteral("WEBP (*.webp)")}));
 }
