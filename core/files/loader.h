@@ -46,7 +46,8 @@ void ExpandFolders(std::vector<std::string>& paths);
 // results in, or an extension that is not a supported image type. Empty when the name passes.
 std::string_view NameRefusal(std::string_view path);
 
-// The text after the last '.' anywhere in the path, folders included; empty when there is none.
+// The text after the last '.' of the file's name; empty when it has none (a dot in a folder's name
+// does not count).
 std::string GetFileExtension(std::string_view path);
 
 // The loader's extension test: the lower-cased extension occurs somewhere in the lower-cased

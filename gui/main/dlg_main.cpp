@@ -7,6 +7,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDragEnterEvent>
+#include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QFile>
 #include <QLineEdit>
@@ -55,6 +56,20 @@ std::vector<std::string> DroppedPaths(const QMimeData* data)
     return paths;
 }
 
+// Takes a drag of local files as a copy, whatever the source proposed: a source that deletes what
+// was moved would otherwise remove the user's originals once they are in the list. A source that
+// offers no copy is refused. False when the drag is refused.
+bool AcceptAsCopy(QDropEvent* event)
+{
+    if (!(event->possibleActions() & Qt::CopyAction) || DroppedPaths(event->mimeData()).empty()) {
+        event->ignore();
+        return false;
+    }
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+    return true;
+}
+
 // The store named, and why it is not used on a line of its own.
 QString StoreRefusalText(const Failure& refusal)
 {
@@ -64,7 +79,6 @@ QString StoreRefusalText(const Failure& refusal)
 
 // Puts the focus on a refused field with its text selected, so that typing replaces the text the
 // message was about rather than adding to it.
-
 void FocusRefused(QWidget* field)
 {
     field->setFocus();
@@ -162,19 +176,22 @@ void CDlgMain::closeEvent(QCloseEvent* event)
 
 void CDlgMain::dragEnterEvent(QDragEnterEvent* event)
 {
-    if (!DroppedPaths(event->mimeData()).empty())
-        event->acceptProposedAction();
+    AcceptAsCopy(event);
+}
+
+// Each move may come with a newly proposed action (a modifier key pressed meanwhile).
+void CDlgMain::dragMoveEvent(QDragMoveEvent* event)
+{
+    AcceptAsCopy(event);
 }
 
 void CDlgMain::dropEvent(QDropEvent* event)
 {
-    std::vector<std::string> paths = DroppedPaths(event->mimeData());
-    if (paths.empty())
+    if (!AcceptAsCopy(event))
         return;
-    event->acceptProposedAction();
     // Loading runs a modal dialog: let the drag end first, so the program the files came from is
     // not kept waiting for the whole load.
-    OpenPaths(paths);
+    OpenPaths(DroppedPaths(event->mimeData()));
 }
 
 void CDlgMain::OpenPaths(const std::vector<std::string>& paths)
