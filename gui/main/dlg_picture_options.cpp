@@ -87,10 +87,10 @@ QLineEdit* TypedField(const QWidget& dialog, const TypedRow& row)
 
 }  // namespace
 
-const DialogTemplate kDlgPictureOptions145{145, "Picture", 290, 159, kItems};
+const DialogTemplate kDlgPictureOptions146{146, "Picture", 290, 159, kItems};
 
 CDlgPictureOptions::CDlgPictureOptions(OutputOptions& options, QWidget* parent)
-    : CMyDlgBase(kDlgPictureOptions145, parent, false), m_options(options)
+    : CMyDlgBase(kDlgPictureOptions146, parent, false), m_options(options)
 {
     connect(DlgItem<QPushButton>(this, IDC_PICTURE_CANCEL), &QPushButton::clicked, this, &QDialog::reject);
     for (const ListRow& row : kLists)
