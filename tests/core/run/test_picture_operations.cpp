@@ -362,6 +362,45 @@ TEST_F(PictureOperationsTest, PointFilterKeepsHardEdges)
     EXPECT_TRUE(std::any_of(blended.begin(), blended.end(), [](int v) { return v > 10 && v < 245; }));
 }
 
+// How far a row across a grey step passes its two levels (the row's ends), in percent of the step.
+double Overshoot(const std::string& path, int width, int y)
+{
+    std::vector<int> row;
+    for (int x = 0; x < width; ++x)
+        row.push_back(PixelAt(path, x, y).red);
+    const int low = row.front();
+    const int high = row.back();
+    const int above = *std::max_element(row.begin(), row.end()) - high;
+    const int below = low - *std::min_element(row.begin(), row.end());
+    return 100.0 * std::max({above, below, 0}) / (high - low);
+}
+
+// A step from 25% to 75% grey reduced 4:1, off the pixel grid: light sharpening adds at most 5% of
+// the step to the resize filter's own ringing, and sharpening does show. Stored as true colour, as
+// photos are: the library resizes a palette picture with a softer filter.
+TEST_F(PictureOperationsTest, LightSharpeningAddsNoHalo)
+{
+    const std::string edge = Make("edge.png", {"-size", "1001x40", "xc:gray25", "-size", "999x40", "xc:gray75", "+append",
+                                               "-define", "png:color-type=2"});
+    record.newWidth = 500;
+    record.newHeight = 500;
+    const auto overshoot = [&](Sharpen strength) {
+        options.sharpen = strength;
+        const std::vector<std::string> written = Convert(edge);
+        EXPECT_EQ(written.size(), 1u);
+        const double value = written.empty() ? 100 : Overshoot(written[0], 500, 5);
+        for (const std::string& file : written)
+            std::filesystem::remove(file);
+        return value;
+    };
+    const double plain = overshoot(Sharpen::Off);
+    const double light = overshoot(Sharpen::Light);
+    EXPECT_LE(light - plain, 5.0) << "plain " << plain << "%, light " << light << "%";
+    EXPECT_GT(light, plain + 1);
+    EXPECT_GT(overshoot(Sharpen::Medium), light);
+    EXPECT_GT(overshoot(Sharpen::Strong), plain + 5);  // the measure does see a halo
+}
+
 // The JPEG size hint of a fill is taken on the side fill resizes to, before its crop; a crop's on
 // the part it keeps; and a crop of a small part, where a hint would leave too few pixels, gets none.
 TEST(PictureOperationArguments, SizeHintFollowsTheCut)
