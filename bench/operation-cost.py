@@ -5,8 +5,7 @@ kestrova-batch converts the whole corpus to JPEG once per operation and round (r
 every operation once per round in a rotating order, after one warm-up round); the figure is the
 user and system seconds of the command and its decoding workers, median over the rounds, and its
 ratio to the plain fit into 640 x 480 of the same round. Fill into a square is also held against a
-plain fit to the size fill resizes to before its cut (the corpus photos are all landscape, so both
-resize to a height of 480). Writes bench/OPERATIONS.md.
+plain resize to the size fill resizes to before its cut (its short side 480 px). Writes bench/OPERATIONS.md.
 
 Usage: bench/operation-cost.py [--corpus DIR] [--build DIR] [--rounds N] [--jobs N] [--output FILE]
 """
@@ -18,14 +17,14 @@ import tempfile
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
-from picture_tools import cpu_seconds, size_of  # noqa: E402
+from picture_tools import cpu_seconds  # noqa: E402
 
 ROOT = Path(__file__).resolve().parent.parent
 PLAIN = ["--fit", "640x480"]
 OPERATIONS = (
     ("plain fit 640x480", PLAIN),
     ("fill 480x480 (1:1)", ["--fill", "480x480"]),
-    ("fit 99999x480 (fill's resize)", ["--fit", "99999x480"]),
+    ("short side 480 (fill's resize)", ["--side", "short:480"]),
     ("pad 640x640", ["--pad", "640x640"]),
     ("crop ratio 1:1, fit", ["--crop-ratio", "1:1", *PLAIN]),
     ("crop margins 10% each, fit", ["--crop-margins", "10,10,10,10%", *PLAIN]),
@@ -53,9 +52,6 @@ def main():
     args = parser.parse_args()
     batch = str(Path(args.build) / "cli/kestrova-batch")
     sources = sorted(Path(args.corpus).glob("*.jpg"))
-    portrait = [s for s in sources if size_of(s)[0] < size_of(s)[1]]
-    if portrait:
-        sys.exit(f"{portrait[0]}: the fill comparison needs landscape photos")
     seconds = {name: [] for name, _ in OPERATIONS}
     ratios = {name: [] for name, _ in OPERATIONS}
     with tempfile.TemporaryDirectory(prefix="kestrova-operations-") as out:
@@ -88,7 +84,7 @@ def main():
         *(f"| {name} | {statistics.median(seconds[name]):.2f} | {min(seconds[name]):.2f}-{max(seconds[name]):.2f} | "
           f"{statistics.median(ratios[name]):.3f} |" for name, _ in OPERATIONS),
         "",
-        f"Fill into 480 x 480 against a plain fit to the size it resizes to (height 480): {fill_vs_fit:.3f}x,",
+        f"Fill into 480 x 480 against a plain resize to the size it resizes to (short side 480): {fill_vs_fit:.3f}x,",
         "round by round (goal: at most 1.1x).",
         "",
     ]

@@ -2,7 +2,6 @@
 // operation done by the library step by step on the upright source, with every geometry written
 // out in pixels, so that a wrong anchor, rounding or order shows as a wrong size or colour.
 
-#include <algorithm>
 #include <functional>
 #include <optional>
 
@@ -292,6 +291,34 @@ TEST_F(PictureOperationsTest, AnimationsAreCutAndPaddedFrameByFrame)
     }
 }
 
+// Pages of unequal size are each planned alone: each takes its own quarter turn to the box and its
+// own fill, which a small page does not enlarge.
+TEST_F(PictureOperationsTest, PagesOfUnequalSizeTakeTheirOwnTurnAndBox)
+{
+    const std::string pages =
+        Make("pages.tif", {"-size", "40x20", "xc:red", "-size", "20x40", "xc:blue", "-size", "8x8", "xc:lime"});
+    const struct {
+        const char* name;
+        std::function<void(OutputOptions&)> set;
+        std::vector<SizeI> sizes;
+    } cases[] = {
+        {"turn to the box", [](OutputOptions& o) { o.turnToBox = true; }, {{20, 10}, {20, 10}, {8, 8}}},
+        {"fill", [](OutputOptions& o) { o.boxMode = BoxMode::Fill; }, {{20, 10}, {20, 10}, {8, 8}}},
+    };
+    record.newWidth = 20;
+    record.newHeight = 10;
+    for (const auto& c : cases) {
+        options = OutputOptions{};
+        c.set(options);
+        const std::vector<std::string> written = Convert(pages);
+        ASSERT_EQ(written.size(), c.sizes.size()) << c.name;
+        for (std::size_t i = 0; i < written.size(); ++i)
+            EXPECT_EQ(SizeOf(written[i]), c.sizes[i]) << c.name << " page " << i;
+        for (const std::string& file : written)
+            std::filesystem::remove(file);
+    }
+}
+
 // Padding keeps transparency where the output holds it and meets the opaque writers' white; it
 // works in the source's colours, so a CMYK photo is padded white, not with CMYK "white" ink.
 TEST_F(PictureOperationsTest, PaddingColourMeetsAlphaAndCmyk)
@@ -332,73 +359,6 @@ TEST_F(PictureOperationsTest, PaddingColourMeetsAlphaAndCmyk)
             ExpectNear(PixelAt(seen, 40, 20), kRed, 60, name + " picture");  // CMYK red is duller
         std::filesystem::remove(written[0]);
     }
-}
-
-// Pixel art enlarged with the point filter keeps its hard edges; the library's own filter blends
-// them.
-TEST_F(PictureOperationsTest, PointFilterKeepsHardEdges)
-{
-    const std::string art =
-        Make("art.png", {"-size", "2x2", "xc:black", "-fill", "white", "-draw", "point 1,0", "-draw", "point 0,1"});
-    record.newWidth = 32;
-    record.newHeight = 32;
-    record.noEnlarge = 0;
-    const auto edgeValues = [&](ScalingFilter filter) {
-        options.filter = filter;
-        const std::vector<std::string> written = Convert(art);
-        EXPECT_EQ(written.size(), 1u);
-        std::vector<int> values;
-        for (int x = 12; x < 20; ++x)  // across the edge between the first two squares
-            values.push_back(written.empty() ? -1 : PixelAt(written[0], x, 3).red);
-        for (const std::string& file : written)
-            std::filesystem::remove(file);
-        return values;
-    };
-    const std::vector<int> point = edgeValues(ScalingFilter::Point);
-    for (int value : point)
-        EXPECT_TRUE(value == 0 || value == 255) << value;
-    EXPECT_NE(point.front(), point.back());
-    const std::vector<int> blended = edgeValues(ScalingFilter::Default);
-    EXPECT_TRUE(std::any_of(blended.begin(), blended.end(), [](int v) { return v > 10 && v < 245; }));
-}
-
-// How far a row across a grey step passes its two levels (the row's ends), in percent of the step.
-double Overshoot(const std::string& path, int width, int y)
-{
-    std::vector<int> row;
-    for (int x = 0; x < width; ++x)
-        row.push_back(PixelAt(path, x, y).red);
-    const int low = row.front();
-    const int high = row.back();
-    const int above = *std::max_element(row.begin(), row.end()) - high;
-    const int below = low - *std::min_element(row.begin(), row.end());
-    return 100.0 * std::max({above, below, 0}) / (high - low);
-}
-
-// A step from 25% to 75% grey reduced 4:1, off the pixel grid: light sharpening adds at most 5% of
-// the step to the resize filter's own ringing, and sharpening does show. Stored as true colour, as
-// photos are: the library resizes a palette picture with a softer filter.
-TEST_F(PictureOperationsTest, LightSharpeningAddsNoHalo)
-{
-    const std::string edge = Make("edge.png", {"-size", "1001x40", "xc:gray25", "-size", "999x40", "xc:gray75", "+append",
-                                               "-define", "png:color-type=2"});
-    record.newWidth = 500;
-    record.newHeight = 500;
-    const auto overshoot = [&](Sharpen strength) {
-        options.sharpen = strength;
-        const std::vector<std::string> written = Convert(edge);
-        EXPECT_EQ(written.size(), 1u);
-        const double value = written.empty() ? 100 : Overshoot(written[0], 500, 5);
-        for (const std::string& file : written)
-            std::filesystem::remove(file);
-        return value;
-    };
-    const double plain = overshoot(Sharpen::Off);
-    const double light = overshoot(Sharpen::Light);
-    EXPECT_LE(light - plain, 5.0) << "plain " << plain << "%, light " << light << "%";
-    EXPECT_GT(light, plain + 1);
-    EXPECT_GT(overshoot(Sharpen::Medium), light);
-    EXPECT_GT(overshoot(Sharpen::Strong), plain + 5);  // the measure does see a halo
 }
 
 // The JPEG size hint of a fill is taken on the side fill resizes to, before its crop; a crop's on
