@@ -138,6 +138,15 @@ TEST_F(PictureOperationsTest, EachOperationGivesItsPictureToThePixel)
          {"-crop", "70x65+30+10", "+repage"}},
         {"margins in percent", [](ProjectConfig&, OutputOptions& o) { o.cropMargins = {25, 0, 0, 50, true}; },
          {"-crop", "60x60+60+20", "+repage"}},
+        // 33% of 120 and of 80 px: the library keeps 67% of each side, rounded to the nearest pixel.
+        {"margins in odd percent", [](ProjectConfig&, OutputOptions& o) { o.cropMargins = {33, 0, 0, 33, true}; },
+         {"-crop", "80x54+40+26", "+repage"}},
+        {"odd percent then fill",
+         [&](ProjectConfig& r, OutputOptions& o) {
+             box(40, 40, BoxMode::Fill, Anchor::East)(r, o);
+             o.cropMargins = {33, 0, 0, 33, true};
+         },
+         {"-crop", "80x54+40+26", "+repage", "-resize", "59x40!", "-crop", "40x40+19+0", "+repage"}},
         {"margins then fill",
          [&](ProjectConfig& r, OutputOptions& o) {
              box(30, 30, BoxMode::Fill, Anchor::West)(r, o);
