@@ -8,7 +8,22 @@
 
 namespace {
 
-class ResizeFiltersTest : public ConvertFixture {};
+class ResizeFiltersTest : public ConvertFixture {
+protected:
+    // The red samples of row `y`, columns `from` to `to` (excluded), of the one output of `source`
+    // converted under the fixture's record and options; the output is removed again.
+    std::vector<int> ConvertedRow(const std::string& source, int y, int from, int to)
+    {
+        const std::vector<std::string> written = Convert(source);
+        EXPECT_EQ(written.size(), 1u);
+        std::vector<int> row;
+        for (int x = from; x < to && !written.empty(); ++x)
+            row.push_back(PixelAt(written[0], x, y).red);
+        for (const std::string& file : written)
+            std::filesystem::remove(file);
+        return row;
+    }
+};
 
 // Pixel art enlarged with the point filter keeps its hard edges; the library's own filter blends
 // them.
@@ -19,36 +34,25 @@ TEST_F(ResizeFiltersTest, PointFilterKeepsHardEdges)
     record.newWidth = 32;
     record.newHeight = 32;
     record.noEnlarge = 0;
-    const auto edgeValues = [&](ScalingFilter filter) {
-        options.filter = filter;
-        const std::vector<std::string> written = Convert(art);
-        EXPECT_EQ(written.size(), 1u);
-        std::vector<int> values;
-        for (int x = 12; x < 20; ++x)  // across the edge between the first two squares
-            values.push_back(written.empty() ? -1 : PixelAt(written[0], x, 3).red);
-        for (const std::string& file : written)
-            std::filesystem::remove(file);
-        return values;
-    };
-    const std::vector<int> point = edgeValues(ScalingFilter::Point);
+    options.filter = ScalingFilter::Point;
+    const std::vector<int> point = ConvertedRow(art, 3, 12, 20);  // across the edge of the first two squares
+    ASSERT_FALSE(point.empty());
     for (int value : point)
         EXPECT_TRUE(value == 0 || value == 255) << value;
     EXPECT_NE(point.front(), point.back());
-    const std::vector<int> blended = edgeValues(ScalingFilter::Default);
+    options.filter = ScalingFilter::Default;
+    const std::vector<int> blended = ConvertedRow(art, 3, 12, 20);
     EXPECT_TRUE(std::any_of(blended.begin(), blended.end(), [](int v) { return v > 10 && v < 245; }));
 }
 
 // How far a row across a grey step passes its two levels (the row's ends), in percent of the step.
-double Overshoot(const std::string& path, int width, int y)
+double Overshoot(const std::vector<int>& row)
 {
-    std::vector<int> row;
-    for (int x = 0; x < width; ++x)
-        row.push_back(PixelAt(path, x, y).red);
-    const int low = row.front();
-    const int high = row.back();
-    const int above = *std::max_element(row.begin(), row.end()) - high;
-    const int below = low - *std::min_element(row.begin(), row.end());
-    return 100.0 * std::max({above, below, 0}) / (high - low);
+    if (row.size() < 2 || row.back() <= row.front())
+        return 100;
+    const int above = *std::max_element(row.begin(), row.end()) - row.back();
+    const int below = row.front() - *std::min_element(row.begin(), row.end());
+    return 100.0 * std::max({above, below, 0}) / (row.back() - row.front());
 }
 
 // A step from 25% to 75% grey reduced 4:1, off the pixel grid: light sharpening adds at most 5% of
@@ -62,12 +66,7 @@ TEST_F(ResizeFiltersTest, LightSharpeningAddsNoHalo)
     record.newHeight = 500;
     const auto overshoot = [&](Sharpen strength) {
         options.sharpen = strength;
-        const std::vector<std::string> written = Convert(edge);
-        EXPECT_EQ(written.size(), 1u);
-        const double value = written.empty() ? 100 : Overshoot(written[0], 500, 5);
-        for (const std::string& file : written)
-            std::filesystem::remove(file);
-        return value;
+        return Overshoot(ConvertedRow(edge, 5, 0, 500));
     };
     const double plain = overshoot(Sharpen::Off);
     const double light = overshoot(Sharpen::Light);
