@@ -53,6 +53,10 @@ enum class FailureKind : std::uint8_t {
     ExistingKept,     // the overwrite answer kept an existing output
     OtherOutput,      // `path` is also the output of `other`, earlier in the run
     LaterSource,      // `path` is a source the run has still to read
+    FolderIsFile,     // the folder `path` an output goes into is a file (or anything but a folder)
+    FolderIsLink,     // the folder `path` an output goes into is a symbolic link, not followed
+    FolderNotMade,    // the folder `path` an output goes into could not be made (`error`)
+    OutsideRoot,      // a listed `path` does not lie below the root `other` its folders are kept below
     // Settings files.
     NoSignature,      // the bytes are not a settings record (or the record to write is none)
     DamagedOptions,   // the output options block after the record is damaged

@@ -172,6 +172,14 @@ std::string FailureText(const Failure& failure)
         return failure.path + " is also the output of " + failure.other + ", earlier in this run";
     case FailureKind::LaterSource:
         return failure.path + " is a source of this run still to be read";
+    case FailureKind::FolderIsFile:
+        return "the folder " + failure.path + " cannot be made: a file of that name is in the way";
+    case FailureKind::FolderIsLink:
+        return failure.path + " is a symbolic link; outputs are not written through it";
+    case FailureKind::FolderNotMade:
+        return "the folder " + failure.path + " could not be made: " + std::strerror(failure.error != 0 ? failure.error : EIO);
+    case FailureKind::OutsideRoot:
+        return failure.path + " is not inside " + failure.other + ", the folder its path is kept below";
     case FailureKind::NoSignature:
         return "not a settings file";
     case FailureKind::DamagedOptions:

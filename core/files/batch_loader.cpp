@@ -4,13 +4,16 @@
 #include "core/files/loader.h"
 
 FileEntryArray LoadPathsForBatch(std::vector<std::string> paths, const LeftOutReport& report, std::stop_token stop,
-                                 const QLocale& locale)
+                                 const QLocale& locale, const WalkSkips& skips)
 {
     const std::size_t given = paths.size();
-    ExpandFolders(paths);
+    PathRoots roots;
+    ExpandFolders(paths, skips, &roots);
     FileEntryArray rows;
     const EntryReads reads{[](std::size_t) {},
                            [&](std::size_t i, std::optional<FileEntry> row, const std::string& whyNot) {
+                               if (row && i >= given)
+                                   row->szRoot = roots[paths[i]];
                                if (row)
                                    rows.Add(std::move(*row));
                                else

@@ -8,6 +8,7 @@
 #include <QLocale>
 
 #include "core/files/file_entry_array.h"
+#include "core/files/folder_walk.h"
 #include "core/files/left_out.h"
 
 // Loads the PATHs of a headless batch as the Loading dialog would load them into an empty list:
@@ -17,4 +18,5 @@
 // natural order is unavailable), names that compare equal in the order they were found. `stop` is
 // looked at before each file; a stop ends the load between files and returns no rows.
 FileEntryArray LoadPathsForBatch(std::vector<std::string> paths, const LeftOutReport& report = {},
-                                 std::stop_token stop = {}, const QLocale& locale = QLocale::system());
+                                 std::stop_token stop = {}, const QLocale& locale = QLocale::system(),
+                                 const WalkSkips& skips = {});

@@ -19,6 +19,9 @@ struct FileEntry {
     // Index of the row's icon in the list's icon list; 0 from the loader, set when the row enters
     // the list, -1 for no icon. The worker never touches icons: they are looked up on the UI thread.
     std::int32_t nImageIndex = 0;
+    // The folder the file keeps its path below when the folder structure is kept: the parent of
+    // the given folder it was found in; empty for a file given on its own.
+    std::string szRoot;
 
     bool operator==(const FileEntry&) const = default;
 };

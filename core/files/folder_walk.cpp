@@ -77,16 +77,33 @@ std::optional<FolderWalk::FolderId> FolderWalk::IdentifyFolder(const std::string
     return FolderId{status.st_dev, status.st_ino};
 }
 
+FolderWalk::FolderWalk(WalkSkips skips) : m_skips(std::move(skips))
+{
+    if (!m_skips.outputFolder.empty())
+        m_outputFolder = IdentifyFolder(m_skips.outputFolder);
+}
+
 void FolderWalk::Add(const std::string& path)
 {
     if (IsStagingName(path_text::FileName(path)))
         return;
     if (const std::optional<FolderId> id = IdentifyFolder(path)) {
         std::vector<FolderId> inside{*id};
+        m_root = path_text::Folder(path);
         Walk(path, IsLink(path), inside);
         return;
     }
-    m_given.push_back({path, IdentifyFolder(path_text::Folder(path)), false});
+    m_given.push_back({path, {}, IdentifyFolder(path_text::Folder(path)), false});
+}
+
+bool FolderWalk::Skipped(const std::string& folder, const std::string& name, const FolderId& id) const
+{
+    const bool output = m_outputFolder && *m_outputFolder == id;
+    if (!output && (m_skips.besideIn.empty() || name != m_skips.besideIn))
+        return false;
+    if (m_skips.skipped)
+        m_skips.skipped(folder, output ? "the output folder of this run" : "a folder this run writes outputs into");
+    return true;
 }
 
 void FolderWalk::Walk(const std::string& path, bool throughLink, std::vector<FolderId>& inside)
@@ -98,13 +115,15 @@ void FolderWalk::Walk(const std::string& path, bool throughLink, std::vector<Fol
         std::string full = path_text::Join(path, entry.name);
         if (entry.isFolder) {
             const std::optional<FolderId> id = IdentifyFolder(full);
+            if (id && Skipped(full, entry.name, *id))
+                continue;
             if (id && std::find(inside.begin(), inside.end(), *id) == inside.end()) {
                 inside.push_back(*id);
                 Walk(full, throughLink || entry.isLink, inside);
                 inside.pop_back();
             }
         }
-        m_met.push_back({std::move(full), folder, throughLink});
+        m_met.push_back({std::move(full), m_root, folder, throughLink});
     }
 }
 
@@ -134,14 +153,14 @@ std::vector<bool> FolderWalk::KeptMet() const
     return kept;
 }
 
-std::vector<std::string> FolderWalk::Take()
+std::vector<WalkedPath> FolderWalk::Take()
 {
     const std::vector<bool> kept = KeptMet();
-    std::vector<std::string> paths;
+    std::vector<WalkedPath> paths;
     paths.reserve(m_met.size());
     for (std::size_t i = 0; i < m_met.size(); ++i)
         if (kept[i])
-            paths.push_back(std::move(m_met[i].path));
+            paths.push_back({std::move(m_met[i].path), std::move(m_met[i].root)});
     m_given.clear();
     m_met.clear();
     return paths;

@@ -39,13 +39,16 @@ std::string CaseKey(const std::string& path)
 
 }  // namespace
 
-void ExpandFolders(std::vector<std::string>& paths)
+void ExpandFolders(std::vector<std::string>& paths, const WalkSkips& skips, PathRoots* roots)
 {
-    FolderWalk walk;
+    FolderWalk walk(skips);
     for (const std::string& path : paths)
         walk.Add(path);
-    std::vector<std::string> met = walk.Take();
-    paths.insert(paths.end(), std::make_move_iterator(met.begin()), std::make_move_iterator(met.end()));
+    for (WalkedPath& met : walk.Take()) {
+        if (roots)
+            roots->try_emplace(met.path, std::move(met.root));
+        paths.push_back(std::move(met.path));
+    }
 }
 
 std::string GetFileExtension(std::string_view path)
@@ -59,9 +62,10 @@ bool HasSupportedExtension(std::string_view path)
     return !extension.empty() && LowerFilterText().find(text_case::LowerAscii(extension)) != std::string::npos;
 }
 
-void ExpandAndFilterPaths(std::vector<std::string>& paths, const NameRefused& refused)
+void ExpandAndFilterPaths(std::vector<std::string>& paths, const NameRefused& refused, const WalkSkips& skips,
+                          PathRoots* roots)
 {
-    ExpandFolders(paths);
+    ExpandFolders(paths, skips, roots);
     std::erase_if(paths, [&refused](const std::string& path) {
         const std::string_view refusal = NameRefusal(path);
         if (refusal.empty())
@@ -225,6 +229,18 @@ private:
 
 }  // namespace
 
+namespace {
+
+// A file given as it stands has no root, even where a given folder also holds it.
+FileEntry WithRoot(FileEntry row, const PathRoots& roots, const std::unordered_set<std::string>& given)
+{
+    if (const auto found = roots.find(row.szPath); found != roots.end() && !given.contains(row.szPath))
+        row.szRoot = found->second;
+    return row;
+}
+
+}  // namespace
+
 std::optional<FileEntry> ReadFileEntry(const std::string& path, const QLocale& locale, std::string* whyNot)
 {
     const OpenedFile file = OpenForHeader(path);
@@ -258,9 +274,11 @@ FileEntryArray LoadFilesThreadProc(LoadFilesJob job, LoadObserver& observer, std
 {
     // A path both given and met in a given folder counts as given: it is named either way.
     const std::unordered_set<std::string> given(job.paths.begin(), job.paths.end());
-    ExpandAndFilterPaths(job.paths, [&](const std::string& path, std::string_view refusal) {
-        ReportLeftOut(report, path, refusal, given.contains(path));
-    });
+    PathRoots roots;
+    ExpandAndFilterPaths(
+        job.paths,
+        [&](const std::string& path, std::string_view refusal) { ReportLeftOut(report, path, refusal, given.contains(path)); },
+        job.skips, &roots);
     RemoveListedPaths(job.paths, job.existing);
     const std::size_t count = job.paths.size();
     observer.FileCount(count);
@@ -268,7 +286,7 @@ FileEntryArray LoadFilesThreadProc(LoadFilesJob job, LoadObserver& observer, std
     const EntryReads reads{[&](std::size_t i) { observer.FileStarted(job.paths[i], i); },
                            [&](std::size_t i, std::optional<FileEntry> row, const std::string& whyNot) {
                                if (row)
-                                   result.Add(std::move(*row));
+                                   result.Add(WithRoot(std::move(*row), roots, given));
                                else
                                    ReportLeftOut(report, job.paths[i], whyNot, given.contains(job.paths[i]));
                            }};

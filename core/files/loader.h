@@ -6,12 +6,14 @@
 #include <stop_token>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include <QLocale>
 
 #include "core/files/file_entry.h"
 #include "core/files/file_entry_array.h"
+#include "core/files/folder_walk.h"
 #include "core/files/left_out.h"
 #include "core/files/load_observer.h"
 
@@ -20,6 +22,7 @@ struct LoadFilesJob {
     std::vector<std::string> paths;       // as chosen or dropped; expanded and filtered in place
     FileEntryArray existing;              // the rows already listed, to leave out their files again
     QLocale locale = QLocale::system();   // for the size and date texts
+    WalkSkips skips{};                    // the folders outputs go into, left out of the walk
 };
 
 // The worker: expands and filters the paths, leaves out listed files, reads each remaining file
@@ -31,16 +34,21 @@ struct LoadFilesJob {
 FileEntryArray LoadFilesThreadProc(LoadFilesJob job, LoadObserver& observer, std::stop_token stop = {},
                                    const LeftOutReport& report = {});
 
+// Each path found inside a given folder, with its root (see FolderWalk).
+using PathRoots = std::unordered_map<std::string, std::string>;
+
 // Told of each path ExpandAndFilterPaths removes, with its NameRefusal.
 using NameRefused = std::function<void(const std::string& path, std::string_view refusal)>;
 
 // Replaces folders by the files inside them and removes every path left out by its name alone
 // (see NameRefusal), telling `refused` of each. Order is kept.
-void ExpandAndFilterPaths(std::vector<std::string>& paths, const NameRefused& refused = {});
+void ExpandAndFilterPaths(std::vector<std::string>& paths, const NameRefused& refused = {},
+                          const WalkSkips& skips = {}, PathRoots* roots = nullptr);
 
 // Appends, after the paths present on entry, what a walk through the folders among them meets
-// (see FolderWalk), one folder after the other. Paths this appends are not walked again.
-void ExpandFolders(std::vector<std::string>& paths);
+// (see FolderWalk), one folder after the other. Paths this appends are not walked again. `roots`,
+// where given, gets the root of each path appended (the first met, for one met twice).
+void ExpandFolders(std::vector<std::string>& paths, const WalkSkips& skips = {}, PathRoots* roots = nullptr);
 
 // Why a path is left out by its name alone, before anything is read: a file a run stages its
 // results in, or an extension that is not a supported image type. Empty when the name passes.

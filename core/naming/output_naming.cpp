@@ -2,9 +2,11 @@
 
 #include <array>
 #include <cstdio>
+#include <optional>
 
 #include <QString>
 
+#include "core/naming/output_tree.h"
 #include "core/platform/path_text.h"
 #include "core/platform/text_case.h"
 #include "core/record/output_texts.h"
@@ -144,12 +146,14 @@ bool PatternReadsClock(const std::string& pattern)
 }
 
 std::string BuildOutputPath(const std::string& inputPath, const ProjectConfig& config, const OutputOptions& options,
-                            int index, std::time_t now)
+                            int index, std::time_t now, const std::string& root)
 {
     std::string path = inputPath;
     if (config.changeFormat)
         path = ReplaceExtension(path, FieldText(config.outputFormat.extension));
-    if (config.changeFolder)
+    if (const std::optional<OutputPlace> place = PlaceOutput(inputPath, root, config, options))
+        path = ReplaceFolder(path, place->folder);
+    else if (config.changeFolder)
         path = ReplaceFolder(path, OutputFolderOf(config, options));
     if (config.rename)
         path = ExpandRenamePattern(path, RenamePatternOf(config, options),

@@ -26,8 +26,9 @@ std::string ExpandRenamePattern(const std::string& path, const std::string& patt
 // names it gives depend on the clock and the time zone of the machine that builds them.
 bool PatternReadsClock(const std::string& pattern);
 
-// The output path of the file at list position `index`; the folder and pattern are those of the
-// record or, when too long for it, of the options. `now` is read at each call by default, so every
-// name sees the clock of the moment it is built.
+// The output path of the file at list position `index`, found below `root` (empty for a file given
+// on its own); the folder and pattern are those of the record or, when too long for it, of the
+// options, the folder placed as PlaceOutput says. `now` is read at each call by default, so every
+// name sees the clock of the moment it is built. "$P" sees the folder the output goes into.
 std::string BuildOutputPath(const std::string& inputPath, const ProjectConfig& config, const OutputOptions& options,
-                            int index, std::time_t now = std::time(nullptr));
+                            int index, std::time_t now = std::time(nullptr), const std::string& root = {});

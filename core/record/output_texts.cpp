@@ -1,5 +1,7 @@
 #include "core/record/output_texts.h"
 
+#include "core/platform/staging_name.h"
+
 namespace {
 
 template <std::size_t N>
@@ -31,6 +33,13 @@ bool FitsPathText(std::string_view text)
 bool IsLongPathText(std::string_view text)
 {
     return text.size() >= kTextFieldSize && FitsPathText(text);
+}
+
+bool IsPlainFolderName(std::string_view text)
+{
+    constexpr std::size_t kNameMax = 255;
+    return !text.empty() && text.size() <= kNameMax && text != "." && text != ".." &&
+           text.find_first_of(std::string_view("/\0", 2)) == std::string_view::npos && !IsStagingName(text);
 }
 
 std::string OutputFolderOf(const ProjectConfig& record, const OutputOptions& options)

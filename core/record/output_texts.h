@@ -19,6 +19,10 @@ bool FitsPathText(std::string_view text);
 // Whether `text` is one the record cannot hold but the options can.
 bool IsLongPathText(std::string_view text);
 
+// Whether `text` can name a sub-folder beside each source: one component (no '/', not "." or
+// "..", no NUL, at most 255 bytes, not a name a run stages under).
+bool IsPlainFolderName(std::string_view text);
+
 // The record's text where it has one, else the options' (an older writer that knows only the
 // record may have set the record's text over a long one left in the options).
 std::string OutputFolderOf(const ProjectConfig& record, const OutputOptions& options);

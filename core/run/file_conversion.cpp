@@ -21,6 +21,7 @@
 #include "core/platform/path_text.h"
 #include "core/run/file_status.h"
 #include "core/run/frame_limits.h"
+#include "core/run/output_folders.h"
 #include "core/run/result_placement.h"
 #include "core/run/run_budget.h"
 #include "core/run/run_claims.h"
@@ -117,6 +118,9 @@ FileResult FileConversion::Convert(const std::atomic<bool>& abandon, std::uint64
         return Failed(input.Failure());
     m_sourceStatus = FileStatusOf(input.Status());
     DecoderPool::Lease decoder = DecoderPool::Shared().Acquire();
+    if (!m_file.madeBelow.empty())
+        if (Failure folder = MakeOutputFolders(m_file.madeBelow, path_text::Folder(m_file.output)))
+            return Failed(std::move(folder));
     // Before the header read: a worker fenced in for another folder would else read the header and
     // then make way for one fenced in for this folder.
     std::shared_ptr<const LockedFolder> staging = decoder->StagingFor(path_text::Folder(m_file.output));

@@ -1,12 +1,15 @@
 #include "core/run/run_job.h"
 
 #include <ctime>
+#include <optional>
 
 #include "core/naming/output_naming.h"
+#include "core/naming/output_tree.h"
 
 RunJob PrepareJob(const ProjectConfig& record, const std::vector<std::string>& files,
-                  const OutputOptions& options)
+                  const OutputOptions& options, const std::vector<std::string>& roots)
 {
+    static const std::string kNoRoot;
     RunJob job;
     job.record = WithOutputFormat(record, options);
     job.options = options;
@@ -14,7 +17,10 @@ RunJob PrepareJob(const ProjectConfig& record, const std::vector<std::string>& f
     job.files.reserve(files.size());
     for (std::size_t i = 0; i < files.size(); ++i) {
         const int index = static_cast<int>(i);
-        job.files.push_back({files[i], BuildOutputPath(files[i], job.record, options, index, now), index});
+        const std::string& root = i < roots.size() ? roots[i] : kNoRoot;
+        const std::optional<OutputPlace> place = PlaceOutput(files[i], root, job.record, options);
+        job.files.push_back({files[i], BuildOutputPath(files[i], job.record, options, index, now, root), index,
+                             place ? place->madeBelow : std::string()});
     }
     return job;
 }

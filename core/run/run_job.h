@@ -13,6 +13,9 @@ struct PlannedFile {
     std::string input;
     std::string output;
     int index = 0;
+    // The folder below which the missing folders of the output's own are made at the file's turn;
+    // empty when the output goes into a folder checked before the run (core/naming/output_tree.h).
+    std::string madeBelow{};
 };
 
 // A run as it will go: the record it converts with and its files in list order. Only the files of
@@ -29,5 +32,6 @@ struct RunJob {
 // decided here, before anything is probed or converted, so later steps never name an output
 // again; date and time tokens of a rename pattern read the clock once, for the whole plan. The
 // job's record names the format the options choose (WithOutputFormat); its share is the whole list.
+// `roots` holds each file's root where it has one (FileEntry::szRoot), by list position.
 RunJob PrepareJob(const ProjectConfig& record, const std::vector<std::string>& files,
-                  const OutputOptions& options = {});
+                  const OutputOptions& options = {}, const std::vector<std::string>& roots = {});
