@@ -15,6 +15,7 @@
 #include "cli/terminal_observer.h"
 #include "core/failures/failure_text.h"
 #include "core/files/batch_loader.h"
+#include "core/files/walk_skips.h"
 #include "core/naming/output_naming.h"
 #include "core/options/binding_values.h"
 #include "core/platform/path_text.h"
@@ -64,6 +65,7 @@ bool LoadRecord(const BatchOptions& options, ProjectRecord& settings, Failure& w
 
 struct LoadedFiles {
     std::vector<std::string> files;
+    std::vector<std::string> roots;  // by list position: the folder each file keeps its path below
     int failed = 0;     // paths given on the command line that cannot be converted
     std::string error;  // why the file list could not be read
 };
@@ -74,13 +76,16 @@ struct LoadedFiles {
 // named, under --verbose, as the window leaves such files out silently. The files of a
 // --files-from list are taken as they stand, unprobed, so that each keeps its position on every
 // machine: one that cannot be converted fails in the run.
-LoadedFiles LoadFiles(const BatchOptions& options, std::stop_token stop, int stoppedFd)
+// A list has no folders given: with --root, each of its files keeps its path below that folder.
+LoadedFiles LoadFiles(const BatchOptions& options, const ProjectRecord& settings, std::stop_token stop, int stoppedFd)
 {
     LoadedFiles loaded;
     if (options.filesFrom) {
         FileList list = ReadFileList(*options.filesFrom, options.nulSeparated, stoppedFd);
         loaded.files = std::move(list.paths);
         loaded.error = PrintablePath(list.error);
+        if (options.root)
+            loaded.roots.assign(loaded.files.size(), path_text::FullPaths({*options.root}).front());
         return loaded;
     }
     const auto report = [&](const std::string& path, std::string_view reason, bool given) {
@@ -89,7 +94,15 @@ LoadedFiles LoadFiles(const BatchOptions& options, std::stop_token stop, int sto
         if (given || options.verbose)
             PrintNotConverted(path, std::string(reason));
     };
-    loaded.files = FileListPaths(LoadPathsForBatch(path_text::FullPaths(options.paths), report, stop));
+    WalkSkips skips = OutputSkips(settings.config, settings.options);
+    skips.skipped = [&options](const std::string& folder, std::string_view reason) {
+        if (options.verbose)
+            std::fprintf(stderr, "kestrova-batch: left out: %s: %s\n", PrintablePath(folder).c_str(),
+                         std::string(reason).c_str());
+    };
+    const FileEntryArray rows = LoadPathsForBatch(path_text::FullPaths(options.paths), report, stop, QLocale::system(), skips);
+    loaded.files = FileListPaths(rows);
+    loaded.roots = FileListRoots(rows);
     return loaded;
 }
 
@@ -122,10 +135,10 @@ int EndStoppedLoad(const TerminalObserver::Setup& setup, const std::stop_source&
 }
 
 // The plan of the whole list, with the share of it this process converts.
-RunJob PlanRun(const ProjectConfig& record, const std::vector<std::string>& files, const OutputOptions& outputOptions,
+RunJob PlanRun(const ProjectConfig& record, const LoadedFiles& loaded, const OutputOptions& outputOptions,
                const BatchOptions& options)
 {
-    RunJob job = PrepareJob(record, files, outputOptions);
+    RunJob job = PrepareJob(record, loaded.files, outputOptions, loaded.roots);
     job.share = options.shard.value_or(JobShare{});
     return job;
 }
@@ -138,7 +151,7 @@ int DryRun(ProjectConfig& record, OutputOptions& outputOptions, const LoadedFile
     const SettingsCheck check = CheckSettingsWithoutChanges(record, outputOptions, loaded.files, folderMissing);
     if (!check.ok)
         return Refuse(check.message);
-    const bool allNew = PrintDryRun(PlanRun(record, loaded.files, outputOptions, options),
+    const bool allNew = PrintDryRun(PlanRun(record, loaded, outputOptions, options),
                                     folderMissing ? OutputFolderOf(record, outputOptions) : "");
     return allNew && loaded.failed == 0 ? kExitAllConverted : kExitSomeFailed;
 }
@@ -195,7 +208,7 @@ int RunConversion(const BatchOptions& options, ProjectRecord& settings)
     // A second signal requests this one: the run abandons the files under way.
     std::stop_source abandon;
     const InterruptWatch watch(stop, abandon);
-    const LoadedFiles loaded = LoadFiles(options, stop.get_token(), watch.StoppedFd());
+    const LoadedFiles loaded = LoadFiles(options, settings, stop.get_token(), watch.StoppedFd());
     TerminalObserver::Setup setup;
     setup.quiet = options.quiet;
     setup.stoppedFd = watch.StoppedFd();
@@ -218,7 +231,7 @@ int RunConversion(const BatchOptions& options, ProjectRecord& settings)
     if (!check.ok)
         return Refuse(check.message);
 
-    const RunJob job = PlanRun(record, loaded.files, settings.options, options);
+    const RunJob job = PlanRun(record, loaded, settings.options, options);
     setup.fileCount = job.files.size();
     setup.mode = OverwriteModeFor(options);
     TerminalObserver observer(setup, stop);

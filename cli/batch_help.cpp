@@ -10,7 +10,8 @@
 const char* const kBatchUsage =
     "usage: kestrova-batch [--settings FILE | --defaults] [FLAG...] [--dry-run] [--overwrite ask|yes|no]\n"
     "                      [--quiet | --progress text|jsonl] [--verbose] [--jobs N] PATH...\n"
-    "       kestrova-batch [the same options] --files-from FILE|- [--null] [--shard K/N] [--plan-id ID]\n"
+    "       kestrova-batch [the same options] --files-from FILE|- [--null] [--root DIR] [--shard K/N]\n"
+    "                      [--plan-id ID]\n"
     "       kestrova-batch --plan-id [the same options] --files-from FILE|-\n"
     "       kestrova-batch --show-settings [--settings FILE | --defaults] [FLAG...]\n"
     "       kestrova-batch --save-settings FILE [--settings FILE | --defaults] [FLAG...]\n"
@@ -88,6 +89,8 @@ const HelpSection kSections[] = {
      "                           out, empty lines skipped, relative names taken from the current\n"
      "                           folder; no PATH goes with it\n"
      "  --null                   the list's names end with a NUL byte (find -print0), not a line end\n"
+     "  --root DIR               with --keep-structure, the listed files keep their paths below DIR\n"
+     "                           under the output folder; a listed file outside DIR fails\n"
      "  --shard K/N              convert only share K of N: the list's files K, K+N, K+2N..., each\n"
      "                           named, numbered and judged as in one run over the whole list;\n"
      "                           needs --settings or --defaults\n"
@@ -217,6 +220,7 @@ std::optional<std::vector<std::string>> CompletionWords(const std::string& flag)
         {"--settings", {"@opf"}},
         {"--save-settings", {"@opf"}},
         {"--files-from", {"@file"}},
+        {"--root", {"@folder"}},
         {"--progress", {"text", "jsonl"}},
         {"--overwrite", {"ask", "yes", "no"}},
         {"--quality", {"default"}},

@@ -61,7 +61,7 @@ std::optional<ProgressFormat> ProgressNamed(const std::string& name)
 }
 
 // The options of a run's files and progress that take a value (TakeRunValue).
-const char* const kRunValueOptions[] = {"--files-from", "--shard", "--jobs", "--progress"};
+const char* const kRunValueOptions[] = {"--files-from", "--root", "--shard", "--jobs", "--progress"};
 
 bool IsRunValueOption(const std::string& name)
 {
@@ -96,6 +96,10 @@ std::string TakeRunValue(BatchOptions& options, const std::string& name, const s
         if (value.empty())
             return "--files-from needs a file, or - for standard input";
         options.filesFrom = value;
+    } else if (name == "--root") {
+        if (value.empty())
+            return "--root needs the folder the listed files keep their paths below";
+        options.root = value;
     } else if (name == "--shard") {
         options.shard = ShareNamed(value);
         if (!options.shard)
@@ -148,7 +152,7 @@ bool TakeOption(BatchOptions& options, const std::string& name, const std::strin
 std::string Mismatch(const BatchOptions& options)
 {
     const bool runs = !options.paths.empty() || options.overwrite || options.quiet || options.verbose ||
-                      options.dryRun || options.filesFrom || options.nulSeparated || options.shard || options.jobs ||
+                      options.dryRun || options.filesFrom || options.nulSeparated || options.root || options.shard || options.jobs ||
                       options.progress != ProgressFormat::Text || options.printPlanId || options.planId;
     if (options.settingsPath && options.defaults)
         return "--settings and --defaults both choose the settings: give one of them";
@@ -160,6 +164,8 @@ std::string Mismatch(const BatchOptions& options)
         return "--files-from names the files of the run: give no PATH with it";
     if (options.nulSeparated && !options.filesFrom)
         return "--null is about the list of --files-from: give that too";
+    if (options.root && !options.filesFrom)
+        return "--root is the folder a --files-from list's files keep their paths below: give --files-from";
     if (options.shard && !options.filesFrom)
         return "--shard needs --files-from: the shares split one list, which every machine reads in the same order";
     if ((options.printPlanId || options.planId) && !options.filesFrom)

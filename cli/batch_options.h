@@ -26,6 +26,7 @@ struct BatchOptions {
     std::optional<std::string> listValuesOf;  // for the shell completion: what follows that flag
     std::optional<std::string> filesFrom;  // the list of files, "-" for standard input
     bool nulSeparated = false;             // the list's names end with NUL, not a line end
+    std::optional<std::string> root;       // the folder the list's files keep their paths below
     std::optional<JobShare> shard;
     bool printPlanId = false;           // print the id of the run's plan instead of running it
     std::optional<std::string> planId;  // the id the run's plan must have (its siblings' plan)
@@ -43,7 +44,7 @@ struct ParsedOptions {
 
 // kestrova-batch [--settings FILE | --defaults] [FLAG...] [RUN OPTION...] PATH...
 // kestrova-batch [--settings FILE | --defaults] [FLAG...] [RUN OPTION...] --files-from FILE|-
-//                [--null] [--shard K/N] [--plan-id ID]
+//                [--null] [--root DIR] [--shard K/N] [--plan-id ID]
 // kestrova-batch --plan-id [--settings FILE | --defaults] [FLAG...] [RUN OPTION...] --files-from FILE|-
 // kestrova-batch --show-settings [--settings FILE | --defaults] [FLAG...]
 // kestrova-batch --save-settings FILE [--settings FILE | --defaults] [FLAG...]

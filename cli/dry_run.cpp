@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <map>
+#include <set>
 #include <vector>
 
 #include "cli/terminal_observer.h"
@@ -9,6 +10,7 @@
 #include "core/platform/path_text.h"
 #include "core/run/file_conversion.h"
 #include "core/run/file_status.h"
+#include "core/run/output_folders.h"
 #include "core/run/run_claims.h"
 
 namespace {
@@ -28,8 +30,12 @@ public:
     {
         for (const PlannedFile& file : job.files) {
             Failure failure;
-            std::vector<std::string> names = FileConversion(file, job).ExpectedOutputs(&failure);
+            std::vector<std::string> made;
+            if (!file.madeBelow.empty())
+                failure = OutputFoldersToMake(file.madeBelow, path_text::Folder(file.output), made);
+            std::vector<std::string> names = FileConversion(file, job).ExpectedOutputs(failure ? nullptr : &failure);
             m_failures.push_back(std::move(failure));
+            m_made.push_back(std::move(made));
             // An unreadable source still claims its planned name: the run would try it.
             if (names.empty())
                 names.push_back(file.output);
@@ -53,6 +59,9 @@ public:
             const Failure conflict = m_failures[index] ? m_failures[index] : Judge(claims, file, names);
             if (!m_job.share.Takes(file.index))
                 continue;
+            for (const std::string& folder : m_made[index])
+                if (m_shownMade.insert(folder).second)
+                    std::printf("would create %s\n", PrintablePath(folder).c_str());
             std::string line = PrintablePath(file.input) + " ->";
             for (std::size_t i = 0; i < names.size(); ++i)
                 line += (i ? ", " : " ") + PrintablePath(names[i]) + " (" + State(names[i], file.index, totals) + ")";
@@ -102,6 +111,8 @@ private:
     const RunJob& m_job;
     std::vector<std::vector<std::string>> m_outputs;  // by list position
     std::vector<Failure> m_failures;                  // by list position: why the run would fail it
+    std::vector<std::vector<std::string>> m_made;     // by list position: the folders its turn makes
+    std::set<std::string> m_shownMade;
     std::map<std::string, std::vector<int>> m_writers;
     std::map<std::string, int> m_readers;  // source -> its list position
 };

@@ -8,7 +8,8 @@
 
 // Where an output goes when its folder is not simply the record's output folder or the source's
 // own: below the output folder at the path the source has below its root (OutputOptions::
-// keepStructure), or in a sub-folder beside the source (OutputOptions::besideIn).
+// keepStructure), or in a sub-folder beside the source (OutputOptions::besideIn). A sub-folder
+// beside the source is asked for by name, so it wins over the output folder.
 
 // The folder the output of `inputPath` is written into and the existing folder below which any
 // part of it missing is made at the file's turn.

@@ -26,6 +26,15 @@ std::vector<std::string> FileListPaths(const FileEntryArray& entries)
     return paths;
 }
 
+std::vector<std::string> FileListRoots(const FileEntryArray& entries)
+{
+    std::vector<std::string> roots;
+    roots.reserve(entries.Count());
+    for (const FileEntry& entry : entries)
+        roots.push_back(entry.szRoot);
+    return roots;
+}
+
 ShownHistory ShowHistoryOf(const HistorySlots& history, const std::string& text,
                            const std::vector<std::string>& defaults)
 {

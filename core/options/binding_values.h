@@ -32,3 +32,5 @@ ShownHistory ShowHistoryOf(const HistorySlots& history, const std::string& text,
 // The full path of every row, in list order: the run converts them in this order and numbers
 // them by it.
 std::vector<std::string> FileListPaths(const FileEntryArray& entries);
+// The root of every row (FileEntry::szRoot), in list order.
+std::vector<std::string> FileListRoots(const FileEntryArray& entries);

@@ -268,8 +268,8 @@ void AddPlacements(std::vector<OptionSpec>& table)
     table.push_back(Entry({.key = "BesideIn", .field = "besideIn", .topic = kOutput, .example = "resized",
                            .valueName = "NAME",
                            .flags = {{"--beside-in", "",
-                                      "without an output folder, write each output into the sub-folder NAME of its "
-                                      "source's folder, made where missing"}},
+                                      "write each output into the sub-folder NAME of its source's folder, made where "
+                                      "missing, instead of the output folder"}},
                            .since = 2, .mustKnow = true},
                           std::move(besideIn)));
 }

@@ -47,8 +47,8 @@ struct OutputOptions {
     ScalingFilter filter = ScalingFilter::Default;
     Sharpen sharpen = Sharpen::Off;
     // Where outputs go beyond the record's folder: with an output folder, a file found inside a
-    // given folder keeps its path below that folder's parent (core/naming/output_tree.h); without
-    // one, a non-empty `besideIn` puts each output in that sub-folder of its source's folder.
+    // given folder keeps its path below that folder's parent (core/naming/output_tree.h). A
+    // non-empty `besideIn` puts each output in that sub-folder of its source's folder instead.
     bool keepStructure = false;
     std::string besideIn;
 

@@ -63,15 +63,20 @@ Failure MakeOutputFolders(const std::string& below, const std::string& folder)
     return {};
 }
 
-std::vector<std::string> MissingOutputFolders(const std::string& below, const std::string& folder)
+Failure OutputFoldersToMake(const std::string& below, const std::string& folder, std::vector<std::string>& missing)
 {
-    std::vector<std::string> missing;
     std::string path = below;
     for (const std::string& name : NamesBelow(below, folder)) {
         path = path_text::Join(path, name);
+        if (name.empty() || name == "." || name == "..")
+            return {.kind = FailureKind::FolderNotMade, .error = EINVAL, .path = path};
         struct stat status {};
         if (!missing.empty() || lstat(path.c_str(), &status) != 0)
             missing.push_back(path);
+        else if (S_ISLNK(status.st_mode))
+            return {.kind = FailureKind::FolderIsLink, .path = path};
+        else if (!S_ISDIR(status.st_mode))
+            return {.kind = FailureKind::FolderIsFile, .path = path};
     }
-    return missing;
+    return {};
 }

@@ -16,5 +16,6 @@
 // as does a name that cannot be made (FolderNotMade); none when every folder is in place.
 Failure MakeOutputFolders(const std::string& below, const std::string& folder);
 
-// The folders MakeOutputFolders would make, top first; nothing is made.
-std::vector<std::string> MissingOutputFolders(const std::string& below, const std::string& folder);
+// What MakeOutputFolders would do, with nothing made: the folders it would make, top first, go
+// into `missing`; the failure it would meet on the folders in place is returned.
+Failure OutputFoldersToMake(const std::string& below, const std::string& folder, std::vector<std::string>& missing);

@@ -26,6 +26,8 @@ RunClaims::RunClaims(const RunJob& job) : m_job(job)
 
 Failure RunClaims::PlanConflict(const PlannedFile& file) const
 {
+    if (file.refusal)
+        return file.refusal;
     const auto writer = m_firstWriter.find(SameFileKey(file.output));
     if (writer != m_firstWriter.end() && writer->second < file.index)
         return EarlierOutput(file.output, m_job.files[static_cast<std::size_t>(writer->second)].input);

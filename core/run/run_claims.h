@@ -14,9 +14,9 @@ class RunClaims {
 public:
     explicit RunClaims(const RunJob& job);
 
-    // Why `file` must not be converted, decided from the plan: its output is the output of an
-    // earlier file or the source of a later one (its own source is fine: that is converting in
-    // place). None when neither.
+    // Why `file` must not be converted, decided from the plan: the plan refused it, or its output
+    // is the output of an earlier file or the source of a later one (its own source is fine: that
+    // is converting in place). None when none of these.
     Failure PlanConflict(const PlannedFile& file) const;
 
     // Why the file at list position `index` must not put a result at `name`: an earlier file of

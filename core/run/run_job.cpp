@@ -6,6 +6,18 @@
 #include "core/naming/output_naming.h"
 #include "core/naming/output_tree.h"
 
+namespace {
+
+Failure RootRefusal(const std::string& file, const std::string& root, const ProjectConfig& record,
+                    const OutputOptions& options)
+{
+    if (!record.changeFolder || !options.keepStructure || root.empty() || FoldersBelow(file, root))
+        return {};
+    return {.kind = FailureKind::OutsideRoot, .path = file, .other = root};
+}
+
+}  // namespace
+
 RunJob PrepareJob(const ProjectConfig& record, const std::vector<std::string>& files,
                   const OutputOptions& options, const std::vector<std::string>& roots)
 {
@@ -20,7 +32,7 @@ RunJob PrepareJob(const ProjectConfig& record, const std::vector<std::string>& f
         const std::string& root = i < roots.size() ? roots[i] : kNoRoot;
         const std::optional<OutputPlace> place = PlaceOutput(files[i], root, job.record, options);
         job.files.push_back({files[i], BuildOutputPath(files[i], job.record, options, index, now, root), index,
-                             place ? place->madeBelow : std::string()});
+                             place ? place->madeBelow : std::string(), RootRefusal(files[i], root, job.record, options)});
     }
     return job;
 }

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "core/failures/failure.h"
 #include "core/record/output_options.h"
 #include "core/record/project_config.h"
 #include "core/run/job_share.h"
@@ -16,6 +17,9 @@ struct PlannedFile {
     // The folder below which the missing folders of the output's own are made at the file's turn;
     // empty when the output goes into a folder checked before the run (core/naming/output_tree.h).
     std::string madeBelow{};
+    // Why the plan fails the file whatever its name: a listed file that does not lie below the
+    // root its folders are kept below (OutsideRoot).
+    Failure refusal{};
 };
 
 // A run as it will go: the record it converts with and its files in list order. Only the files of

@@ -70,6 +70,7 @@ void CDlgLoadFiles::StartRun()
         job.paths = *m_pPaths;
     if (m_pEntries)
         job.existing = *m_pEntries;
+    job.skips = m_skips;
     StartWorker([this, job = std::move(job)](std::stop_token stop) mutable {
         UiLoadObserver observer(Calls(), *this);
         auto leftOut = std::make_shared<std::vector<LeftOutFile>>();

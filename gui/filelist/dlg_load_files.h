@@ -23,6 +23,8 @@ public:
 
     // Both lists must outlive exec().
     void SetLists(const std::vector<std::string>* paths, FileEntryArray* entries);
+    // The folders outputs go into, left out of the folders walked (core/files/folder_walk.h).
+    void SetSkips(WalkSkips skips) { m_skips = std::move(skips); }
 
     void done(int result) override;
 
@@ -40,6 +42,7 @@ private:
 
     const std::vector<std::string>* m_pPaths = nullptr;
     FileEntryArray* m_pEntries = nullptr;
+    WalkSkips m_skips;
     QProgressBar* m_progress;
     QLabel* m_stPath;
     std::vector<LeftOutFile> m_leftOut;

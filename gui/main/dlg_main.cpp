@@ -210,6 +210,7 @@ void CDlgMain::AddPaths(const std::vector<std::string>& paths)
     const std::size_t first = entries.Count();
     CDlgLoadFiles loading(this);
     loading.SetLists(&paths, &entries);
+    loading.SetSkips(OutputSkipsShown());
     loading.exec();
     FileEntryArray added;
     for (std::size_t i = first; i < entries.Count(); ++i)
@@ -226,6 +227,19 @@ bool CDlgMain::ExchangeSettings(int direction, ProjectConfig& record, std::vecto
         return ReadControls(record, fileList, options).empty();
     ShowRecord(record, options);
     return true;
+}
+
+// A drop leaves out the folders the options shown would write into, whether or not they are stored.
+WalkSkips CDlgMain::OutputSkipsShown() const
+{
+    ProjectStore& store = ProjectStore::Instance();
+    if (!store.GetCurrent() || !store.GetCurrentOptions())
+        return {};
+    ProjectConfig record = *store.GetCurrent();
+    OutputOptions options = *store.GetCurrentOptions();
+    std::vector<std::string> files;
+    ReadControls(record, files, options);
+    return OutputSkips(record, options);
 }
 
 void CDlgMain::ShowRecord(const ProjectConfig& record, const OutputOptions& options)
@@ -310,7 +324,7 @@ void CDlgMain::OnConvert()
     // Stored before the run, histories included, so a crash or a killed session during it loses
     // nothing the user set.
     StoreSettings();
-    CDlgConvert convert(PrepareJob(*record, *fileList, *options), this);
+    CDlgConvert convert(PrepareJob(*record, *fileList, *options, FileListRoots(Entries())), this);
     convert.exec();
 }
 

@@ -9,6 +9,7 @@
 #include <QRect>
 
 #include "core/files/file_entry_array.h"
+#include "core/files/walk_skips.h"
 #include "core/record/output_options.h"
 #include "core/record/project_config.h"
 #include "core/run/check_settings.h"
@@ -94,6 +95,7 @@ private:
     void PaintBackground(QWidget* surface) const;
     void ShowRecord(const ProjectConfig& record, const OutputOptions& options);
     // The controls into the record; what they could not give, in the order to mend it.
+    WalkSkips OutputSkipsShown() const;
     std::vector<PanelRefusal> ReadControls(ProjectConfig& record, std::vector<std::string>& fileList,
                                            OutputOptions& options) const;
     void Refuse(const PanelRefusal& refusal);
