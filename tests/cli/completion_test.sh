@@ -33,7 +33,7 @@ expects "" --quality 8
 expects "--strip --strip-all" --stri
 expects "--no-progressive" --no-pro
 expects "--srgb" --sr
-expects "--keep-dates --keep-metadata" --keep
+expects "--keep-dates --keep-metadata --keep-structure" --keep
 expects --format --form
 expects "--no-enlarge" --no-en
 expects "--dry-run" --dry
