@@ -16,6 +16,8 @@
 
 namespace {
 
+const char* const kBesideInRefused =
+    "The sub-folder beside each source is one folder name: without \"/\", and not \".\" or \"..\".";
 
 const DialogItem kItems[] = {
     {-1, ControlKind::Static, "JPEG quality:", 7, 8, 52, 8, kStyleNone},
@@ -38,8 +40,13 @@ const DialogItem kItems[] = {
     {IDC_OPTIONS_REMOVE_ALL, ControlKind::RadioButton, "Remove all, colour profile too (colours go to sRGB)", 62, 100, 200, 10,
      kStyleNone},
     {IDC_OPTIONS_TO_SRGB, ControlKind::CheckBox, "Convert colours to sRGB", 62, 118, 100, 10, kTabStop},
-    {kOkButtonId, ControlKind::PushButton, "OK", 159, 138, 50, 14, kDefault | kTabStop},
-    {IDC_OPTIONS_CANCEL, ControlKind::PushButton, "Cancel", 213, 138, 50, 14, kTabStop},
+    {-1, ControlKind::Static, "Folders:", 7, 137, 52, 8, kStyleNone},
+    {IDC_OPTIONS_KEEP_STRUCTURE, ControlKind::CheckBox, "Keep the folder structure in the output folder", 62, 136,
+     200, 10, kTabStop},
+    {-1, ControlKind::Static, "Sub-folder beside each source:", 62, 152, 112, 8, kStyleNone},
+    {IDC_OPTIONS_BESIDE_IN, ControlKind::Edit, "", 176, 150, 86, 12, kBorder | kTabStop},
+    {kOkButtonId, ControlKind::PushButton, "OK", 159, 170, 50, 14, kDefault | kTabStop},
+    {IDC_OPTIONS_CANCEL, ControlKind::PushButton, "Cancel", 213, 170, 50, 14, kTabStop},
 };
 
 // The controls are bound to the options by their keys in the option table, which reads and writes
@@ -67,6 +74,7 @@ struct ValueRow {
 constexpr ValueRow kSwitches[] = {
     {IDC_OPTIONS_PROGRESSIVE, "Progressive", "1"},
     {IDC_OPTIONS_TO_SRGB, "ConvertToSrgb", "1"},
+    {IDC_OPTIONS_KEEP_STRUCTURE, "KeepStructure", "1"},
 };
 constexpr ValueRow kMetadataRows[] = {
     {IDC_OPTIONS_KEEP_ALL, "Metadata", "keep"},
@@ -93,7 +101,7 @@ void EnableQuality(const QWidget& dialog, const QualityRow& row, bool enabled)
 
 }  // namespace
 
-const DialogTemplate kDlgOutputOptions144{144, "Options", 270, 159, kItems};
+const DialogTemplate kDlgOutputOptions144{144, "Options", 270, 191, kItems};
 
 CDlgOutputOptions::CDlgOutputOptions(OutputOptions& options, QWidget* parent)
     : CMyDlgBase(kDlgOutputOptions144, parent, false), m_options(options)
@@ -128,6 +136,7 @@ void CDlgOutputOptions::Show()
     for (const ValueRow& row : kMetadataRows)
         if (Holds(m_options, row))
             DlgItem<QRadioButton>(this, row.button)->setChecked(true);
+    DlgItem<QLineEdit>(this, IDC_OPTIONS_BESIDE_IN)->setText(QString::fromStdString(m_options.besideIn));
 }
 
 bool CDlgOutputOptions::Read(OutputOptions& options)
@@ -153,6 +162,13 @@ bool CDlgOutputOptions::Read(OutputOptions& options)
     for (const ValueRow& row : kMetadataRows)
         if (DlgItem<QRadioButton>(this, row.button)->isChecked())
             Option(row.key).read(options, row.value);
+    auto* besideIn = DlgItem<QLineEdit>(this, IDC_OPTIONS_BESIDE_IN);
+    if (!Option("BesideIn").read(options, besideIn->text().toStdString())) {
+        ShowMessageBox(this, QString::fromUtf8(kBesideInRefused), MbIcon::Warning);
+        besideIn->setFocus();
+        besideIn->selectAll();
+        return false;
+    }
     return true;
 }
 

@@ -31,6 +31,8 @@ OutputOptions AllSet()
     options.progressive = true;
     options.metadata = MetadataPolicy::Remove;
     options.toSrgb = true;
+    options.keepStructure = true;
+    options.besideIn = "resized";
     return options;
 }
 
