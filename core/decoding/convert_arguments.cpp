@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "core/decoding/operation_arguments.h"
+#include "core/decoding/watermark_arguments.h"
 #include "core/imaging/colour_profiles.h"
 #include "core/platform/path_text.h"
 #include "core/platform/text_case.h"
@@ -108,6 +109,17 @@ NewSize BoundedTarget(const PicturePlan& plan, const WriterTraits& writer)
     return Bounded(plan.resize, Turned(plan.cutSize, plan.quarterTurns % 2 ? 6 : 1), writer);
 }
 
+// The library turns a picture by the orientation it holds, which its coders take from the file
+// only for some formats; the header's, read where the library reads none, is told to it first.
+void AddTurn(std::vector<std::string>& args, int orientation)
+{
+    constexpr const char* kOrientationNames[] = {"TopRight", "BottomRight", "BottomLeft", "LeftTop",
+                                                 "RightTop", "RightBottom", "LeftBottom"};
+    if (orientation < 2 || orientation > 8)
+        return;
+    args.insert(args.end(), {"-orient", kOrientationNames[orientation - 2], "-auto-orient"});
+}
+
 // The cut, the filter, the resize and its sharpening, on the picture as stored before it is turned.
 void AddResize(std::vector<std::string>& args, const PicturePlan& plan, const NewSize& target,
                const ImageHeader& header, const OutputOptions& options)
@@ -121,15 +133,19 @@ void AddResize(std::vector<std::string>& args, const PicturePlan& plan, const Ne
     AddSharpen(args, plan, options.sharpen);
 }
 
-// The library turns a picture by the orientation it holds, which its coders take from the file
-// only for some formats; the header's, read where the library reads none, is told to it first.
-void AddTurn(std::vector<std::string>& args, int orientation)
+// The picture's own steps: cut and resized as stored, turned upright and as the plan turns it,
+// finished to its box, marked.
+void AddPicture(std::vector<std::string>& args, const PicturePlan& plan, const NewSize& target,
+                const ImageHeader& header, const OutputOptions& options)
 {
-    constexpr const char* kOrientationNames[] = {"TopRight", "BottomRight", "BottomLeft", "LeftTop",
-                                                 "RightTop", "RightBottom", "LeftBottom"};
-    if (orientation < 2 || orientation > 8)
-        return;
-    args.insert(args.end(), {"-orient", kOrientationNames[orientation - 2], "-auto-orient"});
+    AddResize(args, plan, target, header, options);
+    AddTurn(args, header.orientation);
+    AddTurns(args, plan);
+    AddBoxFinish(args, plan, options.padColour);
+    if (options.watermark.Any()) {
+        const SizeI shown = plan.box != BoxMode::Fit || !target.resizeNeeded ? plan.Result() : target.size;
+        AddWatermark(args, options.watermark, shown);
+    }
 }
 
 void AddColourConversion(std::vector<std::string>& args, const ImageHeader& header, const WriterTraits& writer,
@@ -200,7 +216,7 @@ std::vector<std::string> ConvertArguments(const std::string& inputName, const st
         for (std::size_t page = 0; page < pages.size(); ++page) {
             args.insert(args.end(), {"(", inputName + "[" + std::to_string(page) + "]"});
             const SizeI source = Turned(header.pageSizes[page], header.orientation);
-            AddResize(args, pages[page], Bounded(pages[page].resize, source, writer), header, options);
+            AddPicture(args, pages[page], Bounded(pages[page].resize, source, writer), header, options);
             args.push_back(")");
         }
     } else {
@@ -210,11 +226,8 @@ std::vector<std::string> ConvertArguments(const std::string& inputName, const st
         args.push_back(inputName);
         if (IsAnimation(header))
             args.push_back("-coalesce");
-        AddResize(args, plan, target, header, options);
+        AddPicture(args, plan, target, header, options);
     }
-    AddTurn(args, header.orientation);
-    AddTurns(args, plan);
-    AddBoxFinish(args, plan, options.padColour);
     AddColourConversion(args, header, writer, options.toSrgb || options.metadata == MetadataPolicy::RemoveAll);
     if (writer.opaque)
         args.insert(args.end(), {"-background", "white", "-alpha", "remove"});

@@ -16,6 +16,7 @@
 #include "core/imaging/heif_image.h"
 #include "core/imaging/imaging_bridge.h"
 #include "core/imaging/library_thread_share.h"
+#include "core/imaging/literal_image_path.h"
 #include "core/imaging/output_metadata.h"
 #include "core/imaging/picture_orientation.h"
 #include "core/imaging/raw_image.h"
@@ -210,6 +211,26 @@ ConvertOutcome RunConversion(const ConvertOrder& order, const std::string& input
     return {false, ConversionFailure(report, {{order.stagedName, order.outputPath}, {inputName, order.source.Path()}})};
 }
 
+// The options as the convert command is given them: the logo by a name the library takes
+// literally, for as long as this lives.
+class LibraryOptions {
+public:
+    explicit LibraryOptions(const OutputOptions& options) : m_options(options)
+    {
+        if (options.watermark.image.empty())
+            return;
+        m_logo.emplace(options.watermark.image);
+        m_options.watermark.image = m_logo->Name();
+    }
+    // False when the logo could be given no safe name.
+    bool Ready() const { return !m_logo || !m_logo->Name().empty(); }
+    const OutputOptions& Options() const { return m_options; }
+
+private:
+    std::optional<LiteralImagePath> m_logo;
+    OutputOptions m_options;
+};
+
 // The convert command does the rest from a picture one of our decoders made.
 ConvertOutcome ConvertDecoded(const ConvertOrder& order, const Image& picture, const PicturePlan& plan,
                               const std::atomic<bool>& abandon)
@@ -217,8 +238,11 @@ ConvertOutcome ConvertDecoded(const ConvertOrder& order, const Image& picture, c
     const RegisteredImage registered(picture);
     if (registered.Name().empty())
         return {false, {.kind = FailureKind::PictureNotTaken}};
+    const LibraryOptions options(order.options);
+    if (!options.Ready())
+        return {false, {.kind = FailureKind::NoLibraryName, .path = order.options.watermark.image}};
     const std::vector<std::string> args =
-        ConvertArguments(registered.Name(), order.stagedName, order.header, plan, {}, order.options);
+        ConvertArguments(registered.Name(), order.stagedName, order.header, plan, {}, options.Options());
     return RunConversion(order, registered.Name(), args, abandon);
 }
 
@@ -322,9 +346,12 @@ ConvertOutcome InProcessDecoder::Convert(const ConvertOrder& order, const std::a
     const std::vector<PicturePlan> pages = PagePlans(order);
     if (Failure refusal = SizeRefusal(order, plan, pages))
         return {false, std::move(refusal)};
+    const LibraryOptions options(order.options);
+    if (!options.Ready())
+        return {false, {.kind = FailureKind::NoLibraryName, .path = order.options.watermark.image}};
     return RunConversion(order, order.source.Name(),
                          ConvertArguments(order.source.Name(), order.stagedName, order.header, plan, pages,
-                                          order.options),
+                                          options.Options()),
                          abandon);
 }
 

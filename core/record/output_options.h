@@ -7,6 +7,7 @@
 
 #include "core/record/picture_operations.h"
 #include "core/record/project_config.h"
+#include "core/record/watermark.h"
 
 // What happens to metadata in the outputs.
 enum class MetadataPolicy {
@@ -46,6 +47,7 @@ struct OutputOptions {
     std::string padColour = "white";
     ScalingFilter filter = ScalingFilter::Default;
     Sharpen sharpen = Sharpen::Off;
+    Watermark watermark;  // last, on the finished picture
 
     bool operator==(const OutputOptions&) const = default;
 };

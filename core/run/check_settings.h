@@ -8,7 +8,8 @@
 #include "core/record/project_config.h"
 
 // Which control a refused check points the user to.
-enum class CheckFocus { None, AddFiles, OutputFolder, RenamePattern, PixelsWidth, PixelsHeight, Percentage, SidePixels };
+enum class CheckFocus { None, AddFiles, OutputFolder, RenamePattern, PixelsWidth, PixelsHeight, Percentage, SidePixels,
+                        Watermark };
 
 enum class CheckSeverity { Warning, Error };
 
@@ -35,8 +36,8 @@ using ConfirmCreateFolder = std::function<bool(const std::string& question, cons
 // The checks before a run, in order: files to convert, an output folder (a relative one is taken
 // against the first file's folder and stored back, into the record or the options as its length
 // has it), the folder present or created with all its parents after asking, the sizes of the
-// resize mode in use, and a rename pattern with "#" or "*". The folder is checked whether or not
-// outputs go there.
+// resize mode in use, a watermark that can be drawn (core/run/watermark_check.h), and a rename
+// pattern with "#" or "*". The folder is checked whether or not outputs go there.
 SettingsCheck CheckSettings(ProjectConfig& record, OutputOptions& options, const std::vector<std::string>& fileList,
                             const ConfirmCreateFolder& confirmCreate);
 
