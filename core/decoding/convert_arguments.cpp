@@ -133,10 +133,11 @@ void AddResize(std::vector<std::string>& args, const PicturePlan& plan, const Ne
     AddSharpen(args, plan, options.sharpen);
 }
 
-// The picture's own steps: cut and resized as stored, turned upright and as the plan turns it,
-// finished to its box, marked.
-void AddPicture(std::vector<std::string>& args, const PicturePlan& plan, const NewSize& target,
-                const ImageHeader& header, const OutputOptions& options)
+// A picture's own steps, in their order: cut and resize as stored, turned upright, then the plan's
+// turns and its box, and the watermark on the finished picture. Pages of unequal size each take
+// their own, as each would alone.
+void AddPictureSteps(std::vector<std::string>& args, const PicturePlan& plan, const NewSize& target,
+                     const ImageHeader& header, const OutputOptions& options)
 {
     AddResize(args, plan, target, header, options);
     AddTurn(args, header.orientation);
@@ -193,6 +194,26 @@ SizeI UprightSize(const ImageHeader& header)
     return Turned({header.width, header.height}, header.orientation);
 }
 
+std::vector<PicturePlan> PagePlans(const ImageHeader& header, const ProjectConfig& record, const OutputOptions& options)
+{
+    std::vector<PicturePlan> plans;
+    for (const SizeI page : header.pageSizes)
+        plans.push_back(PlanPicture(record, options, Turned(page, header.orientation)));
+    return plans;
+}
+
+std::vector<NewSize> ResultSizes(const std::string& outputName, const ImageHeader& header, const PicturePlan& plan,
+                                 const std::vector<PicturePlan>& pages)
+{
+    const WriterTraits writer = TraitsOf(outputName);
+    if (!IsPaged(header, pages))
+        return {BoundedTarget(plan, writer)};
+    std::vector<NewSize> sizes;
+    for (const PicturePlan& page : pages)
+        sizes.push_back(BoundedTarget(page, writer));
+    return sizes;
+}
+
 bool IsAnimation(const ImageHeader& header)
 {
     return header.frames > 1 && (header.format == "GIF" || header.format == "WEBP");
@@ -203,7 +224,7 @@ std::optional<SizeI> DecodeSizeHint(const std::string& outputName, const ImageHe
 {
     if (IsPaged(header, pages))
         return std::nullopt;
-    return HintFor(header, plan, BoundedTarget(plan, TraitsOf(outputName)));
+    return HintFor(header, plan, ResultSizes(outputName, header, plan).front());
 }
 
 std::vector<std::string> ConvertArguments(const std::string& inputName, const std::string& outputName,
@@ -211,22 +232,22 @@ std::vector<std::string> ConvertArguments(const std::string& inputName, const st
                                           const std::vector<PicturePlan>& pages, const OutputOptions& options)
 {
     const WriterTraits writer = TraitsOf(outputName);
+    const std::vector<NewSize> sizes = ResultSizes(outputName, header, plan, pages);
     std::vector<std::string> args{"convert"};
     if (IsPaged(header, pages)) {
-        for (std::size_t page = 0; page < pages.size(); ++page) {
+        for (std::size_t page = 0; page < sizes.size(); ++page) {
             args.insert(args.end(), {"(", inputName + "[" + std::to_string(page) + "]"});
-            const SizeI source = Turned(header.pageSizes[page], header.orientation);
-            AddPicture(args, pages[page], Bounded(pages[page].resize, source, writer), header, options);
+            AddPictureSteps(args, pages[page], sizes[page], header, options);
             args.push_back(")");
         }
     } else {
-        const NewSize target = BoundedTarget(plan, writer);
+        const NewSize& target = sizes.front();
         if (const std::optional<SizeI> hint = HintFor(header, plan, target))
             args.insert(args.end(), {"-define", SizeText("jpeg:size=%lldx%lld", hint->cx, hint->cy)});
         args.push_back(inputName);
         if (IsAnimation(header))
             args.push_back("-coalesce");
-        AddPicture(args, plan, target, header, options);
+        AddPictureSteps(args, plan, target, header, options);
     }
     AddColourConversion(args, header, writer, options.toSrgb || options.metadata == MetadataPolicy::RemoveAll);
     if (writer.opaque)
