@@ -145,7 +145,7 @@ void AddPictureSteps(std::vector<std::string>& args, const PicturePlan& plan, co
     AddBoxFinish(args, plan, options.padColour);
     if (options.watermark.Any()) {
         const SizeI shown = plan.box != BoxMode::Fit || !target.resizeNeeded ? plan.Result() : target.size;
-        AddWatermark(args, options.watermark, shown);
+        AddWatermark(args, options.watermark, shown, header.cmyk);
     }
 }
 

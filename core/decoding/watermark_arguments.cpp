@@ -21,38 +21,54 @@ std::string Offset(Anchor anchor, int margin)
     return "+" + std::to_string(sideways ? margin : 0) + "+" + std::to_string(upDown ? margin : 0);
 }
 
-void AddWords(std::vector<std::string>& args, const Watermark& mark, SizeI shown, const std::string& offset)
+// Lays the layer that `layer` makes over each frame: the frames before the null image, the layer
+// after it, in the picture's colour space, which the library does not match by itself (sRGB
+// samples on CMYK ones would come out as other colours).
+void Lay(std::vector<std::string>& args, std::vector<std::string> layer, bool cmyk, Anchor anchor,
+         const std::string& offset)
+{
+    if (cmyk)
+        layer.insert(layer.end(), {"-colorspace", "CMYK"});
+    args.insert(args.end(), {"null:", "("});
+    args.insert(args.end(), layer.begin(), layer.end());
+    args.insert(args.end(), {")", "-gravity", GravityOf(anchor), "-geometry", offset, "-layers", "composite",
+                             "+geometry", "+gravity"});
+}
+
+// The words on a clear layer of the picture's size, where the anchor and margin put them.
+void AddWords(std::vector<std::string>& args, const Watermark& mark, SizeI shown, bool cmyk, const std::string& offset)
 {
     char fill[16];
     const long alpha = std::lround(255 * mark.opacity / 100.0);
     std::snprintf(fill, sizeof fill, "%s%02lx", MarkColourHex(mark.colour).value_or("#ffffff").c_str(), alpha);
-    args.insert(args.end(), {"-font", kMarkFont, "-pointsize", std::to_string(std::max(ShareOf(mark.size, shown), 1)),
-                             "-fill", fill, "-gravity", GravityOf(mark.anchor), "-annotate", offset,
-                             LiteralAnnotation(mark.text), "+gravity"});
+    Lay(args,
+        {"-size", std::to_string(shown.cx) + "x" + std::to_string(shown.cy), "xc:none", "-font", kMarkFont,
+         "-pointsize", std::to_string(std::max(ShareOf(mark.size, shown), 1)), "-fill", fill, "-gravity",
+         GravityOf(mark.anchor), "-annotate", offset, LiteralAnnotation(mark.text), "+gravity"},
+        cmyk, Anchor::NorthWest, "+0+0");
 }
 
-// The logo fitted into a square of the mark's size, made as transparent as asked, and laid over
-// each frame: the frames before the null image, the logo after it.
-void AddLogo(std::vector<std::string>& args, const Watermark& mark, SizeI shown, const std::string& offset)
+// The logo fitted into a square of the mark's size and made as transparent as asked.
+void AddLogo(std::vector<std::string>& args, const Watermark& mark, SizeI shown, bool cmyk, const std::string& offset)
 {
     const std::string side = std::to_string(std::max(ShareOf(mark.size, shown), 1));
     char opacity[16];
     std::snprintf(opacity, sizeof opacity, "%.2f", mark.opacity / 100.0);
-    args.insert(args.end(), {"null:", "(", mark.image, "-colorspace", "sRGB", "-resize", side + "x" + side, "-alpha",
-                             "set", "-channel", "A", "-evaluate", "multiply", opacity, "+channel", ")", "-gravity",
-                             GravityOf(mark.anchor), "-geometry", offset, "-layers", "composite", "+geometry",
-                             "+gravity"});
+    Lay(args,
+        {mark.image, "-colorspace", "sRGB", "-resize", side + "x" + side, "-alpha", "set", "-channel", "A",
+         "-evaluate", "multiply", opacity, "+channel"},
+        cmyk, mark.anchor, offset);
 }
 
 }  // namespace
 
-void AddWatermark(std::vector<std::string>& args, const Watermark& mark, SizeI shown)
+void AddWatermark(std::vector<std::string>& args, const Watermark& mark, SizeI shown, bool cmyk)
 {
     const std::string offset = Offset(mark.anchor, ShareOf(mark.margin, shown));
     if (!mark.image.empty())
-        AddLogo(args, mark, shown, offset);
+        AddLogo(args, mark, shown, cmyk, offset);
     if (!mark.text.empty())
-        AddWords(args, mark, shown, offset);
+        AddWords(args, mark, shown, cmyk, offset);
 }
 
 std::string LiteralAnnotation(std::string_view text)

@@ -12,8 +12,9 @@ inline constexpr const char* kMarkFont = "/usr/share/fonts/truetype/dejavu/DejaV
 
 // The convert command's arguments that draw `mark` on every frame in the list, each finished at
 // `shown` (the output's size): the mark's size and margin are shares of its shorter side.
-// mark.image is the name the library reads the logo by (a LiteralImagePath's).
-void AddWatermark(std::vector<std::string>& args, const Watermark& mark, SizeI shown);
+// mark.image is the name the library reads the logo by (a LiteralImagePath's). `cmyk`: the
+// frames hold CMYK samples.
+void AddWatermark(std::vector<std::string>& args, const Watermark& mark, SizeI shown, bool cmyk);
 
 // `text` as -annotate draws it literally: the library reads "%[...]" escapes and backslashes in
 // it, and an "@" after leading blanks as a file to take the words from (which the policy refuses).

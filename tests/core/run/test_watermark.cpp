@@ -219,6 +219,33 @@ TEST_F(WatermarkTest, EveryFrameAndPageIsMarked)
     EXPECT_EQ(MarkOf(written[0], 1).box.right, 100 - 1 - 10);
 }
 
+// A CMYK picture that stays CMYK gets the mark in its own colours: a white logo is no ink at
+// all, and the picture beside it keeps its inks (sRGB samples laid on as they are would read as
+// full cyan, magenta and yellow).
+TEST_F(WatermarkTest, ACmykPictureGetsTheMarkInItsOwnColours)
+{
+    const std::string source = Make("press.jpg", {"-size", "400x200", "xc:#336699", "-colorspace", "CMYK"});
+    SetFieldText(record.outputFormat.extension, "jpg");
+    options.watermark.image = Make("white.png", {"-size", "40x20", "xc:white"});
+    options.watermark.anchor = Anchor::NorthWest;
+    options.watermark.size = 50;
+    options.watermark.margin = 0;
+    const std::vector<std::string> written = Convert(source);
+    ASSERT_EQ(written.size(), 1u);
+    const Rgb none{0, 0, 0};
+    const Rgb inks = PixelAt(source, 10, 10);
+    const struct {
+        int x, y;
+        Rgb cmy;
+    } samples[] = {{10, 10, none}, {45, 20, none}, {150, 80, inks}, {60, 10, inks}};
+    for (const auto& sample : samples) {
+        const Rgb seen = PixelAt(written[0], sample.x, sample.y);
+        EXPECT_NEAR(seen.red, sample.cmy.red, 8) << sample.x << "," << sample.y << " " << seen;
+        EXPECT_NEAR(seen.green, sample.cmy.green, 8) << sample.x << "," << sample.y << " " << seen;
+        EXPECT_NEAR(seen.blue, sample.cmy.blue, 8) << sample.x << "," << sample.y << " " << seen;
+    }
+}
+
 // Texts the library would read meaning into are drawn as they stand: each output is the same as
 // the library drawing the text escaped by hand. A file the words name exists, so that an "@"
 // taken as the library takes it would draw that file's contents, or be refused by the policy.
