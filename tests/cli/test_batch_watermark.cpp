@@ -21,14 +21,16 @@ protected:
     }
 };
 
-// A logo named relative to the command's folder, in the north-west corner at the whole shorter
-// side, opaque, without a margin: 40 x 20 lime becomes 100 x 50 over the top left.
+// A logo named relative to the command's folder, with a name the library would read a frame and a
+// scene number into, in the north-west corner at the whole shorter side, opaque, without a
+// margin: 40 x 20 lime becomes 100 x 50 over the top left.
 TEST_F(BatchWatermarkTest, FlagsReachTheConversion)
 {
     const std::string source = BlackSource();
     ASSERT_TRUE(WriteTestImage(dir.Path("logo.png"), 40, 20, "xc:lime"));
+    std::filesystem::rename(dir.Path("logo.png"), dir.Path("logo %d[1].png"));
     workingFolder = dir.Path();
-    const Outcome outcome = Run({"--settings", SaveRecord(), "--quiet", "--watermark-image", "logo.png",
+    const Outcome outcome = Run({"--settings", SaveRecord(), "--quiet", "--watermark-image", "logo %d[1].png",
                                  "--watermark-at", "north-west", "--watermark-size", "100", "--watermark-margin", "0",
                                  "--watermark-opacity", "100", source});
     ASSERT_EQ(outcome.exitCode, 0) << outcome.err;
