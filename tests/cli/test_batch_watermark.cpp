@@ -21,9 +21,9 @@ protected:
     }
 };
 
-// A logo named relative to the command's folder, with a name the library would read a frame and a
-// scene number into, in the north-west corner at the whole shorter side, opaque, without a
-// margin: 40 x 20 lime becomes 100 x 50 over the top left.
+// A logo named relative to the command's folder, by a name that reaches the decoding worker
+// through a link of its own (not a plain name), in the north-west corner at the whole shorter
+// side, opaque, without a margin: 40 x 20 lime becomes 100 x 50 over the top left.
 TEST_F(BatchWatermarkTest, FlagsReachTheConversion)
 {
     const std::string source = BlackSource();
