@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <exiv2/exiv2.hpp>
+
 #include "core/imaging/imaging_bridge.h"
 #include "kestrova_batch_test.h"
 
@@ -21,6 +23,19 @@ protected:
         EXPECT_TRUE(RunConvertCommand({"convert", "-size", "800x600", "gradient:orange-navy", "-fill", "white", "-draw",
                                        "circle 300,250 300,100", "-fill", "black", "-draw", "rectangle 50,450 750,480",
                                        "-seed", "7", "-attenuate", "0.2", "+noise", "Gaussian", "-quality", "95", path}));
+        return path;
+    }
+    // The photo with a long copyright notice, which --strip writes back after the picture is
+    // encoded: bytes the encoder never sees, and the final file must still be within the limit.
+    std::string CopyrightedPhoto()
+    {
+        const std::string path = dir.Path("in/copyrighted.jpg");
+        std::filesystem::copy_file(Photo(), path, std::filesystem::copy_options::overwrite_existing);
+        const auto image = Exiv2::ImageFactory::open(path);
+        image->readMetadata();
+        image->exifData()["Exif.Image.Copyright"] = std::string(6000, 'c');
+        image->xmpData()["Xmp.dc.rights"] = "lang=\"x-default\" " + std::string(6000, 'x');
+        image->writeMetadata();
         return path;
     }
     // Random noise, which no quality of a lossy writer squeezes into a few kilobytes.
@@ -61,20 +76,24 @@ protected:
 // highest that fits, and reports it.
 TEST_F(TargetSizeTest, PhotosComeWithinTheLimitAtTheHighestQualityThatFits)
 {
+    const std::string plain = Photo();
+    const std::string copyrighted = CopyrightedPhoto();
     const struct {
         const char* format;
         std::vector<std::string> flags;
         std::uintmax_t limit;
+        const std::string& photo;
     } cases[] = {
-        {"jpg", {"--max-bytes", "40K"}, 40000},
-        {"jpg", {"--max-bytes", "25000", "--keep-metadata", "--progressive"}, 25000},
-        {"webp", {"--max-bytes", "20k"}, 20000},
-        {"webp", {"--max-bytes", "12K", "--strip"}, 12000},
+        {"jpg", {"--max-bytes", "40K"}, 40000, plain},
+        {"jpg", {"--max-bytes", "25000", "--keep-metadata", "--progressive"}, 25000, plain},
+        {"jpg", {"--max-bytes", "30K", "--strip"}, 30000, copyrighted},
+        {"webp", {"--max-bytes", "20k"}, 20000, plain},
+        {"webp", {"--max-bytes", "12K", "--strip"}, 12000, plain},
     };
-    const std::string photo = Photo();
     for (const auto& c : cases) {
-        const std::string name = std::string(c.format) + " " + Joined(c.flags);
-        const std::string output = Out(std::string("photo.") + c.format);
+        const std::string& photo = c.photo;
+        const std::string name = std::string(c.format) + " " + Joined(c.flags) + photo;
+        const std::string output = Out(std::filesystem::path(photo).stem().string() + "." + c.format);
         const Outcome sized = Convert(photo, c.format, c.flags);
         ASSERT_EQ(sized.exitCode, 0) << name << sized.err;
         const int quality = ReportedQuality(sized);
