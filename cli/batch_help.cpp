@@ -10,7 +10,8 @@
 const char* const kBatchUsage =
     "usage: kestrova-batch [--settings FILE | --defaults] [FLAG...] [--dry-run] [--overwrite ask|yes|no]\n"
     "                      [--quiet | --progress text|jsonl] [--verbose] [--jobs N] PATH...\n"
-    "       kestrova-batch [the same options] --files-from FILE|- [--null] [--shard K/N]\n"
+    "       kestrova-batch [the same options] --files-from FILE|- [--null] [--shard K/N] [--plan-id ID]\n"
+    "       kestrova-batch --plan-id [the same options] --files-from FILE|-\n"
     "       kestrova-batch --show-settings [--settings FILE | --defaults] [FLAG...]\n"
     "       kestrova-batch --save-settings FILE [--settings FILE | --defaults] [FLAG...]\n"
     "       kestrova-batch --help | --version\n";
@@ -89,7 +90,11 @@ const HelpSection kSections[] = {
      "                           folder; no PATH goes with it\n"
      "  --null                   the list's names end with a NUL byte (find -print0), not a line end\n"
      "  --shard K/N              convert only share K of N: the list's files K, K+N, K+2N..., each\n"
-     "                           named, numbered and judged as in one run over the whole list\n"},
+     "                           named, numbered and judged as in one run over the whole list;\n"
+     "                           needs --settings or --defaults\n"
+     "  --plan-id [ID]           alone: print the id of the run's plan (of its list and settings)\n"
+     "                           and convert nothing; with the ID printed: refuse to run when this\n"
+     "                           run's plan has another (another list, other settings)\n"},
 };
 
 // Where an option topic without a section of its own is listed: before the run's options.
@@ -106,9 +111,9 @@ const char* const kClosing =
     "folder is shown first as \"would create FOLDER\".\n"
     "\n"
     "Exit status: 0 all converted (a share with no file too; a dry run: every name new); 1 a file not\n"
-    "converted, a question answered Cancel or the run stopped (a dry run: a name exists or collides);\n"
-    "2 refused before the run (bad options or values, unreadable settings or file list, a failed\n"
-    "check, no file); 128+N signal N.\n";
+    "converted, a question answered Cancel or the run stopped (a dry run: a name exists or collides,\n"
+    "or a file would fail); 2 refused before the run (bad options or values, unreadable settings or\n"
+    "file list, a failed check, no file); 128+N signal N.\n";
 
 // `text` broken into lines that start at the help column and end before the help's width; the
 // first line goes after `left`, or below it when `left` reaches the column.

@@ -132,6 +132,17 @@ void AddTurn(std::vector<std::string>& args, int orientation)
     args.insert(args.end(), {"-orient", kOrientationNames[orientation - 2], "-auto-orient"});
 }
 
+// A picture's own steps, in their order: cut and resize as stored, turned upright, then the plan's
+// turns and its box. Pages of unequal size each take their own, as each would alone.
+void AddPictureSteps(std::vector<std::string>& args, const PicturePlan& plan, const NewSize& target,
+                     const ImageHeader& header, const OutputOptions& options)
+{
+    AddResize(args, plan, target, header, options);
+    AddTurn(args, header.orientation);
+    AddTurns(args, plan);
+    AddBoxFinish(args, plan, options.padColour);
+}
+
 void AddColourConversion(std::vector<std::string>& args, const ImageHeader& header, const WriterTraits& writer,
                          bool toSrgb)
 {
@@ -186,6 +197,26 @@ SizeI UprightSize(const ImageHeader& header)
     return Turned({header.width, header.height}, header.orientation);
 }
 
+std::vector<PicturePlan> PagePlans(const ImageHeader& header, const ProjectConfig& record, const OutputOptions& options)
+{
+    std::vector<PicturePlan> plans;
+    for (const SizeI page : header.pageSizes)
+        plans.push_back(PlanPicture(record, options, Turned(page, header.orientation)));
+    return plans;
+}
+
+std::vector<NewSize> ResultSizes(const std::string& outputName, const ImageHeader& header, const PicturePlan& plan,
+                                 const std::vector<PicturePlan>& pages)
+{
+    const WriterTraits writer = TraitsOf(outputName);
+    if (!IsPaged(header, pages))
+        return {BoundedTarget(plan, writer)};
+    std::vector<NewSize> sizes;
+    for (const PicturePlan& page : pages)
+        sizes.push_back(BoundedTarget(page, writer));
+    return sizes;
+}
+
 bool IsAnimation(const ImageHeader& header)
 {
     return header.frames > 1 && (header.format == "GIF" || header.format == "WEBP");
@@ -196,7 +227,7 @@ std::optional<SizeI> DecodeSizeHint(const std::string& outputName, const ImageHe
 {
     if (IsPaged(header, pages))
         return std::nullopt;
-    return HintFor(header, plan, BoundedTarget(plan, TraitsOf(outputName)));
+    return HintFor(header, plan, ResultSizes(outputName, header, plan).front());
 }
 
 std::vector<std::string> ConvertArguments(const std::string& inputName, const std::string& outputName,
@@ -204,26 +235,23 @@ std::vector<std::string> ConvertArguments(const std::string& inputName, const st
                                           const std::vector<PicturePlan>& pages, const OutputOptions& options)
 {
     const WriterTraits writer = TraitsOf(outputName);
+    const std::vector<NewSize> sizes = ResultSizes(outputName, header, plan, pages);
     std::vector<std::string> args{"convert"};
     if (IsPaged(header, pages)) {
-        for (std::size_t page = 0; page < pages.size(); ++page) {
+        for (std::size_t page = 0; page < sizes.size(); ++page) {
             args.insert(args.end(), {"(", inputName + "[" + std::to_string(page) + "]"});
-            const SizeI source = Turned(header.pageSizes[page], header.orientation);
-            AddResize(args, pages[page], Bounded(pages[page].resize, source, writer), header, options);
+            AddPictureSteps(args, pages[page], sizes[page], header, options);
             args.push_back(")");
         }
     } else {
-        const NewSize target = BoundedTarget(plan, writer);
+        const NewSize& target = sizes.front();
         if (const std::optional<SizeI> hint = HintFor(header, plan, target))
             args.insert(args.end(), {"-define", SizeText("jpeg:size=%lldx%lld", hint->cx, hint->cy)});
         args.push_back(inputName);
         if (IsAnimation(header))
             args.push_back("-coalesce");
-        AddResize(args, plan, target, header, options);
+        AddPictureSteps(args, plan, target, header, options);
     }
-    AddTurn(args, header.orientation);
-    AddTurns(args, plan);
-    AddBoxFinish(args, plan, options.padColour);
     AddColourConversion(args, header, writer, options.toSrgb || options.metadata == MetadataPolicy::RemoveAll);
     if (writer.opaque)
         args.insert(args.end(), {"-background", "white", "-alpha", "remove"});

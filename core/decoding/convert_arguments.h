@@ -14,6 +14,15 @@ SizeI UprightSize(const ImageHeader& header);
 // The library stores later frames of a GIF or WebP animation as patches over the frames before.
 bool IsAnimation(const ImageHeader& header);
 
+// The plan of each page of unequal size (header.pageSizes), as the picture shows.
+std::vector<PicturePlan> PagePlans(const ImageHeader& header, const ProjectConfig& record, const OutputOptions& options);
+
+// The sizes ConvertArguments resizes the picture to, as it shows: one a page where pages of unequal
+// size are planned one by one (`pages`), else the one of `plan`; each within what the output's
+// writer holds, as the command asks for it.
+std::vector<NewSize> ResultSizes(const std::string& outputName, const ImageHeader& header, const PicturePlan& plan,
+                                 const std::vector<PicturePlan>& pages = {});
+
 // The size the JPEG decoder of ConvertArguments is asked to scale the source towards while it
 // decodes (the "-define jpeg:size=" hint), none when it decodes the picture whole.
 std::optional<SizeI> DecodeSizeHint(const std::string& outputName, const ImageHeader& header, const PicturePlan& plan,

@@ -64,15 +64,6 @@ std::vector<SizeI> UnequalPageSizes(const Image& images, const ImageHeader& head
     return unequal ? sizes : std::vector<SizeI>{};
 }
 
-// The plan of each page of unequal size, as the picture shows.
-std::vector<PicturePlan> PagePlans(const ConvertOrder& order)
-{
-    std::vector<PicturePlan> plans;
-    for (const SizeI page : order.header.pageSizes)
-        plans.push_back(PlanPicture(order.record, order.options, Turned(page, order.header.orientation)));
-    return plans;
-}
-
 // A source past the library's limits as the decoder would hold it, refused from its header before
 // a pixel is decoded: the library keeps to its area limit by moving the pixels to its disk cache,
 // and would spend minutes decoding a picture it then cannot convert. A JPEG that its decoder
@@ -334,7 +325,7 @@ ConvertOutcome InProcessDecoder::Convert(const ConvertOrder& order, const std::a
     case Decoder::Library:
         break;
     }
-    const std::vector<PicturePlan> pages = PagePlans(order);
+    const std::vector<PicturePlan> pages = PagePlans(order.header, order.record, order.options);
     if (Failure refusal = SizeRefusal(order, plan, pages))
         return {false, std::move(refusal)};
     return RunConversion(order, order.source.Name(),

@@ -53,12 +53,14 @@ struct Strength {
     const char* unsharp;  // radius x sigma + amount + threshold, in output pixels
 };
 
-// From bench/sharpen-table.py over the corpus: each strength's gain in edge energy against the
-// plain reduction, "light" within 5% overshoot on the edge fixture.
+// The table in bench/SHARPEN.md (bench/sharpen-table.py over the corpus): each strength the mask
+// of the largest gain in high-frequency energy over the plain reduction whose overshoot on a sharp
+// edge passes the resize filter's own by at most 5% of the step (light), 12% (medium), 25% (strong).
+// A wider radius buys no more gain for the same halo.
 constexpr Strength kStrengths[] = {
-    {Sharpen::Light, "0x0.5+0.5+0.008"},
-    {Sharpen::Medium, "0x0.75+0.8+0.008"},
-    {Sharpen::Strong, "0x1+1.2+0.008"},
+    {Sharpen::Light, "0x0.5+0.3+0.008"},
+    {Sharpen::Medium, "0x0.5+0.8+0.008"},
+    {Sharpen::Strong, "0x0.5+1.6+0.008"},
 };
 
 }  // namespace

@@ -4,6 +4,7 @@
 enum DlgMainControl : int {
     IDC_LIST_FILES = 1001,
     IDC_ADD_FILES = 1002,
+    IDC_ADD_FOLDER = 1003,
     IDC_REMOVE = 1004,
     IDC_CLEAR = 1005,
     IDC_PREVIEW_CHECK = 1006,
@@ -30,6 +31,7 @@ enum DlgMainControl : int {
     IDC_DOWN = 1027,
     IDC_ON_ONE_SIDE = 1028,
     IDC_OUTPUT_OPTIONS = 1029,
+    IDC_PICTURE_OPTIONS = 1070,
     IDC_ABOUT = 1049,
     IDC_RENAME_HELP = 1066,
     IDC_SEQUENCE = 1068,

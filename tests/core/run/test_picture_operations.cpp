@@ -2,9 +2,7 @@
 // operation done by the library step by step on the upright source, with every geometry written
 // out in pixels, so that a wrong anchor, rounding or order shows as a wrong size or colour.
 
-#include <algorithm>
 #include <functional>
-#include <optional>
 
 #include "core/decoding/convert_arguments.h"
 
@@ -139,6 +137,15 @@ TEST_F(PictureOperationsTest, EachOperationGivesItsPictureToThePixel)
          {"-crop", "70x65+30+10", "+repage"}},
         {"margins in percent", [](ProjectConfig&, OutputOptions& o) { o.cropMargins = {25, 0, 0, 50, true}; },
          {"-crop", "60x60+60+20", "+repage"}},
+        // 33% of 120 and of 80 px: the library keeps 67% of each side, rounded to the nearest pixel.
+        {"margins in odd percent", [](ProjectConfig&, OutputOptions& o) { o.cropMargins = {33, 0, 0, 33, true}; },
+         {"-crop", "80x54+40+26", "+repage"}},
+        {"odd percent then fill",
+         [&](ProjectConfig& r, OutputOptions& o) {
+             box(40, 40, BoxMode::Fill, Anchor::East)(r, o);
+             o.cropMargins = {33, 0, 0, 33, true};
+         },
+         {"-crop", "80x54+40+26", "+repage", "-resize", "59x40!", "-crop", "40x40+19+0", "+repage"}},
         {"margins then fill",
          [&](ProjectConfig& r, OutputOptions& o) {
              box(30, 30, BoxMode::Fill, Anchor::West)(r, o);
@@ -292,6 +299,34 @@ TEST_F(PictureOperationsTest, AnimationsAreCutAndPaddedFrameByFrame)
     }
 }
 
+// Pages of unequal size are each planned alone: each takes its own quarter turn to the box and its
+// own fill, which a small page does not enlarge.
+TEST_F(PictureOperationsTest, PagesOfUnequalSizeTakeTheirOwnTurnAndBox)
+{
+    const std::string pages =
+        Make("pages.tif", {"-size", "40x20", "xc:red", "-size", "20x40", "xc:blue", "-size", "8x8", "xc:lime"});
+    const struct {
+        const char* name;
+        std::function<void(OutputOptions&)> set;
+        std::vector<SizeI> sizes;
+    } cases[] = {
+        {"turn to the box", [](OutputOptions& o) { o.turnToBox = true; }, {{20, 10}, {20, 10}, {8, 8}}},
+        {"fill", [](OutputOptions& o) { o.boxMode = BoxMode::Fill; }, {{20, 10}, {20, 10}, {8, 8}}},
+    };
+    record.newWidth = 20;
+    record.newHeight = 10;
+    for (const auto& c : cases) {
+        options = OutputOptions{};
+        c.set(options);
+        const std::vector<std::string> written = Convert(pages);
+        ASSERT_EQ(written.size(), c.sizes.size()) << c.name;
+        for (std::size_t i = 0; i < written.size(); ++i)
+            EXPECT_EQ(SizeOf(written[i]), c.sizes[i]) << c.name << " page " << i;
+        for (const std::string& file : written)
+            std::filesystem::remove(file);
+    }
+}
+
 // Padding keeps transparency where the output holds it and meets the opaque writers' white; it
 // works in the source's colours, so a CMYK photo is padded white, not with CMYK "white" ink.
 TEST_F(PictureOperationsTest, PaddingColourMeetsAlphaAndCmyk)
@@ -331,71 +366,6 @@ TEST_F(PictureOperationsTest, PaddingColourMeetsAlphaAndCmyk)
         if (c.source != alpha)
             ExpectNear(PixelAt(seen, 40, 20), kRed, 60, name + " picture");  // CMYK red is duller
         std::filesystem::remove(written[0]);
-    }
-}
-
-// Pixel art enlarged with the point filter keeps its hard edges; the library's own filter blends
-// them.
-TEST_F(PictureOperationsTest, PointFilterKeepsHardEdges)
-{
-    const std::string art =
-        Make("art.png", {"-size", "2x2", "xc:black", "-fill", "white", "-draw", "point 1,0", "-draw", "point 0,1"});
-    record.newWidth = 32;
-    record.newHeight = 32;
-    record.noEnlarge = 0;
-    const auto edgeValues = [&](ScalingFilter filter) {
-        options.filter = filter;
-        const std::vector<std::string> written = Convert(art);
-        EXPECT_EQ(written.size(), 1u);
-        std::vector<int> values;
-        for (int x = 12; x < 20; ++x)  // across the edge between the first two squares
-            values.push_back(written.empty() ? -1 : PixelAt(written[0], x, 3).red);
-        for (const std::string& file : written)
-            std::filesystem::remove(file);
-        return values;
-    };
-    const std::vector<int> point = edgeValues(ScalingFilter::Point);
-    for (int value : point)
-        EXPECT_TRUE(value == 0 || value == 255) << value;
-    EXPECT_NE(point.front(), point.back());
-    const std::vector<int> blended = edgeValues(ScalingFilter::Default);
-    EXPECT_TRUE(std::any_of(blended.begin(), blended.end(), [](int v) { return v > 10 && v < 245; }));
-}
-
-// The JPEG size hint of a fill is taken on the side fill resizes to, before its crop; a crop's on
-// the part it keeps; and a crop of a small part, where a hint would leave too few pixels, gets none.
-TEST(PictureOperationArguments, SizeHintFollowsTheCut)
-{
-    ImageHeader header;
-    header.width = 4000;
-    header.height = 3000;
-    header.format = "JPEG";
-    header.frames = 1;
-    ProjectConfig record = DefaultProjectConfig();
-    const struct {
-        const char* name;
-        int boxW, boxH;
-        std::function<void(OutputOptions&)> set;
-        std::optional<SizeI> hint;
-    } cases[] = {
-        {"fit", 400, 400, [](OutputOptions&) {}, SizeI{800, 600}},
-        {"fill", 400, 400, [](OutputOptions& o) { o.boxMode = BoxMode::Fill; }, SizeI{1066, 800}},
-        {"crop ratio", 300, 300, [](OutputOptions& o) { o.cropRatio = {1, 1, Anchor::Centre}; }, SizeI{800, 600}},
-        {"small part", 300, 300, [](OutputOptions& o) { o.cropMargins = {45, 45, 45, 45, true}; }, std::nullopt},
-        {"fill of a small part", 300, 300,
-         [](OutputOptions& o) {
-             o.boxMode = BoxMode::Fill;
-             o.cropMargins = {40, 40, 40, 40, true};
-         },
-         std::nullopt},
-    };
-    for (const auto& c : cases) {
-        record.newWidth = c.boxW;
-        record.newHeight = c.boxH;
-        OutputOptions options;
-        c.set(options);
-        const PicturePlan plan = PlanPicture(record, options, UprightSize(header));
-        EXPECT_EQ(DecodeSizeHint("out.png", header, plan), c.hint) << c.name;
     }
 }
 

@@ -9,7 +9,9 @@
 #include <cstdint>
 #include <csetjmp>
 #include <cstdio>
+#include <functional>
 #include <memory>
+#include <optional>
 
 #include <jpeglib.h>
 
@@ -259,6 +261,43 @@ TEST_F(ShrinkOnLoadTest, HeadersPastTheAreaLimitAreRefusedBeforeDecoding)
             EXPECT_EQ(FailureText(failure), "larger than the allowed 1000000000 pixels");
         }
         EXPECT_FALSE(std::filesystem::exists(Out("forged.png")));
+    }
+}
+
+// The JPEG size hint of a fill is taken on the side fill resizes to, before its crop; a crop's on
+// the part it keeps; and a crop of a small part, where a hint would leave too few pixels, gets none.
+TEST(PictureOperationArguments, SizeHintFollowsTheCut)
+{
+    ImageHeader header;
+    header.width = 4000;
+    header.height = 3000;
+    header.format = "JPEG";
+    header.frames = 1;
+    ProjectConfig record = DefaultProjectConfig();
+    const struct {
+        const char* name;
+        int boxW, boxH;
+        std::function<void(OutputOptions&)> set;
+        std::optional<SizeI> hint;
+    } cases[] = {
+        {"fit", 400, 400, [](OutputOptions&) {}, SizeI{800, 600}},
+        {"fill", 400, 400, [](OutputOptions& o) { o.boxMode = BoxMode::Fill; }, SizeI{1066, 800}},
+        {"crop ratio", 300, 300, [](OutputOptions& o) { o.cropRatio = {1, 1, Anchor::Centre}; }, SizeI{800, 600}},
+        {"small part", 300, 300, [](OutputOptions& o) { o.cropMargins = {45, 45, 45, 45, true}; }, std::nullopt},
+        {"fill of a small part", 300, 300,
+         [](OutputOptions& o) {
+             o.boxMode = BoxMode::Fill;
+             o.cropMargins = {40, 40, 40, 40, true};
+         },
+         std::nullopt},
+    };
+    for (const auto& c : cases) {
+        record.newWidth = c.boxW;
+        record.newHeight = c.boxH;
+        OutputOptions options;
+        c.set(options);
+        const PicturePlan plan = PlanPicture(record, options, UprightSize(header));
+        EXPECT_EQ(DecodeSizeHint("out.png", header, plan), c.hint) << c.name;
     }
 }
 
