@@ -5,9 +5,9 @@
 #include <optional>
 #include <utility>
 
-#include "core/record/byte_limit.h"
 #include "core/record/output_texts.h"
 #include "core/record/picture_operations.h"
+#include "core/record/target_size_options.h"
 
 namespace {
 
@@ -53,20 +53,6 @@ Access Number(int OutputOptions::*member, int lowest, int highest, const std::st
             [member, lowest, highest, zeroWord](OutputOptions& o, const std::string& text) {
                 const std::optional<int> value = text == zeroWord ? 0 : WholeNumber(text);
                 if (!value || (*value != 0 && (*value < lowest || *value > highest)))
-                    return false;
-                o.*member = *value;
-                return true;
-            }};
-}
-
-// A number from `lowest` to `highest`, without a word for the library's choice.
-Access Range(int OutputOptions::*member, int lowest, int highest)
-{
-    return {OptionKind::Number, {}, lowest, highest,
-            [member](const OutputOptions& o) { return std::to_string(o.*member); },
-            [member, lowest, highest](OutputOptions& o, const std::string& text) {
-                const std::optional<int> value = WholeNumber(text);
-                if (!value || *value < lowest || *value > highest)
                     return false;
                 o.*member = *value;
                 return true;
@@ -263,44 +249,6 @@ void AddPictureOperations(std::vector<OptionSpec>& table)
     }
 }
 
-void AddTargetSize(std::vector<OptionSpec>& table)
-{
-    const std::size_t first = table.size();
-    table.push_back(Entry({.key = "MaxBytes",
-                           .field = "maxBytes",
-                           .topic = kOutput,
-                           .example = "300K",
-                           .valueName = "N[K|M]|none",
-                           .flags = {{"--max-bytes", "",
-                                      "JPEG and WebP outputs at most N bytes, metadata included (K = 1000, "
-                                      "M = 1000000): the highest quality from --min-quality up to the format's "
-                                      "quality (90 where none is set) that fits; other formats are written as "
-                                      "without it"}}},
-                          Parsed(&OutputOptions::maxBytes, ByteLimitText, ParseByteLimit)));
-    table.push_back(Entry({.key = "MinQuality",
-                           .field = "minQuality",
-                           .topic = kOutput,
-                           .example = "50",
-                           .valueName = "Q",
-                           .flags = {{"--min-quality", "",
-                                      "the lowest quality --max-bytes goes down to, 1 to 100 (30 unless set)"}}},
-                          Range(&OutputOptions::minQuality, 1, 100)));
-    table.push_back(Entry({.key = "SizeMiss",
-                           .field = "sizeMiss",
-                           .topic = kOutput,
-                           .example = "fail",
-                           .valueName = "warn|fail",
-                           .flags = {{"--size-miss", "",
-                                      "an output --max-bytes cannot reach even at --min-quality: written at "
-                                      "that quality with a warning (warn, unless set), or not written (fail)"}}},
-                          Choice(&OutputOptions::sizeMiss, Named<SizeMiss>({"warn", "fail"}))));
-    // They came with the block's second version, and each changes the file written.
-    for (std::size_t i = first; i < table.size(); ++i) {
-        table[i].since = 2;
-        table[i].mustKnow = true;
-    }
-}
-
 std::vector<OptionSpec> BuildTable()
 {
     std::vector<OptionSpec> table;
@@ -340,7 +288,7 @@ std::vector<OptionSpec> BuildTable()
                                      {"--no-srgb", "0"}}},
                           Switch(&OutputOptions::toSrgb)));
     AddPictureOperations(table);
-    AddTargetSize(table);
+    AddTargetSizeOptions(table);
     // The record's flags take these and keep each text where it fits (core/record/output_texts.h).
     table.push_back(Entry({.key = "OutputFolder",
                            .field = "outputFolder",
