@@ -162,16 +162,25 @@ void AddColourConversion(std::vector<std::string>& args, const ImageHeader& head
     args.insert(args.end(), {"-profile", kSrgbProfile});
 }
 
-// Settings of the writer and what the metadata keeps, last before the output's name.
-void AddOutputOptions(std::vector<std::string>& args, const std::string& outputName, const WriterTraits& writer,
-                      const OutputOptions& options)
+// Settings of the writer: `quality` where above 0, else the options' quality for the format.
+void AddWriterSettings(std::vector<std::string>& args, const std::string& outputName, const WriterTraits& writer,
+                       const OutputOptions& options, int quality)
 {
-    if (const int quality = QualityFor(options, path_text::Extension(outputName)); quality > 0)
+    if (quality <= 0)
+        quality = QualityFor(options, path_text::Extension(outputName));
+    if (quality > 0)
         args.insert(args.end(), {"-quality", std::to_string(quality)});
     if (options.progressive && writer.progressive)
         args.insert(args.end(), {"-interlace", "Plane"});
     if (writer.accuracy)
         args.insert(args.end(), {"-define", writer.accuracy});
+}
+
+// Settings of the writer and what the metadata keeps, last before the output's name.
+void AddOutputOptions(std::vector<std::string>& args, const std::string& outputName, const WriterTraits& writer,
+                      const OutputOptions& options)
+{
+    AddWriterSettings(args, outputName, writer, options, 0);
     if (options.metadata == MetadataPolicy::Keep)
         return;
     // What the library writes of a picture's profiles and comment, in whatever format; the
@@ -256,6 +265,15 @@ std::vector<std::string> ConvertArguments(const std::string& inputName, const st
     if (writer.animates && IsAnimation(header))
         args.insert(args.end(), {"-layers", "Optimize"});
     AddOutputOptions(args, outputName, writer, options);
+    args.push_back(outputName);
+    return args;
+}
+
+std::vector<std::string> EncodeArguments(const std::string& inputName, const std::string& outputName,
+                                         const OutputOptions& options, int quality)
+{
+    std::vector<std::string> args{"convert", inputName};
+    AddWriterSettings(args, outputName, TraitsOf(outputName), options, quality);
     args.push_back(outputName);
     return args;
 }

@@ -13,6 +13,7 @@
 
 #include "core/decoding/convert_arguments.h"
 #include "core/decoding/decoded_size.h"
+#include "core/decoding/sized_output.h"
 #include "core/imaging/heif_image.h"
 #include "core/imaging/imaging_bridge.h"
 #include "core/imaging/library_thread_share.h"
@@ -183,6 +184,22 @@ ConvertOutcome SettleMetadata(const ConvertOrder& order, const CopyrightNotice& 
 
 // Runs the convert command `args`, which reads `inputName`, and tells what came of it in the
 // user's names.
+ConvertOutcome RunCommand(const ConvertOrder& order, const std::string& inputName,
+                          const std::vector<std::string>& args, const std::atomic<bool>& abandon)
+{
+    LibraryReport report;
+    const bool converted = RunConvertCommand(args, &report, &abandon);
+    const int writeError = errno;
+    if (converted)
+        return {true, {}};
+    if (writeError == ENOSPC || SaysDiskIsFull(report))
+        return {false, {.kind = FailureKind::DiskFull, .error = ENOSPC, .severity = report.severity}};
+    if (const std::optional<std::uint64_t> limit = ReachedFileSizeLimit(order.stagedName))
+        return {false, {.kind = FailureKind::FileSizeLimit, .error = EFBIG, .allowed = *limit}};
+    return {false, ConversionFailure(report, {{order.stagedName, order.outputPath}, {inputName, order.source.Path()}})};
+}
+
+// The conversion, with its output's metadata settled as the options ask.
 ConvertOutcome RunConversion(const ConvertOrder& order, const std::string& inputName,
                              const std::vector<std::string>& args, const std::atomic<bool>& abandon)
 {
@@ -190,16 +207,14 @@ ConvertOutcome RunConversion(const ConvertOrder& order, const std::string& input
     const CopyrightNotice keep = order.options.metadata == MetadataPolicy::Remove
                                      ? ReadCopyrightNotice(order.source.Name())
                                      : CopyrightNotice{};
-    LibraryReport report;
-    const bool converted = RunConvertCommand(args, &report, &abandon);
-    const int writeError = errno;
-    if (converted)
-        return SettleMetadata(order, keep);
-    if (writeError == ENOSPC || SaysDiskIsFull(report))
-        return {false, {.kind = FailureKind::DiskFull, .error = ENOSPC, .severity = report.severity}};
-    if (const std::optional<std::uint64_t> limit = ReachedFileSizeLimit(order.stagedName))
-        return {false, {.kind = FailureKind::FileSizeLimit, .error = EFBIG, .allowed = *limit}};
-    return {false, ConversionFailure(report, {{order.stagedName, order.outputPath}, {inputName, order.source.Path()}})};
+    const auto run = [&](const std::vector<std::string>& command) {
+        return RunCommand(order, inputName, command, abandon);
+    };
+    const auto settle = [&] { return SettleMetadata(order, keep); };
+    if (LimitsSize(order.options, order.stagedName))
+        return ConvertWithinSize(args, order.options, {run, settle, [&] { return WrittenFiles(order.stagedName); }});
+    const ConvertOutcome converted = run(args);
+    return converted.converted ? settle() : converted;
 }
 
 // The options as the convert command is given them: the logo by a name the library takes
