@@ -6,7 +6,10 @@
 #include <utility>
 
 #include "core/record/output_texts.h"
+#include "core/record/placement_options.h"
 #include "core/record/picture_operations.h"
+#include "core/record/watermark_options.h"
+#include "core/record/target_size_options.h"
 
 namespace {
 
@@ -248,32 +251,6 @@ void AddPictureOperations(std::vector<OptionSpec>& table)
     }
 }
 
-// Both came with the block's second version; a reader that skipped one would write elsewhere.
-void AddPlacements(std::vector<OptionSpec>& table)
-{
-    table.push_back(Entry({.key = "KeepStructure", .field = "keepStructure", .topic = kOutput, .example = "1",
-                           .flags = {{"--keep-structure", "1",
-                                      "below the output folder, keep the path each file has below the parent of the "
-                                      "folder it was found in (with --files-from, below --root)"},
-                                     {"--no-keep-structure", "0"}},
-                           .since = 2, .mustKnow = true},
-                          Switch(&OutputOptions::keepStructure)));
-    Access besideIn{OptionKind::Text, {}, 0, 0, [](const OutputOptions& o) { return o.besideIn; },
-                    [](OutputOptions& o, const std::string& text) {
-                        if (!text.empty() && !IsPlainFolderName(text))
-                            return false;
-                        o.besideIn = text;
-                        return true;
-                    }};
-    table.push_back(Entry({.key = "BesideIn", .field = "besideIn", .topic = kOutput, .example = "resized",
-                           .valueName = "NAME",
-                           .flags = {{"--beside-in", "",
-                                      "write each output into the sub-folder NAME of its source's folder, made where "
-                                      "missing, instead of the output folder"}},
-                           .since = 2, .mustKnow = true},
-                          std::move(besideIn)));
-}
-
 std::vector<OptionSpec> BuildTable()
 {
     std::vector<OptionSpec> table;
@@ -313,6 +290,8 @@ std::vector<OptionSpec> BuildTable()
                                      {"--no-srgb", "0"}}},
                           Switch(&OutputOptions::toSrgb)));
     AddPictureOperations(table);
+    AddWatermarkOptions(table);
+    AddTargetSizeOptions(table);
     AddPlacements(table);
     // The record's flags take these and keep each text where it fits (core/record/output_texts.h).
     table.push_back(Entry({.key = "OutputFolder",

@@ -144,11 +144,21 @@ FileResult FileConversion::Convert(const std::atomic<bool>& abandon, std::uint64
                           libraryThreads}, abandon);
     if (abandon)
         return Failed(FailureKind::Stopped);
-    if (outcome.converted)
-        return Ended(FileOutcome::Converted, {});
+    if (outcome.converted) {
+        m_quality = outcome.quality;
+        m_warning = outcome.warning;
+        return WithQuality(Ended(FileOutcome::Converted, {}));
+    }
     if (outcome.failure.kind == FailureKind::DiskFull || NearlyFull(m_staged->Folder()))
         return FailedForSpace();
     return Failed(outcome.failure);
+}
+
+FileResult FileConversion::WithQuality(FileResult result) const
+{
+    result.quality = m_quality;
+    result.warning = m_warning;
+    return result;
 }
 
 FileResult FileConversion::Commit(RunObserver& observer, OverwriteAnswer& standing, const RunClaims& claims)
@@ -173,7 +183,7 @@ FileResult FileConversion::Commit(RunObserver& observer, OverwriteAnswer& standi
         }
         const int error = Place(results, replace);
         if (error == 0) {
-            FileResult done{FileOutcome::Converted, {}, {}, {}};
+            FileResult done = WithQuality({FileOutcome::Converted, {}, {}, {}});
             for (const StagedOutput::Result& result : results)
                 done.written.push_back(result.target);
             if (m_record.keepDateTime)
