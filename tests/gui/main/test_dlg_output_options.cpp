@@ -99,10 +99,13 @@ TEST_F(DlgOutputOptionsTest, OkWritesTheControlsAndKeepsTheFormat)
         Click(IDC_OPTIONS_PROGRESSIVE);
         Click(IDC_OPTIONS_REMOVE_ALL);
         Click(IDC_OPTIONS_TO_SRGB);
+        Click(IDC_OPTIONS_KEEP_STRUCTURE);
+        Type(IDC_OPTIONS_BESIDE_IN, "small");
     };
     const auto backToTheLibrary = [this] {
-        for (const int id : {IDC_OPTIONS_JPEG_DEFAULT, IDC_OPTIONS_WEBP_DEFAULT, IDC_OPTIONS_AVIF_DEFAULT, IDC_OPTIONS_PROGRESSIVE, IDC_OPTIONS_TO_SRGB, IDC_OPTIONS_KEEP_ALL})
+        for (const int id : {IDC_OPTIONS_JPEG_DEFAULT, IDC_OPTIONS_WEBP_DEFAULT, IDC_OPTIONS_AVIF_DEFAULT, IDC_OPTIONS_PROGRESSIVE, IDC_OPTIONS_TO_SRGB, IDC_OPTIONS_KEEP_ALL, IDC_OPTIONS_KEEP_STRUCTURE})
             Click(id);
+        Type(IDC_OPTIONS_BESIDE_IN, "");
     };
     OutputOptions changed = WithFormat("avif");
     changed.jpegQuality = 70;
@@ -111,6 +114,8 @@ TEST_F(DlgOutputOptionsTest, OkWritesTheControlsAndKeepsTheFormat)
     changed.progressive = true;
     changed.metadata = MetadataPolicy::RemoveAll;
     changed.toSrgb = true;
+    changed.keepStructure = true;
+    changed.besideIn = "small";
     const struct {
         const char* what;
         OutputOptions shown;
@@ -184,6 +189,25 @@ TEST_F(DlgOutputOptionsTest, AQualityOutOfRangeIsRefusedUntilMended)
         EXPECT_FALSE(m_dlg->isVisible()) << bad;
         EXPECT_EQ(m_options.avifQuality, 64) << bad;
         EXPECT_EQ(m_options.jpegQuality, kQualityStart) << bad;
+    }
+}
+
+// A sub-folder beside the sources is one name: the field keeps the focus until it is one.
+TEST_F(DlgOutputOptionsTest, ASubFolderNameWithASeparatorIsRefusedUntilMended)
+{
+    for (const char* bad : {"a/b", "..", "."}) {
+        Open(OutputOptions());
+        m_messages.shown.clear();
+        Type(IDC_OPTIONS_BESIDE_IN, QString::fromUtf8(bad));
+        Click(kOkButtonId);
+        ASSERT_EQ(m_messages.shown.size(), 1u) << bad;
+        EXPECT_TRUE(m_dlg->isVisible()) << bad;
+        EXPECT_EQ(m_dlg->focusWidget(), Item(IDC_OPTIONS_BESIDE_IN)) << bad;
+        EXPECT_EQ(m_options, OutputOptions()) << bad;
+        Type(IDC_OPTIONS_BESIDE_IN, "resized");
+        Click(kOkButtonId);
+        EXPECT_FALSE(m_dlg->isVisible()) << bad;
+        EXPECT_EQ(m_options.besideIn, "resized") << bad;
     }
 }
 
