@@ -12,8 +12,11 @@
 
 namespace {
 
-// Decoding at a DCT scale pays only when the decoder can at least halve the picture, and the
-// resize should still filter from at least twice the pixels it writes.
+// The JPEG decoder is asked for one and a half times the new size: the resize still filters from
+// more pixels than it writes, and no photo of the benchmark corpus loses more than a few hundredths
+// of a dB against a resize from twice the size (bench/SIZE-HINT.md), at about a tenth less CPU.
+// Decoding at a DCT scale pays only when the decoder can at least halve the picture.
+constexpr std::int64_t kHintTimesTwo = 3;  // the hint, in halves of the new size
 constexpr std::int64_t kShrinkOnLoadFactor = 2;
 
 // What a format's writer keeps of a picture. Formats not listed keep neither CMYK nor a profile.
@@ -78,9 +81,10 @@ std::optional<SizeI> HintFor(const ImageHeader& header, const NewSize& target)
     if (!target.resizeNeeded || header.format != "JPEG")
         return std::nullopt;
     const SizeI stored = Turned(target.size, header.orientation);
-    // In 64 bits: twice a target near the int limit must not wrap into a small hint.
-    const std::int64_t hintWidth = stored.cx * kShrinkOnLoadFactor;
-    const std::int64_t hintHeight = stored.cy * kShrinkOnLoadFactor;
+    // In 64 bits: a hint over a target near the int limit must not wrap into a small one. Rounded
+    // up, so that the decoder is never asked for less.
+    const std::int64_t hintWidth = (stored.cx * kHintTimesTwo + 1) / 2;
+    const std::int64_t hintHeight = (stored.cy * kHintTimesTwo + 1) / 2;
     if (hintWidth * kShrinkOnLoadFactor > header.width || hintHeight * kShrinkOnLoadFactor > header.height)
         return std::nullopt;
     return SizeI{static_cast<int>(hintWidth), static_cast<int>(hintHeight)};

@@ -24,6 +24,7 @@
 #include "core/imaging/source_file.h"
 #include "core/platform/path_text.h"
 #include "core/preview/preview_renderer.h"
+#include "core/run/run_budget.h"
 
 namespace {
 
@@ -268,6 +269,23 @@ std::variant<PreviewPicture, PreviewRefusal> PreviewHeif(const SourceFile& sourc
     return RenderPreview(std::move(picture), area);
 }
 
+// The files converting in this process share its one library and the library's limits, which a
+// decoding worker has for its one file alone: past them the library fails a file for want of
+// room. A file waits until its pixels fit beside those of the files converting; one larger than
+// the limits waits until it converts alone, and the library then has all of them for it.
+RunBudget& LibraryRoom()
+{
+    static RunBudget room(RunBudget::LibraryBounds());
+    return room;
+}
+
+std::variant<RunBudget::Reservation, Failure> ReserveRoom(const ConvertOrder& order, std::optional<SizeI> hint,
+                                                          const std::atomic<bool>& abandon)
+{
+    RunBudget& room = LibraryRoom();
+    return room.Reserve(room.Within(room.NeedOf(order.header, hint)), abandon);
+}
+
 }  // namespace
 
 HeaderResult InProcessDecoder::ReadHeader(const SourceFile& source)
@@ -313,7 +331,18 @@ ConvertOutcome InProcessDecoder::Convert(const ConvertOrder& order, const std::a
     const LibraryThreadShare threads(order.libraryThreads);
     const SizeI upright = UprightSize(order.header);
     const NewSize newSize = ComputeNewSize(order.record, upright.cx, upright.cy);
-    switch (DecoderFor(order.source)) {
+    const Decoder decoder = DecoderFor(order.source);
+    const std::vector<NewSize> pages = PageTargets(order.header, order.record);
+    // Refused before it waits for room it would never use.
+    if (Failure refusal = decoder == Decoder::Library ? SizeRefusal(order, newSize) : Failure{})
+        return {false, std::move(refusal)};
+    auto room = ReserveRoom(order,
+                            decoder == Decoder::Library ? DecodeSizeHint(order.stagedName, order.header, newSize, pages)
+                                                        : std::nullopt,
+                            abandon);
+    if (auto* failure = std::get_if<Failure>(&room))
+        return {false, std::move(*failure)};
+    switch (decoder) {
     case Decoder::LibRaw:
         return ConvertRaw(order, upright, newSize, abandon);
     case Decoder::Libheif:
@@ -321,11 +350,9 @@ ConvertOutcome InProcessDecoder::Convert(const ConvertOrder& order, const std::a
     case Decoder::Library:
         break;
     }
-    if (Failure refusal = SizeRefusal(order, newSize))
-        return {false, std::move(refusal)};
     return RunConversion(order, order.source.Name(),
-                         ConvertArguments(order.source.Name(), order.stagedName, order.header, newSize,
-                                          PageTargets(order.header, order.record), order.options),
+                         ConvertArguments(order.source.Name(), order.stagedName, order.header, newSize, pages,
+                                          order.options),
                          abandon);
 }
 

@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 
+#include "core/decoding/convert_arguments.h"
 #include "core/decoding/decoder_pool.h"
 #include "core/imaging/library_text.h"
 #include "core/imaging/literal_image_path.h"
@@ -87,6 +88,14 @@ void Undo(const std::vector<StagedOutput::Result>& placed)
         rename(result.target.c_str(), result.staged.c_str());
 }
 
+// A JPEG decoded towards a size hint holds only the hinted decode.
+RunBudget::Need NeedOf(const RunBudget& budget, const ImageHeader& header, const ProjectConfig& record,
+                       const std::string& output)
+{
+    const SizeI upright = UprightSize(header);
+    return budget.NeedOf(header, DecodeSizeHint(output, header, ComputeNewSize(record, upright.cx, upright.cy)));
+}
+
 }  // namespace
 
 FileResult FailureOf(std::exception_ptr error)
@@ -124,7 +133,7 @@ FileResult FileConversion::Convert(const std::atomic<bool>& abandon, std::uint64
         return Failed(read.failure);
     if (Failure tooMany = FrameCountFailure(*read.header))
         return Failed(std::move(tooMany));
-    auto room = budget.Reserve(budget.NeedOf(*read.header), abandon);
+    auto room = budget.Reserve(NeedOf(budget, *read.header, m_record, m_file.output), abandon);
     if (auto* failure = std::get_if<Failure>(&room))
         return Failed(std::move(*failure));
 

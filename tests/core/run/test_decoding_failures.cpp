@@ -4,9 +4,11 @@
 #include "support/worker_hooks.h"
 #include "convert_fixture.h"
 #include "core/decoding/decoder_pool.h"
+#include "core/decoding/in_process_decoder.h"
 #include "core/failures/failure_text.h"
 #include "core/run/frame_limits.h"
 #include "support/raw_png.h"
+#include "support/turned_heic.h"
 
 namespace {
 
@@ -204,6 +206,45 @@ TEST_F(DecodingFailuresTest, RunLimitsFailOnlyTheFileThatPassesThem)
         {"mid3.png", {}},
         {"pages.tif", "it has " + pages + " pages, more than the allowed " + std::to_string(kMaxPages)},
     });
+}
+
+// The run's budget counts a JPEG that its decoder scales down on the way at that scale, and a
+// source without a size hint (PNG, HEIC) at its full decode: of three pictures of one size, only
+// the JPEG fits.
+TEST_F(DecodingFailuresTest, TheBudgetCountsTheDecodeEachFormatMakes)
+{
+    SKIP_WITHOUT_WORKER_HOOKS();
+    std::filesystem::create_directory(dir.Path("cache"));
+    const ScopedEnvironment cache("MAGICK_TMPDIR", dir.Path("cache"));
+    // 2 MiB of each; a full 1200 x 900 decode takes about 9 MB, the JPEG's at an eighth 135 kB.
+    const ScopedEnvironment budget("KESTROVA_TEST_RUN_BUDGET", "2097152,2097152,2097152");
+    ASSERT_TRUE(WriteTestImage(In("photo.jpg"), 1200, 900));
+    ASSERT_TRUE(WriteTestImage(In("screen.png"), 1200, 900));
+    ASSERT_TRUE(WriteTurnedHeic(In("phone.heic"), 1200, 900, 8));
+    const std::string tooLarge = "its pixels need about 9 MB of temporary disk space, more than the 2 MB free in " +
+                                 dir.Path("cache");
+    RunAndCheck({{"photo.jpg", {}}, {"screen.png", tooLarge}, {"phone.heic", tooLarge}});
+}
+
+// In its own process every file shares the one library and its memory and disk limits, which a
+// worker has for one file alone: pictures of which only one fits those limits at a time all
+// convert, each waiting for the room the one before gives back.
+TEST_F(DecodingFailuresTest, InProcessFilesTakeTurnsWithinTheLibrarysLimits)
+{
+    DecoderPool::Shared().Replace([] { return std::make_unique<InProcessDecoder>(); });
+    const MagickSizeType memory = GetMagickResourceLimit(MemoryResource);
+    const MagickSizeType disk = GetMagickResourceLimit(DiskResource);
+    constexpr MagickSizeType kLimit = 6 * 1024 * 1024;  // each 800 x 800 picture takes about 5 MB
+    SetMagickResourceLimit(MemoryResource, kLimit);
+    SetMagickResourceLimit(DiskResource, kLimit);
+    std::vector<Expected> expected;
+    for (const char* name : {"a.png", "b.png", "c.png", "d.png", "e.png"}) {
+        ASSERT_TRUE(WriteTestImage(In(name), 800, 800));
+        expected.push_back({name, {}});
+    }
+    RunAndCheck(expected);
+    SetMagickResourceLimit(MemoryResource, memory);
+    SetMagickResourceLimit(DiskResource, disk);
 }
 
 }  // namespace
