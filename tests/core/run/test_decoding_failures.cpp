@@ -227,24 +227,27 @@ TEST_F(DecodingFailuresTest, TheBudgetCountsTheDecodeEachFormatMakes)
 }
 
 // In its own process every file shares the one library and its memory and disk limits, which a
-// worker has for one file alone: pictures of which only one fits those limits at a time all
-// convert, each waiting for the room the one before gives back.
+// worker has for one file alone: pictures of which only two fit those limits at a time (one in
+// memory, one on disk) all convert, each waiting for the room the ones before give back.
 TEST_F(DecodingFailuresTest, InProcessFilesTakeTurnsWithinTheLibrarysLimits)
 {
     DecoderPool::Shared().Replace([] { return std::make_unique<InProcessDecoder>(); });
-    const MagickSizeType memory = GetMagickResourceLimit(MemoryResource);
-    const MagickSizeType disk = GetMagickResourceLimit(DiskResource);
-    constexpr MagickSizeType kLimit = 6 * 1024 * 1024;  // each 800 x 800 picture takes about 5 MB
-    SetMagickResourceLimit(MemoryResource, kLimit);
-    SetMagickResourceLimit(DiskResource, kLimit);
+    // Each 1600 x 1200 picture takes about 15 MB of pixels.
+    constexpr std::pair<ResourceType, MagickSizeType> kLimits[] = {
+        {MemoryResource, 16 * 1024 * 1024}, {MapResource, 0}, {DiskResource, 16 * 1024 * 1024}};
+    std::vector<MagickSizeType> limits;
+    for (const auto& [resource, limit] : kLimits) {
+        limits.push_back(GetMagickResourceLimit(resource));
+        SetMagickResourceLimit(resource, limit);
+    }
     std::vector<Expected> expected;
-    for (const char* name : {"a.png", "b.png", "c.png", "d.png", "e.png"}) {
-        ASSERT_TRUE(WriteTestImage(In(name), 800, 800));
+    for (const char* name : {"a.heic", "b.heic", "c.heic", "d.png", "e.heic"}) {
+        ASSERT_TRUE(name[2] == 'p' ? WriteTestImage(In(name), 1600, 1200) : WriteTurnedHeic(In(name), 1600, 1200, 8));
         expected.push_back({name, {}});
     }
     RunAndCheck(expected);
-    SetMagickResourceLimit(MemoryResource, memory);
-    SetMagickResourceLimit(DiskResource, disk);
+    for (std::size_t i = 0; i < limits.size(); ++i)
+        SetMagickResourceLimit(kLimits[i].first, limits[i]);
 }
 
 }  // namespace
