@@ -13,9 +13,10 @@
 namespace {
 
 // The JPEG decoder is asked for one and a half times the new size: the resize still filters from
-// more pixels than it writes, and no photo of the benchmark corpus loses more than a few hundredths
-// of a dB against a resize from twice the size (bench/SIZE-HINT.md), at about a tenth less CPU.
-// Decoding at a DCT scale pays only when the decoder can at least halve the picture.
+// more pixels than it writes, and written as JPEGs at quality 75 no photo of the benchmark corpus
+// falls more than 0.03 dB below vipsthumbnail's, at about 0.93 times the CPU of twice the size
+// (bench/SIZE-HINT.md). Decoding at a DCT scale pays only when the decoder can at least halve the
+// picture.
 constexpr std::int64_t kHintTimesTwo = 3;  // the hint, in halves of the new size
 constexpr std::int64_t kShrinkOnLoadFactor = 2;
 
