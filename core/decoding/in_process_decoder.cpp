@@ -68,12 +68,11 @@ std::vector<SizeI> UnequalPageSizes(const Image& images, const ImageHeader& head
 // a pixel is decoded: the library keeps to its area limit by moving the pixels to its disk cache,
 // and would spend minutes decoding a picture it then cannot convert. A JPEG that its decoder
 // scales down on the way (see DecodeSizeHint) counts at that size, as a ping with the hint tells.
-Failure SizeRefusal(const ConvertOrder& order, const NewSize& newSize)
+Failure SizeRefusal(const ConvertOrder& order, const PicturePlan& plan, const std::vector<PicturePlan>& pages)
 {
     Failure failure = SizePolicyFailure(order.header);
     const std::optional<SizeI> hint =
-        failure ? DecodeSizeHint(order.stagedName, order.header, newSize, PageTargets(order.header, order.record))
-                : std::nullopt;
+        failure ? DecodeSizeHint(order.stagedName, order.header, plan, pages) : std::nullopt;
     if (!hint)
         return failure;
     const ImagePtr scaled = ProbeImageScaled(order.source.Name(), true, static_cast<std::size_t>(hint->cx),
@@ -204,32 +203,32 @@ ConvertOutcome RunConversion(const ConvertOrder& order, const std::string& input
 }
 
 // The convert command does the rest from a picture one of our decoders made.
-ConvertOutcome ConvertDecoded(const ConvertOrder& order, const Image& picture, const NewSize& newSize,
+ConvertOutcome ConvertDecoded(const ConvertOrder& order, const Image& picture, const PicturePlan& plan,
                               const std::atomic<bool>& abandon)
 {
     const RegisteredImage registered(picture);
     if (registered.Name().empty())
         return {false, {.kind = FailureKind::PictureNotTaken}};
     const std::vector<std::string> args =
-        ConvertArguments(registered.Name(), order.stagedName, order.header, newSize, {}, order.options);
+        ConvertArguments(registered.Name(), order.stagedName, order.header, plan, {}, order.options);
     return RunConversion(order, registered.Name(), args, abandon);
 }
 
 // LibRaw decodes. A target of at most half the sensor on both sides takes LibRaw's half-size
 // decode, several times faster, from which the resize still filters down.
-ConvertOutcome ConvertRaw(const ConvertOrder& order, SizeI upright, const NewSize& newSize,
-                          const std::atomic<bool>& abandon)
+ConvertOutcome ConvertRaw(const ConvertOrder& order, const PicturePlan& plan, const std::atomic<bool>& abandon)
 {
-    const bool halfSize =
-        newSize.resizeNeeded && 2 * newSize.size.cx <= upright.cx && 2 * newSize.size.cy <= upright.cy;
+    const NewSize& newSize = plan.resize;
+    const SizeI cut = Turned(plan.cutSize, plan.quarterTurns % 2 ? 6 : 1);
+    const bool halfSize = newSize.resizeNeeded && 2 * newSize.size.cx <= cut.cx && 2 * newSize.size.cy <= cut.cy;
     Failure failure;
     const ImagePtr picture = DecodeRaw(order.source.Name(), halfSize, &failure, &abandon);
     if (!picture)
         return {false, InUserNames(std::move(failure), order.source)};
-    return ConvertDecoded(order, *picture, newSize, abandon);
+    return ConvertDecoded(order, *picture, plan, abandon);
 }
 
-ConvertOutcome ConvertHeif(const ConvertOrder& order, const NewSize& newSize, const std::atomic<bool>& abandon)
+ConvertOutcome ConvertHeif(const ConvertOrder& order, const PicturePlan& plan, const std::atomic<bool>& abandon)
 {
     Failure failure;
     const ImagePtr picture = DecodeHeif(order.source.Name(), &failure);
@@ -240,7 +239,7 @@ ConvertOutcome ConvertHeif(const ConvertOrder& order, const NewSize& newSize, co
     const SizeI decoded{static_cast<int>(picture->columns), static_cast<int>(picture->rows)};
     if (Failure disagrees = DecodedSizeFailure(decoded, order.header))
         return {false, std::move(disagrees)};
-    return ConvertDecoded(order, *picture, newSize, abandon);
+    return ConvertDecoded(order, *picture, plan, abandon);
 }
 
 // Refused before decoding beyond the preview's budget, as the library's own coders are.
@@ -318,29 +317,30 @@ void InProcessDecoder::ReadHeaders(std::span<const SourceFile* const> sources, c
 ConvertOutcome InProcessDecoder::Convert(const ConvertOrder& order, const std::atomic<bool>& abandon)
 {
     const LibraryThreadShare threads(order.libraryThreads);
-    const SizeI upright = UprightSize(order.header);
-    const NewSize newSize = ComputeNewSize(order.record, upright.cx, upright.cy);
+    const PicturePlan plan = PlanPicture(order.record, order.options, UprightSize(order.header));
+    if (plan.Empty())
+        return {false, {.kind = FailureKind::NothingLeftByCut}};
     const Decoder decoder = DecoderFor(order.source);
-    const std::vector<NewSize> pages = PageTargets(order.header, order.record);
+    const std::vector<PicturePlan> pages = PagePlans(order.header, order.record, order.options);
     // Refused before it waits for room it would never use.
-    if (Failure refusal = decoder == Decoder::Library ? SizeRefusal(order, newSize) : Failure{})
+    if (Failure refusal = decoder == Decoder::Library ? SizeRefusal(order, plan, pages) : Failure{})
         return {false, std::move(refusal)};
     auto room = ReserveRoom(order,
-                            decoder == Decoder::Library ? DecodeSizeHint(order.stagedName, order.header, newSize, pages)
+                            decoder == Decoder::Library ? DecodeSizeHint(order.stagedName, order.header, plan, pages)
                                                         : std::nullopt,
                             abandon);
     if (auto* failure = std::get_if<Failure>(&room))
         return {false, std::move(*failure)};
     switch (decoder) {
     case Decoder::LibRaw:
-        return ConvertRaw(order, upright, newSize, abandon);
+        return ConvertRaw(order, plan, abandon);
     case Decoder::Libheif:
-        return ConvertHeif(order, newSize, abandon);
+        return ConvertHeif(order, plan, abandon);
     case Decoder::Library:
         break;
     }
     return RunConversion(order, order.source.Name(),
-                         ConvertArguments(order.source.Name(), order.stagedName, order.header, newSize, pages,
+                         ConvertArguments(order.source.Name(), order.stagedName, order.header, plan, pages,
                                           order.options),
                          abandon);
 }

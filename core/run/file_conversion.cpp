@@ -91,10 +91,9 @@ void Undo(const std::vector<StagedOutput::Result>& placed)
 
 // A JPEG decoded towards a size hint holds only the hinted decode.
 RunBudget::Need NeedOf(const RunBudget& budget, const ImageHeader& header, const ProjectConfig& record,
-                       const std::string& output)
+                       const OutputOptions& options, const std::string& output)
 {
-    const SizeI upright = UprightSize(header);
-    return budget.NeedOf(header, DecodeSizeHint(output, header, ComputeNewSize(record, upright.cx, upright.cy)));
+    return budget.NeedOf(header, DecodeSizeHint(output, header, PlanPicture(record, options, UprightSize(header))));
 }
 
 }  // namespace
@@ -134,9 +133,9 @@ FileResult FileConversion::Convert(const std::atomic<bool>& abandon, std::uint64
         return Failed(read.failure);
     if (Failure tooMany = FrameCountFailure(*read.header))
         return Failed(std::move(tooMany));
-    if (Failure over = ResultLimitFailure(*read.header, m_record, m_file.output, ConversionPictureLimits()))
+    if (Failure over = ResultLimitFailure(*read.header, m_record, m_options, m_file.output, ConversionPictureLimits()))
         return Failed(std::move(over));
-    auto room = budget.Reserve(NeedOf(budget, *read.header, m_record, m_file.output), abandon);
+    auto room = budget.Reserve(NeedOf(budget, *read.header, m_record, m_options, m_file.output), abandon);
     if (auto* failure = std::get_if<Failure>(&room))
         return Failed(std::move(*failure));
 
@@ -240,7 +239,7 @@ std::vector<std::string> FileConversion::ExpectedOutputs(Failure* resultFailure)
     if (!read.header)
         return {};
     if (resultFailure)
-        *resultFailure = ResultLimitFailure(*read.header, m_record, m_file.output, ConversionPictureLimits());
+        *resultFailure = ResultLimitFailure(*read.header, m_record, m_options, m_file.output, ConversionPictureLimits());
     const std::size_t frames = read.header->frames;
     if (frames <= 1 || AdjoinsFrames(path_text::Extension(m_file.output)))
         return {m_file.output};
