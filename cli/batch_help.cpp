@@ -101,9 +101,9 @@ const char* const kClosing =
     "folder is shown first as \"would create FOLDER\".\n"
     "\n"
     "Exit status: 0 all converted (a share with no file too; a dry run: every name new); 1 a file not\n"
-    "converted, a question answered Cancel or the run stopped (a dry run: a name exists or collides);\n"
-    "2 refused before the run (bad options or values, unreadable settings or file list, a failed\n"
-    "check, no file); 128+N signal N.\n";
+    "converted, a question answered Cancel or the run stopped (a dry run: a name exists or collides,\n"
+    "or a file would fail); 2 refused before the run (bad options or values, unreadable settings or\n"
+    "file list, a failed check, no file); 128+N signal N.\n";
 
 // `text` broken into lines that start at the help column and end before the help's width; the
 // first line goes after `left`, or below it when `left` reaches the column.

@@ -19,6 +19,7 @@ struct Totals {
     int fresh = 0;
     int existing = 0;
     int colliding = 0;
+    int failing = 0;  // files the run would fail whatever their names
 };
 
 class DryRun {
@@ -26,7 +27,9 @@ public:
     explicit DryRun(const RunJob& job) : m_job(job)
     {
         for (const PlannedFile& file : job.files) {
-            std::vector<std::string> names = FileConversion(file, job).ExpectedOutputs();
+            Failure failure;
+            std::vector<std::string> names = FileConversion(file, job).ExpectedOutputs(&failure);
+            m_failures.push_back(std::move(failure));
             // An unreadable source still claims its planned name: the run would try it.
             if (names.empty())
                 names.push_back(file.output);
@@ -44,14 +47,18 @@ public:
         RunClaims claims(m_job);
         Totals totals;
         for (const PlannedFile& file : m_job.files) {
-            const std::vector<std::string>& names = m_outputs[static_cast<std::size_t>(file.index)];
-            const Failure conflict = Judge(claims, file, names);
+            const auto index = static_cast<std::size_t>(file.index);
+            const std::vector<std::string>& names = m_outputs[index];
+            // A file the run fails before it writes claims no name.
+            const Failure conflict = m_failures[index] ? m_failures[index] : Judge(claims, file, names);
             if (!m_job.share.Takes(file.index))
                 continue;
             std::string line = PrintablePath(file.input) + " ->";
             for (std::size_t i = 0; i < names.size(); ++i)
                 line += (i ? ", " : " ") + PrintablePath(names[i]) + " (" + State(names[i], file.index, totals) + ")";
             std::printf("%s\n", line.c_str());
+            if (m_failures[index])
+                ++totals.failing;
             if (conflict)
                 std::fprintf(stderr, "kestrova-batch: would not convert: %s: %s\n", PrintablePath(file.input).c_str(),
                              PrintablePath(FailureText(conflict)).c_str());
@@ -94,6 +101,7 @@ private:
 
     const RunJob& m_job;
     std::vector<std::vector<std::string>> m_outputs;  // by list position
+    std::vector<Failure> m_failures;                  // by list position: why the run would fail it
     std::map<std::string, std::vector<int>> m_writers;
     std::map<std::string, int> m_readers;  // source -> its list position
 };
@@ -107,5 +115,5 @@ bool PrintDryRun(const RunJob& job, const std::string& folderToCreate)
     const Totals totals = DryRun(job).Print();
     std::printf("New:%d, Existing:%d, Colliding:%d\n", totals.fresh, totals.existing, totals.colliding);
     std::fflush(stdout);
-    return totals.existing == 0 && totals.colliding == 0;
+    return totals.existing == 0 && totals.colliding == 0 && totals.failing == 0;
 }

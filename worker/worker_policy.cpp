@@ -6,6 +6,8 @@
 
 #include <sys/resource.h>
 
+#include "core/decoding/picture_limits.h"
+
 namespace {
 
 constexpr MagickSizeType kMiB = 1024 * 1024;
@@ -74,9 +76,9 @@ std::string XmlEscaped(const std::string& text)
 WorkerPolicy::WorkerPolicy(const std::string& folder)
     : m_folder(folder),
       m_limits{
-          {WidthResource, 65536},
-          {HeightResource, 65536},
-          {AreaResource, 1000ull * 1000 * 1000},
+          {WidthResource, WorkerPictureLimits().width},
+          {HeightResource, WorkerPictureLimits().height},
+          {AreaResource, WorkerPictureLimits().area},
           {MemoryResource, MemoryLimit()},
           {MapResource, 2 * kGiB},
           // A gigapixel at 16 bits per channel with alpha, spilled to disk, and then some.

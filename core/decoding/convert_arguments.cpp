@@ -156,6 +156,28 @@ SizeI UprightSize(const ImageHeader& header)
     return Turned({header.width, header.height}, header.orientation);
 }
 
+std::vector<NewSize> PageTargets(const ImageHeader& header, const ProjectConfig& record)
+{
+    std::vector<NewSize> targets;
+    for (const SizeI page : header.pageSizes) {
+        const SizeI upright = Turned(page, header.orientation);
+        targets.push_back(ComputeNewSize(record, upright.cx, upright.cy));
+    }
+    return targets;
+}
+
+std::vector<NewSize> ResultSizes(const std::string& outputName, const ImageHeader& header, NewSize upright,
+                                 const std::vector<NewSize>& uprightPages)
+{
+    const WriterTraits writer = TraitsOf(outputName);
+    if (!IsPaged(header, uprightPages))
+        return {Bounded(upright, UprightSize(header), writer)};
+    std::vector<NewSize> sizes;
+    for (std::size_t page = 0; page < uprightPages.size(); ++page)
+        sizes.push_back(Bounded(uprightPages[page], Turned(header.pageSizes[page], header.orientation), writer));
+    return sizes;
+}
+
 bool IsAnimation(const ImageHeader& header)
 {
     return header.frames > 1 && (header.format == "GIF" || header.format == "WEBP");
@@ -166,7 +188,7 @@ std::optional<SizeI> DecodeSizeHint(const std::string& outputName, const ImageHe
 {
     if (IsPaged(header, uprightPages))
         return std::nullopt;
-    return HintFor(header, Bounded(upright, UprightSize(header), TraitsOf(outputName)));
+    return HintFor(header, ResultSizes(outputName, header, upright).front());
 }
 
 std::vector<std::string> ConvertArguments(const std::string& inputName, const std::string& outputName,
@@ -174,16 +196,16 @@ std::vector<std::string> ConvertArguments(const std::string& inputName, const st
                                           const std::vector<NewSize>& uprightPages, const OutputOptions& options)
 {
     const WriterTraits writer = TraitsOf(outputName);
+    const std::vector<NewSize> sizes = ResultSizes(outputName, header, upright, uprightPages);
     std::vector<std::string> args{"convert"};
     if (IsPaged(header, uprightPages)) {
-        for (std::size_t page = 0; page < uprightPages.size(); ++page) {
+        for (std::size_t page = 0; page < sizes.size(); ++page) {
             args.insert(args.end(), {"(", inputName + "[" + std::to_string(page) + "]"});
-            const SizeI source = Turned(header.pageSizes[page], header.orientation);
-            AddResize(args, Bounded(uprightPages[page], source, writer), header.orientation);
+            AddResize(args, sizes[page], header.orientation);
             args.push_back(")");
         }
     } else {
-        const NewSize target = Bounded(upright, UprightSize(header), writer);
+        const NewSize& target = sizes.front();
         if (const std::optional<SizeI> hint = HintFor(header, target))
             args.insert(args.end(), {"-define", SizeText("jpeg:size=%lldx%lld", hint->cx, hint->cy)});
         args.push_back(inputName);

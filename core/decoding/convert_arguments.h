@@ -14,6 +14,15 @@ SizeI UprightSize(const ImageHeader& header);
 // The library stores later frames of a GIF or WebP animation as patches over the frames before.
 bool IsAnimation(const ImageHeader& header);
 
+// The new size of each page of unequal size (header.pageSizes), as the picture shows.
+std::vector<NewSize> PageTargets(const ImageHeader& header, const ProjectConfig& record);
+
+// The sizes ConvertArguments gives the picture, as it shows: one a page where pages of unequal
+// size are resized one by one (`uprightPages`), else the one `upright`; each within what the
+// output's writer holds, as the command asks for it.
+std::vector<NewSize> ResultSizes(const std::string& outputName, const ImageHeader& header, NewSize upright,
+                                 const std::vector<NewSize>& uprightPages = {});
+
 // The size the JPEG decoder of ConvertArguments is asked to scale the source towards while it
 // decodes (the "-define jpeg:size=" hint), none when it decodes the picture whole.
 std::optional<SizeI> DecodeSizeHint(const std::string& outputName, const ImageHeader& header, NewSize upright,

@@ -64,17 +64,6 @@ std::vector<SizeI> UnequalPageSizes(const Image& images, const ImageHeader& head
     return unequal ? sizes : std::vector<SizeI>{};
 }
 
-// The new size of each page of unequal size, as the picture shows.
-std::vector<NewSize> PageTargets(const ImageHeader& header, const ProjectConfig& record)
-{
-    std::vector<NewSize> targets;
-    for (const SizeI page : header.pageSizes) {
-        const SizeI upright = Turned(page, header.orientation);
-        targets.push_back(ComputeNewSize(record, upright.cx, upright.cy));
-    }
-    return targets;
-}
-
 // A source past the library's limits as the decoder would hold it, refused from its header before
 // a pixel is decoded: the library keeps to its area limit by moving the pixels to its disk cache,
 // and would spend minutes decoding a picture it then cannot convert. A JPEG that its decoder

@@ -26,6 +26,7 @@ enum class FailureKind : std::uint8_t {
     TooManyScans,     // a progressive JPEG of more scans than the library reads
     TooLarge,         // over `limit` (Width, Height, Area: `allowed`; Memory: the worker's cap;
                       // RunMemory, TempDisk, Frames, Pages: `needed` against `allowed`)
+    ResultTooLarge,   // the resize would make it `needed` over `limit` (Width, Height, Area: `allowed`)
     SizeDisagrees,    // the decoded picture is not the size its header gave (damaged or forged)
     NotConverted,     // the conversion failed otherwise
     LibraryFailed,    // a fatal error of the library ended the worker

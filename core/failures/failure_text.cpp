@@ -65,6 +65,30 @@ std::string FileSizeText(const Failure& failure)
     return failure.path.empty() ? "the output is " + over : failure.path + ": " + over;
 }
 
+// Said of the result, not of the source, so that the user looks at the resize options.
+std::string ResultTooLargeText(const Failure& failure)
+{
+    const std::string needed = std::to_string(failure.needed);
+    const std::string allowed = std::to_string(failure.allowed);
+    switch (failure.limit) {
+    case FailureLimit::Width:
+        return "the resized picture would be " + needed + " px wide, over the allowed " + allowed + " px";
+    case FailureLimit::Height:
+        return "the resized picture would be " + needed + " px high, over the allowed " + allowed + " px";
+    case FailureLimit::Area:
+    case FailureLimit::None:
+    case FailureLimit::Memory:
+    case FailureLimit::PathBytes:
+    case FailureLimit::Seconds:
+    case FailureLimit::RunMemory:
+    case FailureLimit::TempDisk:
+    case FailureLimit::Frames:
+    case FailureLimit::Pages:
+        break;
+    }
+    return "the resized picture would have " + needed + " pixels, over the allowed " + allowed;
+}
+
 }  // namespace
 
 std::string FailureText(const Failure& failure)
@@ -98,6 +122,8 @@ std::string FailureText(const Failure& failure)
         return "too many progressive scans: the JPEG is damaged or made to tie up its reader";
     case FailureKind::TooLarge:
         return TooLargeText(failure);
+    case FailureKind::ResultTooLarge:
+        return ResultTooLargeText(failure);
     case FailureKind::SizeDisagrees:
         return "its decoded picture is not the size its header gives (a damaged or forged file)";
     case FailureKind::NotConverted:

@@ -1,39 +1,7 @@
 #include "core/files/batch_loader.h"
 
-#include <sys/stat.h>
-
 #include "core/files/entry_order.h"
 #include "core/files/loader.h"
-
-namespace {
-
-enum class PathKind { Missing, Folder, Other };
-
-PathKind KindOf(const std::string& path)
-{
-    struct stat status {};
-    if (::stat(path.c_str(), &status) != 0)
-        return PathKind::Missing;
-    return S_ISDIR(status.st_mode) ? PathKind::Folder : PathKind::Other;
-}
-
-void ReportLeftOut(const LeftOutReport& report, const std::string& path, std::string_view reason, bool given)
-{
-    if (!report)
-        return;
-    switch (KindOf(path)) {
-    case PathKind::Folder:
-        return;
-    case PathKind::Missing:
-        report(path, "no such file", given);
-        return;
-    case PathKind::Other:
-        report(path, reason, given);
-        return;
-    }
-}
-
-}  // namespace
 
 FileEntryArray LoadPathsForBatch(std::vector<std::string> paths, const LeftOutReport& report, std::stop_token stop,
                                  const QLocale& locale)

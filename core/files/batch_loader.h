@@ -1,6 +1,5 @@
 #pragma once
 
-#include <functional>
 #include <stop_token>
 #include <string>
 #include <string_view>
@@ -9,11 +8,7 @@
 #include <QLocale>
 
 #include "core/files/file_entry_array.h"
-
-// Told about every file a batch leaves out, with the reason in a few words; `given` is true for a
-// path given as it stands, false for a file found inside a folder. Folders are never named: they
-// are expanded, not left out.
-using LeftOutReport = std::function<void(const std::string& path, std::string_view reason, bool given)>;
+#include "core/files/left_out.h"
 
 // Loads the PATHs of a headless batch as the Loading dialog would load them into an empty list:
 // folders expanded, files left out by their names (staging files, unsupported types), each file

@@ -10,6 +10,7 @@
 #include <mutex>
 #include <thread>
 #include <unordered_map>
+#include <unordered_set>
 
 #include <sys/stat.h>
 
@@ -64,10 +65,17 @@ bool HasSupportedExtension(std::string_view path)
     return !extension.empty() && LowerFilterText().find(text_case::LowerAscii(extension)) != std::string::npos;
 }
 
-void ExpandAndFilterPaths(std::vector<std::string>& paths)
+void ExpandAndFilterPaths(std::vector<std::string>& paths, const NameRefused& refused)
 {
     ExpandFolders(paths);
-    std::erase_if(paths, [](const std::string& path) { return !NameRefusal(path).empty(); });
+    std::erase_if(paths, [&refused](const std::string& path) {
+        const std::string_view refusal = NameRefusal(path);
+        if (refusal.empty())
+            return false;
+        if (refused)
+            refused(path, refusal);
+        return true;
+    });
 }
 
 std::string_view NameRefusal(std::string_view path)
@@ -329,17 +337,24 @@ bool ReadFileEntries(const std::vector<std::string>& paths, const QLocale& local
     return !stop.stop_requested();
 }
 
-FileEntryArray LoadFilesThreadProc(LoadFilesJob job, LoadObserver& observer, std::stop_token stop)
+FileEntryArray LoadFilesThreadProc(LoadFilesJob job, LoadObserver& observer, std::stop_token stop,
+                                   const LeftOutReport& report)
 {
-    ExpandAndFilterPaths(job.paths);
+    // A path both given and met in a given folder counts as given: it is named either way.
+    const std::unordered_set<std::string> given(job.paths.begin(), job.paths.end());
+    ExpandAndFilterPaths(job.paths, [&](const std::string& path, std::string_view refusal) {
+        ReportLeftOut(report, path, refusal, given.contains(path));
+    });
     RemoveListedPaths(job.paths, job.existing);
     const std::size_t count = job.paths.size();
     observer.FileCount(count);
     FileEntryArray result;
     const EntryReads reads{[&](std::size_t i) { observer.FileStarted(job.paths[i], i); },
-                           [&result](std::size_t, std::optional<FileEntry> row, const std::string&) {
+                           [&](std::size_t i, std::optional<FileEntry> row, const std::string& whyNot) {
                                if (row)
                                    result.Add(std::move(*row));
+                               else
+                                   ReportLeftOut(report, job.paths[i], whyNot, given.contains(job.paths[i]));
                            }};
     // A stop drops this run's rows.
     if (!ReadFileEntries(job.paths, job.locale, reads, stop))

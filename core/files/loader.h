@@ -12,6 +12,7 @@
 
 #include "core/files/file_entry.h"
 #include "core/files/file_entry_array.h"
+#include "core/files/left_out.h"
 #include "core/files/load_observer.h"
 
 // What one loading run works on. The worker works on its own copies, never on the live list.
@@ -22,14 +23,20 @@ struct LoadFilesJob {
 };
 
 // The worker: expands and filters the paths, leaves out listed files, reads each remaining file
-// and returns the rows that could be read. `stop` is looked at before each file and while a
-// header is read, which it abandons; a stop drops everything read in this run and returns no
-// rows. Runs on any thread, with or without a user interface.
-FileEntryArray LoadFilesThreadProc(LoadFilesJob job, LoadObserver& observer, std::stop_token stop = {});
+// and returns the rows that could be read. Every file left out by its name or its read is told to
+// `report`, in order; files already listed are not, since they are in the list. `stop` is looked
+// at before each file and while a header is read, which it abandons; a stop drops everything read
+// in this run and returns no rows (what was reported before it stays reported). Runs on any
+// thread, with or without a user interface.
+FileEntryArray LoadFilesThreadProc(LoadFilesJob job, LoadObserver& observer, std::stop_token stop = {},
+                                   const LeftOutReport& report = {});
+
+// Told of each path ExpandAndFilterPaths removes, with its NameRefusal.
+using NameRefused = std::function<void(const std::string& path, std::string_view refusal)>;
 
 // Replaces folders by the files inside them and removes every path left out by its name alone
-// (see NameRefusal). Order is kept.
-void ExpandAndFilterPaths(std::vector<std::string>& paths);
+// (see NameRefusal), telling `refused` of each. Order is kept.
+void ExpandAndFilterPaths(std::vector<std::string>& paths, const NameRefused& refused = {});
 
 // Appends, after the paths present on entry, what a walk through the folders among them meets
 // (see FolderWalk), one folder after the other. Paths this appends are not walked again.
@@ -39,7 +46,8 @@ void ExpandFolders(std::vector<std::string>& paths);
 // results in, or an extension that is not a supported image type. Empty when the name passes.
 std::string_view NameRefusal(std::string_view path);
 
-// The text after the last '.' anywhere in the path, folders included; empty when there is none.
+// The text after the last '.' of the file's name; empty when it has none (a dot in a folder's name
+// does not count).
 std::string GetFileExtension(std::string_view path);
 
 // The loader's extension test: the lower-cased extension occurs somewhere in the lower-cased

@@ -13,24 +13,11 @@
 
 #include <libheif/heif.h>
 
+#include "core/imaging/heif_pointers.h"
 #include "core/imaging/nclx_profile.h"
 #include "core/imaging/size_limits.h"
 
 namespace {
-
-template <auto Release>
-struct Releaser {
-    template <typename T>
-    void operator()(T* object) const
-    {
-        Release(object);
-    }
-};
-using ContextPtr = std::unique_ptr<heif_context, Releaser<heif_context_free>>;
-using HandlePtr = std::unique_ptr<heif_image_handle, Releaser<heif_image_handle_release>>;
-using PicturePtr = std::unique_ptr<heif_image, Releaser<heif_image_release>>;
-using OptionsPtr = std::unique_ptr<heif_decoding_options, Releaser<heif_decoding_options_free>>;
-using NclxPtr = std::unique_ptr<heif_color_profile_nclx, Releaser<heif_nclx_color_profile_free>>;
 
 // Enough of the start of a file for its whole file type box, brands and all, as writers make it.
 constexpr std::size_t kFileTypeBytes = 256;
@@ -79,15 +66,15 @@ int DecodingThreads()
 }
 
 struct OpenHeif {
-    ContextPtr context;
-    HandlePtr primary;
+    HeifContextPtr context;
+    HeifHandlePtr primary;
 };
 
 std::optional<OpenHeif> Open(const std::string& name, FailureKind otherwise, Failure* failure)
 {
     if (failure)
         *failure = {};
-    OpenHeif heif{ContextPtr(heif_context_alloc()), nullptr};
+    OpenHeif heif{HeifContextPtr(heif_context_alloc()), nullptr};
     if (!heif.context) {
         if (failure)
             *failure = {.kind = FailureKind::OutOfMemory};
@@ -129,7 +116,7 @@ std::string ColourProfile(const heif_image_handle& handle)
     heif_color_profile_nclx* nclx = nullptr;
     if (heif_image_handle_get_nclx_color_profile(&handle, &nclx).code != heif_error_Ok || !nclx)
         return {};
-    const NclxPtr owned(nclx);
+    const HeifNclxPtr owned(nclx);
     return NclxIccProfile(*owned);
 }
 
@@ -300,13 +287,13 @@ ImagePtr DecodeHeif(const std::string& name, Failure* failure)
     const bool alpha = heif_image_handle_has_alpha_channel(&primary) != 0;
     const int bits = BitDepth(primary);
     // The defaults apply the container's transforms and keep the samples' own depth.
-    const OptionsPtr options(heif_decoding_options_alloc());
+    const HeifDecodingOptionsPtr options(heif_decoding_options_alloc());
     heif_image* decoded = nullptr;
     if (!Succeeded(heif_decode_image(&primary, &decoded, heif_colorspace_RGB, InterleavedChroma(alpha, bits),
                                      options.get()),
                    FailureKind::NotConverted, failure))
         return nullptr;
-    const PicturePtr picture(decoded);
+    const HeifPicturePtr picture(decoded);
     ImagePtr image = LibraryImage(*picture, alpha, bits, failure);
     if (!image)
         return nullptr;

@@ -23,11 +23,7 @@ bool IsPlainChar(unsigned char c)
 
 std::string PlainExtension(const std::string& path)
 {
-    const auto separator = path_text::LastSeparator(path);
-    const auto dot = path_text::LastDot(path);
-    if (dot == std::string::npos || (separator != std::string::npos && dot < separator))
-        return {};
-    std::string ext = path.substr(dot + 1);
+    std::string ext = path_text::Extension(path);
     for (unsigned char c : ext)
         if (!std::isalnum(c) || c >= 0x80)
             return {};

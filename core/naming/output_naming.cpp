@@ -65,10 +65,7 @@ PathParts SplitPath(const std::string& path)
         const auto parentSeparator = path_text::LastSeparator(parts.folder);
         if (parentSeparator != std::string::npos)
             parts.parent = parts.folder.substr(parentSeparator + 1);
-        if (dot == std::string::npos)
-            parts.title = path.substr(separator + 1);
-        else if (dot > separator)
-            parts.title = path.substr(separator + 1, dot - separator - 1);
+        parts.title = path.substr(separator + 1, dot == std::string::npos ? std::string::npos : dot - separator - 1);
     }
     if (dot != std::string::npos)
         parts.extension = path.substr(dot + 1);
@@ -79,9 +76,11 @@ PathParts SplitPath(const std::string& path)
 
 std::string ReplaceExtension(const std::string& path, const std::string& extension)
 {
+    // A name without one gets the new extension added: left as it is, the output would be the
+    // source itself, written over in another format.
     const auto dot = path_text::LastDot(path);
     if (dot == std::string::npos)
-        return path;
+        return path + '.' + extension;
     return path.substr(0, dot + 1) + extension;
 }
 

@@ -7,9 +7,10 @@
 #include "core/record/project_config.h"
 
 // Output paths are built from the input path and the naming options of the record. Paths are byte
-// strings; the separator is '/', the extension is the text after the last '.'.
+// strings; the separator is '/', the extension is the text after the last '.' of the last
+// component (a dot in a folder's name is none).
 
-// The path with the text after its last '.' replaced by `extension`; unchanged without a '.'.
+// The path with its extension replaced by `extension`, or given it when it has none.
 std::string ReplaceExtension(const std::string& path, const std::string& extension);
 
 // The path's file name moved into `folder` (exactly one separator between); unchanged when the

@@ -12,7 +12,9 @@ std::string::size_type LastSeparator(std::string_view path)
 
 std::string::size_type LastDot(std::string_view path)
 {
-    return path.rfind('.');
+    const auto dot = path.rfind('.');
+    const auto separator = LastSeparator(path);
+    return separator != std::string_view::npos && dot < separator ? std::string_view::npos : dot;
 }
 
 std::string Extension(std::string_view path)
@@ -62,10 +64,8 @@ std::vector<std::string> FullPaths(const std::vector<std::string>& paths)
 
 std::string NumberedName(const std::string& path, std::size_t frame)
 {
-    const std::string name = FileName(path);
-    const auto dot = name.rfind('.');
-    const std::size_t extensionSize = dot == std::string::npos ? 0 : name.size() - dot;
-    const std::size_t baseSize = path.size() - extensionSize;
+    const auto dot = LastDot(path);
+    const std::size_t baseSize = dot == std::string::npos ? path.size() : dot;
     return path.substr(0, baseSize) + "-" + std::to_string(frame) + path.substr(baseSize);
 }
 

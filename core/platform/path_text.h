@@ -12,9 +12,10 @@ namespace path_text {
 
 // Position of the last separator, or npos.
 std::string::size_type LastSeparator(std::string_view path);
-// Position of the last '.', anywhere in the path (folders included), or npos.
+// Position of the last '.' of the last component, or npos: a dot in a folder's name is no
+// extension, and taking it for one would name a file in another folder.
 std::string::size_type LastDot(std::string_view path);
-// The text after the last '.' of the path, empty when it has none.
+// The text after the last '.' of the last component, empty when that has none.
 std::string Extension(std::string_view path);
 // The folder part: "." for a bare name, "/" for a name in the root.
 std::string Folder(std::string_view path);

@@ -73,6 +73,16 @@ const QHash<int, const char*>& Table()
         {IDS_OPEN_FOLDER_FAILED, "No file manager could be started to open the folder \"%s\"."},
         {IDS_NOT_CONVERTED, "These files were not converted:"},
         {IDS_STORE_NOT_USED, "The settings store \"%s\" is not used: this session starts from the defaults and stores nothing."},
+        // %1 the factor as shown, %2 the same as a plain number, %3 x %4 the example's new size,
+        // %5 the number as a percent, %6 the factor that percent is.
+        {IDS_SCALE_LARGE_ASK,
+         "%1 makes each side %2 times larger: 100 x 80 becomes %3 x %4.\r\n\r\n"
+         "Did you mean %5 percent? Yes uses %6 instead, No keeps %1, Cancel converts nothing."},
+        {IDS_NOT_ADDED, "These files were not added:"},
+        // %1 the number of files inside the dropped or chosen folders that were left out.
+        {IDS_FOLDER_FILES_NOT_ADDED, "%1 files inside the folders were not added."},
+        {IDS_EMPTY_LIST_HINT, "Drop image files or folders here, or use Add Files... or Add Folder..."},
+        {IDS_SELECT_INPUT_FOLDER, "Select a Folder of Images:"},
         {IDS_APP_TITLE, "Kestrova"},
     };
     return table;

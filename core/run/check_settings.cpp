@@ -1,12 +1,19 @@
 #include "core/run/check_settings.h"
 
+#include <algorithm>
+#include <array>
+#include <charconv>
 #include <climits>
+#include <cmath>
+#include <cstdint>
 #include <ctime>
 #include <filesystem>
 #include <system_error>
 
 #include <sys/stat.h>
 
+#include "core/decoding/picture_limits.h"
+#include "core/geometry/resize_geometry.h"
 #include "core/naming/output_naming.h"
 #include "core/platform/path_text.h"
 #include "core/record/output_texts.h"
@@ -50,6 +57,29 @@ bool CreateFolder(const std::string& folder)
     return !error && IsFolder(folder);
 }
 
+// The factor as stored, in the fewest digits that read back as it: 99999, 1e+30, inf.
+std::string ScaleText(float scale)
+{
+    std::array<char, 32> text{};
+    const auto end = std::to_chars(text.data(), text.data() + text.size(), scale).ptr;
+    return std::string(text.data(), end);
+}
+
+// A factor that makes even a 1-pixel picture wider than a side may be would fail every file in the
+// run; refused before it, with the factor, rather than once a file.
+SettingsCheck CheckScaleLimit(const ProjectConfig& record)
+{
+    const std::string scale = ScaleText(record.scale);
+    if (!std::isfinite(record.scale))
+        return Refuse(0, FormatWithText(kScaleNotFinite, scale), CheckFocus::Percentage);
+    const std::uint64_t side = std::min(ConversionPictureLimits().width, ConversionPictureLimits().height);
+    const SizeI smallest = ComputeNewSize(record, 1, 1).size;
+    if (static_cast<std::uint64_t>(std::max(smallest.cx, smallest.cy)) <= side)
+        return Pass();
+    return Refuse(0, FormatWithText(FormatWithText(kScaleTooLarge, scale), std::to_string(side)),
+                  CheckFocus::Percentage);
+}
+
 // The refusal of the resize mode in use, if its size is not positive.
 SettingsCheck CheckResize(const ProjectConfig& record)
 {
@@ -63,9 +93,9 @@ SettingsCheck CheckResize(const ProjectConfig& record)
             return Refuse(IDS_HEIGHT_ZERO, CheckFocus::PixelsHeight);
         break;
     case Percentage:
-        if (!(record.scale > 0))
+        if (std::isfinite(record.scale) && !(record.scale > 0))
             return Refuse(IDS_PERCENT_ZERO, CheckFocus::Percentage);
-        break;
+        return CheckScaleLimit(record);
     case OneSide:
         if (record.sidePixels <= 0)
             return Refuse(IDS_SIDE_ZERO, CheckFocus::SidePixels);

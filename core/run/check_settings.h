@@ -17,6 +17,12 @@ enum class CheckSeverity { Warning, Error };
 inline constexpr const char* kFolderTooLong = "Output folder \"%s\" is too long.";
 inline constexpr const char* kPatternTooLong = "Rename format \"%s\" is too long.";
 
+// Refusals of a scale factor that no picture could be resized by ("%s": the factor as stored; the
+// second: the limit of a side in pixels).
+inline constexpr const char* kScaleNotFinite = "Scale factor \"%s\" is not a number that a picture can be resized by.";
+inline constexpr const char* kScaleTooLarge =
+    "Scale factor \"%s\" is too large: even a picture of 1 pixel would be more than %s pixels a side.";
+
 struct SettingsCheck {
     bool ok = false;
     int messageId = 0;          // string-table id of the refusal; 0 for a refusal with no string of its own
@@ -35,7 +41,8 @@ using ConfirmCreateFolder = std::function<bool(const std::string& question, cons
 // The checks before a run, in order: files to convert, an output folder (a relative one is taken
 // against the first file's folder and stored back, into the record or the options as its length
 // has it), the folder present or created with all its parents after asking, the sizes of the
-// resize mode in use, and a rename pattern with "#" or "*". The folder is checked whether or not
+// resize mode in use (a scale factor finite and small enough that a 1-pixel picture stays within
+// the side limit), and a rename pattern with "#" or "*". The folder is checked whether or not
 // outputs go there.
 SettingsCheck CheckSettings(ProjectConfig& record, OutputOptions& options, const std::vector<std::string>& fileList,
                             const ConfirmCreateFolder& confirmCreate);

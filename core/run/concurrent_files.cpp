@@ -15,8 +15,8 @@ std::string Family(const std::string& path)
     std::string normal = path_text::SameFileKey(path);
     const auto separator = path_text::LastSeparator(normal);
     const std::size_t nameStart = separator == std::string::npos ? 0 : separator + 1;
-    const auto dot = normal.rfind('.');
-    const std::size_t stemEnd = dot == std::string::npos || dot < nameStart ? normal.size() : dot;
+    const auto dot = path_text::LastDot(normal);
+    const std::size_t stemEnd = dot == std::string::npos ? normal.size() : dot;
     std::size_t digits = stemEnd;
     while (digits > nameStart && std::isdigit(static_cast<unsigned char>(normal[digits - 1])))
         --digits;

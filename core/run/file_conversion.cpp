@@ -14,6 +14,7 @@
 
 #include "core/decoding/decoder_pool.h"
 #include "core/decoding/known_headers.h"
+#include "core/decoding/picture_limits.h"
 #include "core/imaging/library_text.h"
 #include "core/imaging/literal_image_path.h"
 #include "core/imaging/output_coder.h"
@@ -133,6 +134,8 @@ FileResult FileConversion::Convert(const std::atomic<bool>& abandon, std::uint64
         return Failed(read.failure);
     if (Failure tooMany = FrameCountFailure(*read.header))
         return Failed(std::move(tooMany));
+    if (Failure over = ResultLimitFailure(*read.header, m_record, m_file.output, ConversionPictureLimits()))
+        return Failed(std::move(over));
     auto room = budget.Reserve(budget.NeedOf(*read.header), abandon);
     if (auto* failure = std::get_if<Failure>(&room))
         return Failed(std::move(*failure));
@@ -201,7 +204,8 @@ int FileConversion::Place(const std::vector<StagedOutput::Result>& results, bool
             existing.push_back(result);
             continue;
         }
-        if (const int error = PlaceWithoutReplacing(result.staged, result.target); error != 0) {
+        if (const int error = PlaceWithoutReplacing(result.staged, result.target, m_sourceStatus.permissions);
+            error != 0) {
             Undo(placed);
             return error;
         }
@@ -227,7 +231,7 @@ FileResult FileConversion::FailedForSpace()
     return Failed({.kind = FailureKind::DiskFull, .error = ENOSPC, .path = folder});
 }
 
-std::vector<std::string> FileConversion::ExpectedOutputs() const
+std::vector<std::string> FileConversion::ExpectedOutputs(Failure* resultFailure) const
 {
     const SourceFile input(m_file.input);
     if (input.Name().empty())
@@ -236,6 +240,8 @@ std::vector<std::string> FileConversion::ExpectedOutputs() const
     const HeaderResult read = known ? HeaderResult{std::move(known), {}} : DecoderPool::Shared().Acquire()->ReadHeader(input);
     if (!read.header)
         return {};
+    if (resultFailure)
+        *resultFailure = ResultLimitFailure(*read.header, m_record, m_file.output, ConversionPictureLimits());
     const std::size_t frames = read.header->frames;
     if (frames <= 1 || AdjoinsFrames(path_text::Extension(m_file.output)))
         return {m_file.output};

@@ -50,8 +50,10 @@ public:
 
     // The names a conversion of the source would most likely write, from the decoder's reading of
     // its header (frame count) and the library's coder for the output (whether it holds several
-    // images in one file). Empty when the source cannot be read.
-    std::vector<std::string> ExpectedOutputs() const;
+    // images in one file). Empty when the source cannot be read. `resultFailure`, where given,
+    // tells what Convert would fail the file with for the size of its result (see
+    // ResultLimitFailure); it is left as it is when the source cannot be read.
+    std::vector<std::string> ExpectedOutputs(Failure* resultFailure = nullptr) const;
 
     // Why the run must stop after this file: the disk it writes to is full. Empty otherwise.
     const std::string& StopReason() const { return m_stopReason; }

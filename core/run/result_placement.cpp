@@ -9,6 +9,7 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include "core/platform/creation_mask.h"
 #include "core/platform/file_handle.h"
 
 namespace {
@@ -58,10 +59,26 @@ void AdoptTarget(int staged, const std::string& target, const struct stat& info)
         fchown(staged, static_cast<uid_t>(-1), info.st_gid);
 }
 
+// Done while the file is still in our private staging folder, where nobody else can open it, so
+// that it is never seen with the bits the library gave it. A link is not followed: the staged
+// name is the library's, and what it left there is not ours to trust.
+int NarrowPermissions(const std::string& staged, mode_t sourcePermissions)
+{
+    const FileHandle handle(open(staged.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    struct stat info {};
+    if (!handle || fstat(handle.Get(), &info) != 0)
+        return errno;
+    if (!S_ISREG(info.st_mode))
+        return EINVAL;
+    return fchmod(handle.Get(), sourcePermissions & 0666 & ~CreationMask()) == 0 ? 0 : errno;
+}
+
 }  // namespace
 
-int PlaceWithoutReplacing(const std::string& staged, const std::string& target)
+int PlaceWithoutReplacing(const std::string& staged, const std::string& target, mode_t sourcePermissions)
 {
+    if (const int error = NarrowPermissions(staged, sourcePermissions); error != 0)
+        return error;
     if (renameat2(AT_FDCWD, staged.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0)
         return 0;
     if (errno != EINVAL && errno != ENOSYS)

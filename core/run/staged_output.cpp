@@ -30,12 +30,11 @@ bool IsPlainExtension(const std::string& extension)
 StagedOutput::StagedOutput(const std::string& outputPath, std::shared_ptr<const LockedFolder> root)
     : m_outputPath(outputPath), m_root(std::move(root))
 {
-    const std::string name = path_text::FileName(outputPath);
-    const auto dot = name.rfind('.');
+    const auto dot = path_text::LastDot(outputPath);
     if (dot != std::string::npos) {
-        if (!IsPlainExtension(name.substr(dot + 1)))
+        if (!IsPlainExtension(outputPath.substr(dot + 1)))
             return;
-        m_extension = name.substr(dot);
+        m_extension = outputPath.substr(dot);
     }
     if (m_root && m_root->Path().empty()) {
         m_error = m_root->Error();

@@ -1,5 +1,6 @@
 #include "core/settings/file_dialog_text.h"
 
+#include "core/platform/path_text.h"
 #include "core/platform/text_case.h"
 
 #include <QStringList>
@@ -43,7 +44,8 @@ std::string WithDefaultExtension(const std::string& path, const std::string& ext
 {
     // ASCII lower-casing is enough: the extension is ASCII, and it never touches the bytes of a
     // multibyte character.
-    const std::string lower = text_case::LowerAscii(path);
+    // Only the file's own name counts: "x.opf/set" is a file without the extension.
+    const std::string lower = text_case::LowerAscii(path_text::FileName(path));
     if (extension.empty() || lower.find(extension) != std::string::npos)
         return path;
     return path + extension;

@@ -15,6 +15,6 @@ QString ToQtFileFilter(const QString& filterText);
 // next "/", in lower case (".opf" for the settings filter); empty when there is none.
 std::string DefaultExtension(const QString& filterText);
 
-// `path` with `extension` appended unless the lower-cased path already contains it somewhere:
-// "set" -> "set.opf", while "SET.OPF" and "a.opf.old" stay as they are.
+// `path` with `extension` appended unless its lower-cased file name already contains it somewhere:
+// "set" -> "set.opf", while "SET.OPF" and "a.opf.old" stay as they are, and "x.opf/set" gets it.
 std::string WithDefaultExtension(const std::string& path, const std::string& extension);

@@ -72,8 +72,15 @@ void CDlgLoadFiles::StartRun()
         job.existing = *m_pEntries;
     StartWorker([this, job = std::move(job)](std::stop_token stop) mutable {
         UiLoadObserver observer(Calls(), *this);
-        auto rows = std::make_shared<const FileEntryArray>(LoadFilesThreadProc(std::move(job), observer, stop));
-        Calls().Post([this, rows] { OnLoadFilesDone(*rows); });
+        auto leftOut = std::make_shared<std::vector<LeftOutFile>>();
+        const LeftOutReport report = [&leftOut](const std::string& path, std::string_view reason, bool given) {
+            leftOut->push_back({path, std::string(reason), given});
+        };
+        auto rows = std::make_shared<const FileEntryArray>(LoadFilesThreadProc(std::move(job), observer, stop, report));
+        // A load the user stopped added nothing, and nothing is to be explained.
+        if (stop.stop_requested())
+            leftOut->clear();
+        Calls().Post([this, rows, leftOut] { OnLoadFilesDone(*rows, std::move(*leftOut)); });
     });
 }
 
@@ -90,8 +97,9 @@ void CDlgLoadFiles::FileStarted(const std::string& path, std::size_t index)
     m_progress->setValue(static_cast<int>(std::min<std::size_t>(index, INT_MAX)));
 }
 
-void CDlgLoadFiles::OnLoadFilesDone(const FileEntryArray& result)
+void CDlgLoadFiles::OnLoadFilesDone(const FileEntryArray& result, std::vector<LeftOutFile> leftOut)
 {
+    m_leftOut = std::move(leftOut);
     if (m_pEntries)
         m_pEntries->Append(result);
     JoinWorker();

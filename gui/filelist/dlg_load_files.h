@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/files/file_entry_array.h"
+#include "core/files/left_out.h"
 #include "core/files/loader.h"
 #include "gui/platform/progress_dialog.h"
 
@@ -25,6 +26,9 @@ public:
 
     void done(int result) override;
 
+    // The files the load left out, with why, once exec() has returned; none after a stop.
+    const std::vector<LeftOutFile>& LeftOut() const { return m_leftOut; }
+
 protected:
     void showEvent(QShowEvent* event) override;
 
@@ -32,11 +36,12 @@ private:
     void StartRun();
     void FileCount(std::size_t count) override;
     void FileStarted(const std::string& path, std::size_t index) override;
-    void OnLoadFilesDone(const FileEntryArray& result);
+    void OnLoadFilesDone(const FileEntryArray& result, std::vector<LeftOutFile> leftOut);
 
     const std::vector<std::string>* m_pPaths = nullptr;
     FileEntryArray* m_pEntries = nullptr;
     QProgressBar* m_progress;
     QLabel* m_stPath;
+    std::vector<LeftOutFile> m_leftOut;
     bool m_started = false;
 };

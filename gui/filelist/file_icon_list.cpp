@@ -11,7 +11,7 @@ namespace {
 // The file name's extension, lower-cased (ASCII); a dot inside a folder name does not count.
 std::string TypeOf(const std::string& path)
 {
-    return text_case::LowerAscii(path_text::Extension(path_text::FileName(path)));
+    return text_case::LowerAscii(path_text::Extension(path));
 }
 
 }  // namespace

@@ -11,12 +11,16 @@ void PathItemDelegate::initStyleOption(QStyleOptionViewItem* option, const QMode
     QStyledItemDelegate::initStyleOption(option, index);
     if (index.column() != FileListModel::kColumnName || option->text.isEmpty() || option->rect.isEmpty())
         return;
-    const QWidget* widget = option->widget;
+    option->text = ElidedFolder(option->text, option->fontMetrics, TextRoom(*option));
+}
+
+int PathItemDelegate::TextRoom(const QStyleOptionViewItem& option)
+{
+    const QWidget* widget = option.widget;
     const QStyle* style = widget ? widget->style() : QApplication::style();
     // The style draws the text inside its rectangle less a margin on either side.
     const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
-    const int width = style->subElementRect(QStyle::SE_ItemViewItemText, option, widget).width() - 2 * margin;
-    option->text = ElidedPath(option->text, option->fontMetrics, width);
+    return style->subElementRect(QStyle::SE_ItemViewItemText, &option, widget).width() - 2 * margin;
 }
 
 void PathItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const

@@ -8,11 +8,13 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QScrollBar>
 #include <QStyleOptionFocusRect>
 
 #include "gui/filelist/path_item_delegate.h"
 #include "gui/platform/dialog_builder.h"
+#include "gui/platform/elided_path.h"
 
 namespace {
 
@@ -196,9 +198,62 @@ void CWndListCtrl::mousePressEvent(QMouseEvent* event)
         SetAnchorToFocus();
 }
 
+void CWndListCtrl::FitNameColumn()
+{
+    if (!model() || model()->rowCount() == 0)
+        return;
+    int widest = -1;
+    int widestRow = 0;
+    const QFontMetrics metrics(font());
+    for (int row = 0; row < model()->rowCount(); ++row) {
+        const int width = WholeNameWidth(model()->index(row, 0).data().toString(), metrics);
+        if (width > widest) {
+            widest = width;
+            widestRow = row;
+        }
+    }
+    // The icon and the margins of a cell as the delegate lays it out.
+    QHeaderView* header = horizontalHeader();
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    option.rect = QRect(0, 0, header->sectionSize(0), kRowHeight);
+    static_cast<const PathItemDelegate*>(itemDelegate())->initStyleOption(&option, model()->index(widestRow, 0));
+    const int overhead = option.rect.width() - PathItemDelegate::TextRoom(option);
+    m_nameWidthNeeded = std::max(m_nameWidthNeeded, widest + overhead);
+    if (header->sectionSize(0) < m_nameWidthNeeded)
+        header->resizeSection(0, m_nameWidthNeeded);
+}
+
+void CWndListCtrl::resizeEvent(QResizeEvent* event)
+{
+    QTableView::resizeEvent(event);
+    const int gained = event->size().width() - event->oldSize().width();
+    if (!event->oldSize().isValid() || gained == 0 || !model() || model()->columnCount() == 0)
+        return;
+    QHeaderView* header = horizontalHeader();
+    header->resizeSection(0, std::max({kColumnWidths[0], m_nameWidthNeeded, header->sectionSize(0) + gained}));
+}
+
+void CWndListCtrl::SetEmptyHint(const QString& hint)
+{
+    m_emptyHint = hint;
+    viewport()->update();
+}
+
+void CWndListCtrl::PaintEmptyHint()
+{
+    QPainter painter(viewport());
+    painter.setPen(palette().color(QPalette::PlaceholderText));
+    // Margins keep the words off the frame; a narrow list wraps them rather than cutting them.
+    const QRect room = viewport()->rect().adjusted(12, 6, -12, -6);
+    painter.drawText(room, Qt::AlignCenter | Qt::TextWordWrap, m_emptyHint);
+}
+
 void CWndListCtrl::paintEvent(QPaintEvent* event)
 {
     QTableView::paintEvent(event);
+    if (!m_emptyHint.isEmpty() && model() && model()->rowCount() == 0)
+        PaintEmptyHint();
     const QModelIndex focus = currentIndex();
     if (!hasFocus() || !focus.isValid() || !model())
         return;

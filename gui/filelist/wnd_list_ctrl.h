@@ -23,6 +23,12 @@ public:
     // Shows `model` under `header` (which the list takes over) with the columns' widths.
     void InsertColumns(QAbstractItemModel* model, QHeaderView* header);
 
+    // What an empty list shows in its middle, so that a new user learns where files come from.
+    void SetEmptyHint(const QString& hint);
+
+    // Widens the Name column, where it is too narrow, until every row's file name shows whole.
+    void FitNameColumn();
+
     RowMarks Marks() const;
     enum class Scroll { Keep, FocusIntoView };
     // Makes `marks` the selection and focus. The list keeps its scroll position, unless `scroll`
@@ -37,6 +43,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    // The Name column takes what the list gains or loses in width, never less than its names need.
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     // The move along the rows that `key` asks for, if any.
@@ -44,5 +52,9 @@ private:
     void SelectFromAnchor(int row);
     void SetAnchorToFocus();
 
+    void PaintEmptyHint();
+
     int m_anchor = -1;  // a row position; -1 for none
+    QString m_emptyHint;
+    int m_nameWidthNeeded = 0;
 };

@@ -1,11 +1,13 @@
 #include "gui/main/dlg_main.h"
 
 #include <algorithm>
+#include <optional>
 
 #include <QAction>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDragEnterEvent>
+#include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QFile>
 #include <QLineEdit>
@@ -19,6 +21,7 @@
 #include "core/failures/failure_text.h"
 #include "core/options/binding_values.h"
 #include "core/options/exchange_direction.h"
+#include "core/options/scale_question.h"
 #include "core/platform/path_text.h"
 #include "core/record/output_texts.h"
 #include "core/resources/string_table.h"
@@ -26,8 +29,10 @@
 #include "core/settings/project_store.h"
 #include "gui/dialogs/dlg_about.h"
 #include "gui/filelist/dlg_load_files.h"
+#include "gui/filelist/dlg_not_added.h"
 #include "gui/main/dlg_main_ids.h"
 #include "gui/main/dlg_output_options.h"
+#include "gui/main/window_placement.h"
 #include "gui/platform/dialog_builder.h"
 #include "gui/platform/message_box.h"
 #include "gui/platform/screen_fit.h"
@@ -51,6 +56,20 @@ std::vector<std::string> DroppedPaths(const QMimeData* data)
     return paths;
 }
 
+// Takes a drag of local files as a copy, whatever the source proposed: a source that deletes what
+// was moved would otherwise remove the user's originals once they are in the list. A source that
+// offers no copy is refused. False when the drag is refused.
+bool AcceptAsCopy(QDropEvent* event)
+{
+    if (!(event->possibleActions() & Qt::CopyAction) || DroppedPaths(event->mimeData()).empty()) {
+        event->ignore();
+        return false;
+    }
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+    return true;
+}
+
 // The store named, and why it is not used on a line of its own.
 QString StoreRefusalText(const Failure& refusal)
 {
@@ -60,7 +79,6 @@ QString StoreRefusalText(const Failure& refusal)
 
 // Puts the focus on a refused field with its text selected, so that typing replaces the text the
 // message was about rather than adding to it.
-
 void FocusRefused(QWidget* field)
 {
     field->setFocus();
@@ -78,9 +96,9 @@ CDlgMain::CDlgMain(QWidget* parent)
       m_outputOptions(*this),
       m_resizeOptions(*this)
 {
-    // A fixed-size window with a taskbar button that can be minimised but not maximised.
+    // A window with a taskbar button that can be minimised, and grown where the screen has room.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+                   Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
     // Window managers here offer no way to add to the window menu, so the About item is on the
     // window's own context menu (right click between the controls).
     if (const QString aboutText = LoadString(IDS_ABOUTBOX); !aboutText.isEmpty()) {
@@ -112,9 +130,19 @@ CDlgMain::CDlgMain(QWidget* parent)
 
 void CDlgMain::FitToScreen(const QRect& available)
 {
+    // Judged at the template size: a window grown before goes back to it first.
+    m_growth.reset();
     // The art then belongs under the controls in the scroll area, and scrolls with them.
-    if (FitToArea(this, available, kExpectedFrame))
+    if (FitToArea(this, available, kExpectedFrame)) {
         FittedContent(this)->installEventFilter(this);
+        return;
+    }
+    if (FittedContent(this))
+        return;
+    m_growth.emplace(*this, *DlgItem(this, IDC_LIST_FILES), BackgroundPanels().front().body.bottom(),
+                     [this](QSize extra) { m_background = DrawBackgroundArt(extra); });
+    RestoreWindowPlacement(*this, MayPlaceWindows());
+    m_growth->Follow();
 }
 
 CDlgMain::~CDlgMain() = default;
@@ -140,25 +168,30 @@ bool CDlgMain::eventFilter(QObject* watched, QEvent* event)
 
 void CDlgMain::closeEvent(QCloseEvent* event)
 {
+    if (m_growth)
+        StoreWindowPlacement(*this, MayPlaceWindows());
     SaveSettings();
     PanelDialog::closeEvent(event);
 }
 
 void CDlgMain::dragEnterEvent(QDragEnterEvent* event)
 {
-    if (!DroppedPaths(event->mimeData()).empty())
-        event->acceptProposedAction();
+    AcceptAsCopy(event);
+}
+
+// Each move may come with a newly proposed action (a modifier key pressed meanwhile).
+void CDlgMain::dragMoveEvent(QDragMoveEvent* event)
+{
+    AcceptAsCopy(event);
 }
 
 void CDlgMain::dropEvent(QDropEvent* event)
 {
-    std::vector<std::string> paths = DroppedPaths(event->mimeData());
-    if (paths.empty())
+    if (!AcceptAsCopy(event))
         return;
-    event->acceptProposedAction();
     // Loading runs a modal dialog: let the drag end first, so the program the files came from is
     // not kept waiting for the whole load.
-    OpenPaths(paths);
+    OpenPaths(DroppedPaths(event->mimeData()));
 }
 
 void CDlgMain::OpenPaths(const std::vector<std::string>& paths)
@@ -180,6 +213,8 @@ void CDlgMain::AddPaths(const std::vector<std::string>& paths)
     for (std::size_t i = first; i < entries.Count(); ++i)
         added.Add(std::move(entries[i]));
     m_fileList.AddEntries(std::move(added));
+    // Only the latest load is explained; the list of an earlier one would mix with it.
+    CDlgNotAdded::ShowLatest(m_notAdded, loading.LeftOut(), this);
 }
 
 bool CDlgMain::ExchangeSettings(int direction, ProjectConfig& record, std::vector<std::string>& fileList,
@@ -268,7 +303,7 @@ void CDlgMain::OnConvert()
         Refuse(refusals.front());
         return;
     }
-    if (!CheckSettings(*record, *options, *fileList))
+    if (!CheckSettings(*record, *options, *fileList) || !ConfirmScale(*record))
         return;
     // Stored before the run, histories included, so a crash or a killed session during it loses
     // nothing the user set.
@@ -299,6 +334,25 @@ bool CDlgMain::CheckSettings(ProjectConfig& record, OutputOptions& options, cons
     if (QWidget* target = FocusTarget(check.focus))
         FocusRefused(target);
     return false;
+}
+
+bool CDlgMain::ConfirmScale(ProjectConfig& record)
+{
+    const std::optional<ScaleQuestion> question = LargeScaleQuestion(record);
+    if (!question)
+        return true;
+    switch (ShowMessageBox(this, QString::fromStdString(question->text), MbIcon::Question, MbButtons::YesNoCancel)) {
+    case MbResult::Yes:
+        // The page shows the factor that runs, and the record keeps it.
+        record.scale = question->meantScale;
+        m_resizeOptions.Show(record);
+        return true;
+    case MbResult::No:
+        return true;
+    default:
+        FocusRefused(FocusTarget(CheckFocus::Percentage));
+        return false;
+    }
 }
 
 QWidget* CDlgMain::FocusTarget(CheckFocus focus) const

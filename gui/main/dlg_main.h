@@ -1,9 +1,11 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <QImage>
+#include <QPointer>
 #include <QRect>
 
 #include "core/files/file_entry_array.h"
@@ -14,7 +16,10 @@
 #include "gui/main/output_options_panel.h"
 #include "gui/main/panel_refusal.h"
 #include "gui/main/resize_options_panel.h"
+#include "gui/main/window_growth.h"
 #include "gui/platform/panel_dialog.h"
+
+class CDlgNotAdded;
 
 // The program's main window (template 102) and its only top-level one. The file list with its
 // buttons and the preview sit on the first panel, the output options on the second, the resize
@@ -23,7 +28,7 @@
 // button edits the output options kept beside the current record. Files come in by "Add Files...",
 // by dropping files and folders anywhere on the window, or from the command line, always through
 // the Loading dialog. On a screen too small for it, the window shrinks to the screen and its
-// controls scroll over the art.
+// controls scroll over the art; on one with room, it can grow, the list taking the room.
 //
 // The controls are the working copy of the store's current record: they are filled from it at
 // start and after Load Setting, and taken back into it at Convert, Save Setting and closing. Enter
@@ -73,13 +78,15 @@ public:
     void AddRenameHistory(const std::string& text);
 
     // Puts the controls in a scroll area when the window with its frame is larger than `available`
-    // (its screen's available area at start); otherwise nothing changes.
+    // (its screen's available area at start), at a fixed size; otherwise the window may grow, and
+    // takes the size it had when it last closed.
     void FitToScreen(const QRect& available);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
@@ -100,8 +107,14 @@ private:
     // The checks before a run with their messages, focus moves and history updates.
     bool CheckSettings(ProjectConfig& record, OutputOptions& options, const std::vector<std::string>& fileList);
     QWidget* FocusTarget(CheckFocus focus) const;
+    // After the checks: whether a percentage factor above 10 was meant as a percent. Yes takes the
+    // factor that percent is, No keeps it as typed; false for Cancel, which starts nothing.
+    bool ConfirmScale(ProjectConfig& record);
 
     QImage m_background;
+    QPointer<CDlgNotAdded> m_notAdded;
+    // Set while the window may grow (it fits its screen); see WindowGrowth.
+    std::optional<WindowGrowth> m_growth;
     FileListPanel m_fileList;
     OutputOptionsPanel m_outputOptions;
     ResizeOptionsPanel m_resizeOptions;

@@ -4,6 +4,7 @@
 enum DlgMainControl : int {
     IDC_LIST_FILES = 1001,
     IDC_ADD_FILES = 1002,
+    IDC_ADD_FOLDER = 1003,
     IDC_REMOVE = 1004,
     IDC_CLEAR = 1005,
     IDC_PREVIEW_CHECK = 1006,

@@ -11,12 +11,15 @@ namespace {
 constexpr unsigned kNote = kVCenter;
 
 const DialogItem kItems[] = {
+    // "Add Folder..." takes a row under "Add Files...": the rows below sit 16 units apart instead of
+    // 17 and the preview pane gives up the rest.
     {1002, ControlKind::PushButton, "Add Files...", 479, 32, 68, 14, kTabStop},
-    {1026, ControlKind::PushButton, "Up", 479, 49, 32, 14, kTabStop},
-    {1027, ControlKind::PushButton, "Down", 479, 66, 32, 14, kTabStop},
-    {1004, ControlKind::PushButton, "Remove", 516, 49, 32, 14, kTabStop},
-    {1005, ControlKind::PushButton, "Clear", 516, 66, 32, 14, kTabStop},
-    {1006, ControlKind::CheckBox, "Preview", 479, 88, 41, 10, kTabStop},
+    {1003, ControlKind::PushButton, "Add Folder...", 479, 48, 68, 14, kTabStop},
+    {1026, ControlKind::PushButton, "Up", 479, 64, 32, 14, kTabStop},
+    {1027, ControlKind::PushButton, "Down", 479, 80, 32, 14, kTabStop},
+    {1004, ControlKind::PushButton, "Remove", 516, 64, 32, 14, kTabStop},
+    {1005, ControlKind::PushButton, "Clear", 516, 80, 32, 14, kTabStop},
+    {1006, ControlKind::CheckBox, "Preview", 479, 98, 41, 10, kTabStop},
     {1015, ControlKind::CheckBox, "Keep original date/time attributes", 33, 185, 123, 10, kTabStop},
     // A few units right of where the measured font would put it: our font's text of 1015 ends
     // almost at this box otherwise.
@@ -40,7 +43,7 @@ const DialogItem kItems[] = {
     {1018, ControlKind::PushButton, "Save Setting...", 74, 334, 68, 14, kTabStop},
     {1049, ControlKind::PushButton, "About", 33, 334, 39, 14, kTabStop},
     {1001, ControlKind::ListView, "", 33, 32, 439, 114, kTabStop},
-    {1007, ControlKind::Custom, "", 479, 99, 68, 47, kStyleNone},
+    {1007, ControlKind::Custom, "", 479, 110, 68, 36, kStyleNone},
     {1013, ControlKind::Static, "(save by original format.)", 199, 161, 96, 12, kNote},
     {1014, ControlKind::Static, "(Files will be saved in original folder.)", 198, 154, 130, 8, kNote},
     {1069, ControlKind::UpDown, "", 439, 167, 10, 14, kStyleNone},

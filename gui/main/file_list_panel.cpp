@@ -1,6 +1,8 @@
 #include "gui/main/file_list_panel.h"
 
 #include <QCheckBox>
+#include <QFile>
+#include <QFileDialog>
 #include <QItemSelectionModel>
 #include <QPushButton>
 
@@ -25,10 +27,12 @@ FileListPanel::FileListPanel(PanelDialog& dialog)
     PlaceControl(&dialog, dialog.Template(), IDC_PREVIEW, m_preview);
     PlaceControl(&dialog, dialog.Template(), IDC_LIST_FILES, m_listFiles);
     m_listFiles->InsertColumns(&m_model, m_header);
+    m_listFiles->SetEmptyHint(LoadString(IDS_EMPTY_LIST_HINT));
     m_chkPreview->setChecked(true);
 
     const std::pair<int, void (FileListPanel::*)()> commands[] = {
-        {IDC_ADD_FILES, &FileListPanel::OnAddFiles}, {IDC_REMOVE, &FileListPanel::OnRemove},
+        {IDC_ADD_FILES, &FileListPanel::OnAddFiles}, {IDC_ADD_FOLDER, &FileListPanel::OnAddFolder},
+        {IDC_REMOVE, &FileListPanel::OnRemove},
         {IDC_CLEAR, &FileListPanel::OnClear},        {IDC_UP, &FileListPanel::OnUp},
         {IDC_DOWN, &FileListPanel::OnDown},
     };
@@ -65,6 +69,7 @@ void FileListPanel::AddEntries(FileEntryArray rows)
         return;
     m_imageList.AssignIcons(rows, 0);
     m_model.AddRows(std::move(rows));
+    m_listFiles->FitNameColumn();
     // The header repeats its current sort, so new rows take their places among the old ones.
     m_header->NotifySort();
     if (!m_listFiles->selectionModel()->hasSelection())
@@ -92,6 +97,14 @@ void FileListPanel::OnAddFiles()
     std::vector<std::string> paths;
     if (PromptForFiles(&m_dialog, paths, FilePrompt::OpenMany, LoadString(IDS_OPEN_FILTER)))
         emit FilesChosen(paths);
+}
+
+void FileListPanel::OnAddFolder()
+{
+    // The file dialog chooses files only; a folder is added as a dropped one is, with all it holds.
+    const QString folder = QFileDialog::getExistingDirectory(&m_dialog, LoadString(IDS_SELECT_INPUT_FOLDER));
+    if (!folder.isEmpty())
+        emit FilesChosen({QFile::encodeName(folder).toStdString()});
 }
 
 void FileListPanel::OnRemove()

@@ -43,11 +43,13 @@ public:
     QWidget* FocusTarget(CheckFocus focus) const;
 
 signals:
-    // "Add Files..." was confirmed with these files; loading them is the window's business.
+    // "Add Files..." or "Add Folder..." was confirmed with these files or this folder; loading them
+    // is the window's business.
     void FilesChosen(const std::vector<std::string>& paths);
 
 private:
     void OnAddFiles();
+    void OnAddFolder();
     void OnRemove();
     void OnClear();
     void OnUp();

@@ -239,14 +239,14 @@ void OutputOptionsPanel::OnRenameEditChange()
 
 void OutputOptionsPanel::UpdateRenameControls(const std::string& pattern)
 {
-    if (m_rcSequenceEdit.isNull()) {
-        m_rcSequenceEdit = m_editSequence->geometry();
-        m_rcRenameHelp = m_btnRenameHelp->geometry();
-    }
+    // Kept as an offset from the edit, which moves with the window as it grows.
+    if (!m_renameHelpOffset)
+        m_renameHelpOffset = m_btnRenameHelp->pos() - m_editSequence->pos();
     const bool numbered = pattern.find('#') != std::string::npos;
     m_editSequence->setVisible(numbered);
     m_spinSequence->setVisible(numbered);
-    m_btnRenameHelp->move(numbered ? m_rcRenameHelp.topLeft() : m_rcSequenceEdit.topLeft());
+    const QPoint edit = m_editSequence->pos();
+    m_btnRenameHelp->move(numbered ? edit + *m_renameHelpOffset : edit);
 }
 
 void OutputOptionsPanel::OnBrowse()

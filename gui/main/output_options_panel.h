@@ -1,10 +1,11 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <QObject>
-#include <QRect>
+#include <QPoint>
 
 #include "core/options/output_format_choices.h"
 #include "core/record/output_options.h"
@@ -77,8 +78,7 @@ private:
     QLineEdit* m_editSequence;
     UpDownControl* m_spinSequence;
     QPushButton* m_btnRenameHelp;
-    // Where the sequence-start edit and the "?" button stand in the template, taken at the first
-    // rename reaction, before anything has moved them.
-    QRect m_rcSequenceEdit;
-    QRect m_rcRenameHelp;
+    // Where the "?" button stands from the sequence-start edit in the template, taken at the first
+    // rename reaction, before anything has moved it onto the edit.
+    std::optional<QPoint> m_renameHelpOffset;
 };

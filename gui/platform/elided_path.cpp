@@ -1,5 +1,7 @@
 #include "gui/platform/elided_path.h"
 
+#include <algorithm>
+
 #include <QFontMetrics>
 #include <QLabel>
 
@@ -18,6 +20,30 @@ QString ElidedPath(const QString& path, const QFontMetrics& metrics, int width)
     if (nameStart > 0 && folder.size() >= 2 && metrics.horizontalAdvance(shown) <= width)
         return shown;
     return metrics.elidedText(path, Qt::ElideMiddle, width);
+}
+
+namespace {
+
+const QString kBareFolder = QStringLiteral("\u2026") + QLatin1Char(kPathSeparator);
+
+QString NameOf(const QString& path)
+{
+    return path.mid(path.lastIndexOf(QLatin1Char(kPathSeparator)) + 1);
+}
+
+}  // namespace
+
+QString ElidedFolder(const QString& path, const QFontMetrics& metrics, int width)
+{
+    const QString shown = ElidedPath(path, metrics, width);
+    const QString name = NameOf(path);
+    // ElidedPath cuts the name itself only when "…/" and the name do not fit.
+    return shown.endsWith(name) ? shown : kBareFolder + name;
+}
+
+int WholeNameWidth(const QString& path, const QFontMetrics& metrics)
+{
+    return std::min(metrics.horizontalAdvance(path), metrics.horizontalAdvance(kBareFolder + NameOf(path)));
 }
 
 void ShowElidedPath(QLabel* label, const std::string& path)

@@ -22,6 +22,17 @@ QMessageBox::Icon ToQt(MbIcon icon)
     return QMessageBox::NoIcon;
 }
 
+QMessageBox::StandardButtons ToQt(MbButtons buttons)
+{
+    switch (buttons) {
+    case MbButtons::Ok: return QMessageBox::Ok;
+    case MbButtons::YesNo: return QMessageBox::Yes | QMessageBox::No;
+    // Escape and the close box answer Cancel.
+    case MbButtons::YesNoCancel: return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+    }
+    return QMessageBox::Ok;
+}
+
 // The box wraps its text at spaces only, so a long path or name would run out of it. An invisible
 // break chance after each separator, and inside any run still longer than a line can hold, lets it
 // wrap there too.
@@ -49,11 +60,11 @@ MbResult ShowMessageBox(QWidget* parent, const QString& text, MbIcon icon, MbBut
 {
     if (Hook())
         return Hook()(text, icon, buttons);
-    const auto standard = buttons == MbButtons::YesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok;
-    QMessageBox box(ToQt(icon), QCoreApplication::applicationName(), Wrappable(text), standard, parent);
+    QMessageBox box(ToQt(icon), QCoreApplication::applicationName(), Wrappable(text), ToQt(buttons), parent);
     switch (box.exec()) {
     case QMessageBox::Yes: return MbResult::Yes;
     case QMessageBox::No: return MbResult::No;
+    case QMessageBox::Cancel: return MbResult::Cancel;
     default: return MbResult::Ok;
     }
 }

@@ -7,8 +7,8 @@
 class QWidget;
 
 enum class MbIcon { Warning, Error, Question, Information };
-enum class MbButtons { Ok, YesNo };
-enum class MbResult { Ok, Yes, No };
+enum class MbButtons { Ok, YesNo, YesNoCancel };
+enum class MbResult { Ok, Yes, No, Cancel };
 
 // The program's one message box: application name as title. Returns the button pressed.
 MbResult ShowMessageBox(QWidget* parent, const QString& text, MbIcon icon, MbButtons buttons = MbButtons::Ok);

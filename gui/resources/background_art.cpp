@@ -35,12 +35,23 @@ QRectF Outline(const QRect& body)
     return QRectF(body.left(), body.top() - kTitleHeight, body.width(), body.height() + kTitleHeight);
 }
 
-void DrawGradient(QPainter& painter)
+void DrawGradient(QPainter& painter, const QSize& size)
 {
-    QLinearGradient gradient(0, 0, 0, kBackgroundArtSize.height());
+    QLinearGradient gradient(0, 0, 0, size.height());
     gradient.setColorAt(0, kGradientTop);
     gradient.setColorAt(1, kGradientBottom);
-    painter.fillRect(QRect(QPoint(0, 0), kBackgroundArtSize), gradient);
+    painter.fillRect(QRect(QPoint(0, 0), size), gradient);
+}
+
+// A panel of a window `extra` larger than the template: every panel is as much wider, the first
+// as much taller, and the others lower by as much.
+ArtPanel Grown(const ArtPanel& panel, const QSize& extra)
+{
+    const bool first = &panel == &kPanels[0];
+    QRect body = panel.body.adjusted(0, 0, extra.width(), first ? extra.height() : 0);
+    if (!first)
+        body.translate(0, extra.height());
+    return {body, panel.title};
 }
 
 void DrawTitle(QPainter& painter, const QRectF& strip, const char* title)
@@ -83,13 +94,15 @@ std::span<const ArtPanel> BackgroundPanels()
     return kPanels;
 }
 
-QImage DrawBackgroundArt()
+QImage DrawBackgroundArt(QSize extra)
 {
-    QImage image(kBackgroundArtSize, QImage::Format_RGB32);
+    extra = extra.expandedTo(QSize(0, 0));
+    const QSize size = kBackgroundArtSize + extra;
+    QImage image(size, QImage::Format_RGB32);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
-    DrawGradient(painter);
+    DrawGradient(painter, size);
     for (const ArtPanel& panel : kPanels)
-        DrawPanel(painter, panel);
+        DrawPanel(painter, Grown(panel, extra));
     return image;
 }

@@ -18,5 +18,7 @@ struct ArtPanel {
 
 std::span<const ArtPanel> BackgroundPanels();
 
-// Draws the art; needs a running QGuiApplication for the title font.
-QImage DrawBackgroundArt();
+// Draws the art, for a window `extra` pixels larger than the template where it has grown: the
+// panels then widen by as much, and the first grows taller while the others move down. Needs a
+// running QGuiApplication for the title font.
+QImage DrawBackgroundArt(QSize extra = QSize(0, 0));

@@ -14,3 +14,4 @@ extern const DialogTemplate kDlgRenameFmt141;
 extern const DialogTemplate kDlgResizeSide142;
 extern const DialogTemplate kDlgRunFailures143;
 extern const DialogTemplate kDlgOutputOptions144;
+extern const DialogTemplate kDlgNotAdded145;

@@ -8,11 +8,11 @@
 
 #include "core/resources/string_table.h"
 #include "gui/platform/dialog_builder.h"
+#include "gui/platform/one_line_text.h"
 #include "gui/resources/dialog_templates.h"
 #include "gui/run/run_dialog_ids.h"
 
 namespace {
-
 
 constexpr DialogItem kFailureItems[] = {
     {IDC_FAILURES_HEADING, ControlKind::Static, "", 7, 7, 310, 8, kStyleNone},
@@ -20,17 +20,6 @@ constexpr DialogItem kFailureItems[] = {
     {IDC_FAILURES_COPY, ControlKind::PushButton, "Copy", 212, 137, 50, 14, kTabStop},
     {kOkButtonId, ControlKind::PushButton, "OK", 267, 137, 50, 14, kDefault | kTabStop},
 };
-
-// Names and reasons are shown as they are, except that a control character (a newline in a file
-// name) would break the one-file-a-line list: it shows as '?'.
-QString OneLine(const std::string& text)
-{
-    QString line = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-    for (QChar& c : line)
-        if (c.category() == QChar::Other_Control)
-            c = u'?';
-    return line;
-}
 
 }  // namespace
 
@@ -42,7 +31,7 @@ CDlgRunFailures::CDlgRunFailures(const std::vector<FailedFile>& failures, QWidge
     DlgItem<QLabel>(this, IDC_FAILURES_HEADING)->setText(LoadString(IDS_NOT_CONVERTED));
     QStringList lines;
     for (const FailedFile& failure : failures)
-        lines.append(OneLine(failure.path) + QStringLiteral(": ") + OneLine(failure.reason));
+        lines.append(OneLineText(failure.path) + QStringLiteral(": ") + OneLineText(failure.reason));
     auto* list = DlgItem<QTextEdit>(this, IDC_FAILURES_LIST);
     // Long paths scroll sideways rather than wrap, so that each line is one file.
     list->setLineWrapMode(QTextEdit::NoWrap);

@@ -1,9 +1,13 @@
 // kestrova-batch --dry-run: the names a run would write, and nothing written.
+#include <filesystem>
+#include <limits>
 #include <string>
 #include <vector>
 
 #include "batch_flags_test.h"
+#include "core/decoding/picture_limits.h"
 #include "core/imaging/imaging_bridge.h"
+#include "core/record/project_config.h"
 #include "support/test_images.h"
 
 namespace {
@@ -53,6 +57,57 @@ TEST_F(BatchFlagsTest, ADryRunReportsExistingAndCollidingNamesAndWritesNothing)
     EXPECT_EQ(outcome.exitCode, 1);
     EXPECT_EQ(outcome.out, in + "a.jpg -> " + Out("a_K.png") + " (new)\nNew:1, Existing:0, Colliding:0\n");
     EXPECT_EQ(outcome.err, "kestrova-batch: not converted: " + in + "missing.png: no such file\n");
+}
+
+// A factor no picture can take, from a settings file or the flag, is refused before the run and
+// before a dry run, naming it. One that only some pictures cannot take fails those alone, with the
+// size and the limit, and the dry run says so beforehand and ends with 1.
+TEST_F(KestrovaBatchTest, ScaleFactorsBeyondTheLimitsAreNamedBeforeAnythingIsWritten)
+{
+    const std::string a = Source("a.png");
+    const std::string side = std::to_string(ConversionPictureLimits().width);
+    const auto tooLarge = [&](const std::string& factor) {
+        return "Scale factor \"" + factor + "\" is too large: even a picture of 1 pixel would be more than " + side +
+               " pixels a side.\n";
+    };
+    record.resizeMode = Percentage;
+    const struct {
+        float stored;
+        std::vector<std::string> flags;
+        std::string err;
+    } refused[] = {
+        {std::numeric_limits<float>::infinity(), {}, "Scale factor \"inf\" is not a number that a picture can be resized by.\n"},
+        {1e30f, {}, tooLarge("1e+30")},
+        {0.5f, {"--scale", "99999"}, tooLarge("99999")},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.err);
+        record.scale = c.stored;
+        for (const bool dryRun : {false, true}) {
+            std::vector<std::string> args{"--settings", SaveRecord()};
+            args.insert(args.end(), c.flags.begin(), c.flags.end());
+            if (dryRun)
+                args.push_back("--dry-run");
+            args.push_back(a);
+            const Outcome outcome = Run(args);
+            EXPECT_EQ(outcome.exitCode, 2);
+            EXPECT_EQ(outcome.err, c.err);
+            EXPECT_EQ(outcome.out, "");
+        }
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(Out()));
+
+    record.scale = 2000;
+    const std::string reason = a + ": the resized picture would be 80000 px wide, over the allowed " + side + " px\n";
+    Outcome outcome = Run({"--settings", SaveRecord(), "--dry-run", a});
+    EXPECT_EQ(outcome.exitCode, 1);
+    EXPECT_EQ(outcome.out, a + " -> " + Out("a.png") + " (new)\nNew:1, Existing:0, Colliding:0\n");
+    EXPECT_EQ(outcome.err, "kestrova-batch: would not convert: " + reason);
+    outcome = Run({"--settings", SaveRecord(), "--quiet", a});
+    EXPECT_EQ(outcome.exitCode, 1);
+    EXPECT_EQ(outcome.out, "Succeeds:0, Fails:1\n");
+    EXPECT_EQ(outcome.err, "kestrova-batch: not converted: " + reason);
+    EXPECT_TRUE(std::filesystem::is_empty(Out()));
 }
 
 }  // namespace

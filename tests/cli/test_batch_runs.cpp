@@ -143,6 +143,32 @@ TEST_F(KestrovaBatchTest, WebpAndAvifOutputsComeFromTheFlagAndFromASavedFile)
     }
 }
 
+// A dot in a folder's name is no extension: a file without one, written beside itself, gets the
+// new extension in its own folder, in the dry run as in the run, and a file one folder up that the
+// whole path's last dot would have named stays as it was.
+TEST_F(KestrovaBatchTest, AFileWithoutExtensionInADottedFolderKeepsItsFolder)
+{
+    std::filesystem::create_directories(dir.Path("src/a.b"));
+    ASSERT_TRUE(WriteTestImage(dir.Path("src/a.b/made.png"), 40, 20));
+    std::filesystem::rename(dir.Path("src/a.b/made.png"), dir.Path("src/a.b/IMG"));
+    ASSERT_TRUE(WriteFileBytes(dir.Path("src/a.jpg"), "precious"));
+    ASSERT_TRUE(WriteFileBytes(dir.Path("list"), "src/a.b/IMG\n"));
+    workingFolder = dir.Path();
+    const std::vector<std::string> args{"--settings", SaveRecord(), "--no-resize", "--beside", "--format", "jpg", "--overwrite", "yes",
+                                        "--no-ask-overwrite", "--files-from", dir.Path("list")};
+    std::vector<std::string> dryRun = args;
+    dryRun.push_back("--dry-run");
+
+    Outcome outcome = Run(dryRun);
+    EXPECT_EQ(outcome.exitCode, 0) << outcome.err;
+    EXPECT_EQ(outcome.out, dir.Path("src/a.b/IMG") + " -> " + dir.Path("src/a.b/IMG.jpg") +
+                               " (new)\nNew:1, Existing:0, Colliding:0\n");
+    outcome = Run(args);
+    EXPECT_EQ(outcome.exitCode, 0) << outcome.err;
+    EXPECT_EQ(Width(dir.Path("src/a.b/IMG.jpg")), 40);
+    EXPECT_EQ(ReadFileBytes(dir.Path("src/a.jpg")), "precious");
+}
+
 // Folders are searched with their sub-folders and the files run in name order. What is not an
 // image is left out, as the window leaves it out, and named only under --verbose, with control
 // characters in its name shown as '?'.

@@ -26,7 +26,7 @@ public:
     {
         SetMessageBoxHook([this](const QString& text, MbIcon icon, MbButtons buttons) {
             shown.push_back({text, icon, buttons});
-            if (buttons != MbButtons::YesNo)
+            if (buttons == MbButtons::Ok)
                 return MbResult::Ok;
             if (answers.empty())
                 return MbResult::No;

@@ -5,22 +5,10 @@
 #include <lcms2.h>
 #include <libheif/heif.h>
 
+#include "core/imaging/heif_pointers.h"
+
 namespace {
 
-template <auto Release>
-struct Releaser {
-    template <typename T>
-    void operator()(T* object) const
-    {
-        Release(object);
-    }
-};
-
-using Context = std::unique_ptr<heif_context, Releaser<heif_context_free>>;
-using Picture = std::unique_ptr<heif_image, Releaser<heif_image_release>>;
-using Encoder = std::unique_ptr<heif_encoder, Releaser<heif_encoder_release>>;
-using Handle = std::unique_ptr<heif_image_handle, Releaser<heif_image_handle_release>>;
-using Nclx = std::unique_ptr<heif_color_profile_nclx, Releaser<heif_nclx_color_profile_free>>;
 using Curve = std::unique_ptr<cmsToneCurve, Releaser<cmsFreeToneCurve>>;
 using Profile = std::unique_ptr<void, Releaser<cmsCloseProfile>>;
 
@@ -38,12 +26,12 @@ const P3Quarter& QuarterOf(int x, int y)
     return quarters[(y < kHeight / 2 ? 0 : 2) + (x < kWidth / 2 ? 0 : 1)];
 }
 
-Picture QuarteredPicture()
+HeifPicturePtr QuarteredPicture()
 {
     heif_image* raw = nullptr;
     if (!Ok(heif_image_create(kWidth, kHeight, heif_colorspace_RGB, heif_chroma_interleaved_RGBA, &raw)))
         return nullptr;
-    Picture picture(raw);
+    HeifPicturePtr picture(raw);
     if (!Ok(heif_image_add_plane(raw, heif_channel_interleaved, kWidth, kHeight, 8)))
         return nullptr;
     int stride = 0;
@@ -66,7 +54,7 @@ bool Tag(heif_image& picture, P3Tag tag)
         const std::string icc = DisplayP3Profile();
         return !icc.empty() && Ok(heif_image_set_raw_color_profile(&picture, "prof", icc.data(), icc.size()));
     }
-    const Nclx nclx(heif_nclx_color_profile_alloc());
+    const HeifNclxPtr nclx(heif_nclx_color_profile_alloc());
     if (!nclx)
         return false;
     nclx->color_primaries = heif_color_primaries_SMPTE_EG_432_1;
@@ -122,7 +110,7 @@ bool WriteDeepHeic(const std::string& path)
     heif_image* raw = nullptr;
     if (!Ok(heif_image_create(kRampWidth, kRampHeight, heif_colorspace_RGB, heif_chroma_interleaved_RRGGBB_LE, &raw)))
         return false;
-    const Picture picture(raw);
+    const HeifPicturePtr picture(raw);
     if (!Ok(heif_image_add_plane(raw, heif_channel_interleaved, kRampWidth, kRampHeight, 10)))
         return false;
     int stride = 0;
@@ -133,11 +121,11 @@ bool WriteDeepHeic(const std::string& path)
             pixels[y * stride + 2 * sample] = static_cast<std::uint8_t>(level & 0xFF);
             pixels[y * stride + 2 * sample + 1] = static_cast<std::uint8_t>(level >> 8);
         }
-    const Context context(heif_context_alloc());
+    const HeifContextPtr context(heif_context_alloc());
     heif_encoder* rawEncoder = nullptr;
     if (!context || !Ok(heif_context_get_encoder_for_format(context.get(), heif_compression_HEVC, &rawEncoder)))
         return false;
-    const Encoder encoder(rawEncoder);
+    const HeifEncoderPtr encoder(rawEncoder);
     heif_encoder_set_lossy_quality(rawEncoder, 100);
     return Ok(heif_context_encode_image(context.get(), picture.get(), rawEncoder, nullptr, nullptr)) &&
            Ok(heif_context_write_to_file(context.get(), path.c_str()));
@@ -145,19 +133,19 @@ bool WriteDeepHeic(const std::string& path)
 
 bool WriteP3Heif(const std::string& path, HeifCoding coding, P3Tag tag, const std::string& xmp)
 {
-    const Picture picture = QuarteredPicture();
-    const Context context(heif_context_alloc());
+    const HeifPicturePtr picture = QuarteredPicture();
+    const HeifContextPtr context(heif_context_alloc());
     const heif_compression_format format = coding == HeifCoding::Hevc ? heif_compression_HEVC : heif_compression_AV1;
     heif_encoder* rawEncoder = nullptr;
     if (!picture || !context || !Tag(*picture, tag) ||
         !Ok(heif_context_get_encoder_for_format(context.get(), format, &rawEncoder)))
         return false;
-    const Encoder encoder(rawEncoder);
+    const HeifEncoderPtr encoder(rawEncoder);
     heif_encoder_set_lossy_quality(rawEncoder, 90);
     heif_image_handle* rawHandle = nullptr;
     if (!Ok(heif_context_encode_image(context.get(), picture.get(), rawEncoder, nullptr, &rawHandle)))
         return false;
-    const Handle handle(rawHandle);
+    const HeifHandlePtr handle(rawHandle);
     if (!xmp.empty() &&
         !Ok(heif_context_add_XMP_metadata(context.get(), rawHandle, xmp.data(), static_cast<int>(xmp.size()))))
         return false;
@@ -166,16 +154,16 @@ bool WriteP3Heif(const std::string& path, HeifCoding coding, P3Tag tag, const st
 
 std::optional<HeifReference> DecodeAsHeifConvertDoes(const std::string& path)
 {
-    const Context context(heif_context_alloc());
+    const HeifContextPtr context(heif_context_alloc());
     heif_image_handle* rawHandle = nullptr;
     if (!context || !Ok(heif_context_read_from_file(context.get(), path.c_str(), nullptr)) ||
         !Ok(heif_context_get_primary_image_handle(context.get(), &rawHandle)))
         return std::nullopt;
-    const Handle handle(rawHandle);
+    const HeifHandlePtr handle(rawHandle);
     heif_image* rawPicture = nullptr;
     if (!Ok(heif_decode_image(handle.get(), &rawPicture, heif_colorspace_RGB, heif_chroma_interleaved_RGBA, nullptr)))
         return std::nullopt;
-    const Picture picture(rawPicture);
+    const HeifPicturePtr picture(rawPicture);
     HeifReference reference;
     reference.width = heif_image_get_width(rawPicture, heif_channel_interleaved);
     reference.height = heif_image_get_height(rawPicture, heif_channel_interleaved);

@@ -6,34 +6,21 @@
 
 #include <libheif/heif.h>
 
+#include "core/imaging/heif_pointers.h"
+
 namespace {
-
-template <auto Release>
-struct Releaser {
-    template <typename T>
-    void operator()(T* object) const
-    {
-        Release(object);
-    }
-};
-
-using Context = std::unique_ptr<heif_context, Releaser<heif_context_free>>;
-using Picture = std::unique_ptr<heif_image, Releaser<heif_image_release>>;
-using Encoder = std::unique_ptr<heif_encoder, Releaser<heif_encoder_release>>;
-using Options = std::unique_ptr<heif_encoding_options, Releaser<heif_encoding_options_free>>;
-using Handle = std::unique_ptr<heif_image_handle, Releaser<heif_image_handle_release>>;
 
 bool Ok(const heif_error& error)
 {
     return error.code == heif_error_Ok;
 }
 
-Picture MarkedPicture(int width, int height, int mark)
+HeifPicturePtr MarkedPicture(int width, int height, int mark)
 {
     heif_image* raw = nullptr;
     if (!Ok(heif_image_create(width, height, heif_colorspace_RGB, heif_chroma_interleaved_RGB, &raw)))
         return nullptr;
-    Picture picture(raw);
+    HeifPicturePtr picture(raw);
     if (!Ok(heif_image_add_plane(raw, heif_channel_interleaved, width, height, 8)))
         return nullptr;
     int stride = 0;
@@ -63,20 +50,20 @@ const std::vector<std::uint8_t> kExifOrientation6 = {
 
 bool WriteTurnedHeic(const std::string& path, int storedWidth, int storedHeight, int mark)
 {
-    const Picture picture = MarkedPicture(storedWidth, storedHeight, mark);
-    const Context context(heif_context_alloc());
+    const HeifPicturePtr picture = MarkedPicture(storedWidth, storedHeight, mark);
+    const HeifContextPtr context(heif_context_alloc());
     heif_encoder* rawEncoder = nullptr;
     if (!picture || !context ||
         !Ok(heif_context_get_encoder_for_format(context.get(), heif_compression_HEVC, &rawEncoder)))
         return false;
-    const Encoder encoder(rawEncoder);
+    const HeifEncoderPtr encoder(rawEncoder);
     heif_encoder_set_lossy_quality(rawEncoder, 90);
-    const Options options(heif_encoding_options_alloc());
+    const HeifEncodingOptionsPtr options(heif_encoding_options_alloc());
     options->image_orientation = heif_orientation_rotate_90_cw;  // written as irot
     heif_image_handle* rawHandle = nullptr;
     if (!Ok(heif_context_encode_image(context.get(), picture.get(), rawEncoder, options.get(), &rawHandle)))
         return false;
-    const Handle handle(rawHandle);
+    const HeifHandlePtr handle(rawHandle);
     return Ok(heif_context_add_exif_metadata(context.get(), rawHandle, kExifOrientation6.data(),
                                              static_cast<int>(kExifOrientation6.size()))) &&
            Ok(heif_context_write_to_file(context.get(), path.c_str()));

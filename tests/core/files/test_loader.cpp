@@ -104,11 +104,13 @@ TEST(ExtensionTest, SubstringOfTheLowerCasedFilterText)
         {"/d/IMG_0001.HEIC", true}, {"/d/x.heif", true}, {"/d/x.avif", true}, {"/d/x.webp", true},
         {"/d/x.pbm", true},      {"/d/x.PGM", true},
         {"/d/noext", false},     {"/d/x.", false},     {"/d/x.exe", false},
-        {"/d/my.photos/scan", false},  // the extension is taken from the whole path: "photos/scan"
+        {"/d/my.photos/scan", false}, {"/d/a.jpg/scan", false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(HasSupportedExtension(c.path), c.supported) << c.path;
-    EXPECT_EQ(GetFileExtension("/d/my.photos/scan"), "photos/scan");
+    // A dot in a folder's name is no extension.
+    EXPECT_EQ(GetFileExtension("/d/my.photos/scan"), "");
+    EXPECT_EQ(GetFileExtension("/d/my.photos/scan.TIF"), "TIF");
     EXPECT_EQ(GetFileExtension("/d/scan"), "");
 }
 

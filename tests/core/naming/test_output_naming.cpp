@@ -90,12 +90,34 @@ TEST(OutputNamingTest, FolderWithOrWithoutTrailingSeparatorAgree)
     EXPECT_EQ(ReplaceFolder("c.jpg", "/out"), "c.jpg");
 }
 
-TEST(OutputNamingTest, ExtensionIsAfterTheLastDotAnywhere)
+// The extension is the file name's own: a dot in a folder's name never moves the output into
+// another folder, and a name without one gets the new extension rather than staying the source.
+TEST(OutputNamingTest, TheExtensionIsTakenFromTheFileNameAlone)
 {
-    EXPECT_EQ(ReplaceExtension("/a/b/a.b.c.jpg", "png"), "/a/b/a.b.c.png");
-    EXPECT_EQ(ReplaceExtension("/a/noext", "png"), "/a/noext");
-    // The dot of a folder counts when the file has none.
-    EXPECT_EQ(ReplaceExtension("/a.d/noext", "png"), "/a.png");
+    const std::time_t now = FixedClock();
+    const struct {
+        const char* path;
+        const char* newExtension;  // ReplaceExtension with "png"
+        const char* renamed;       // ExpandRenamePattern with "*_#"
+    } cases[] = {
+        {"/a/b/a.b.c.jpg", "/a/b/a.b.c.png", "/a/b/a.b.c_1.jpg"},
+        {"/a/noext", "/a/noext.png", "/a/noext_1."},
+        {"/a.d/noext", "/a.d/noext.png", "/a.d/noext_1."},
+        {"src/a.b/IMG", "src/a.b/IMG.png", "src/a.b/IMG_1."},
+        {"/x.y/a.b/c.tif", "/x.y/a.b/c.png", "/x.y/a.b/c_1.tif"},
+        {"/a.d/name.", "/a.d/name.png", "/a.d/name_1."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(ReplaceExtension(c.path, "png"), c.newExtension);
+        EXPECT_EQ(ExpandRenamePattern(c.path, "*_#", 1, now), c.renamed);
+    }
+    ProjectConfig config = DefaultProjectConfig();
+    config.changeFormat = 1;
+    config.changeFolder = 0;
+    config.rename = 0;
+    config.outputFormat = BuildOutputFormatTable().rows.at(0);
+    EXPECT_EQ(BuildOutputPath("src/a.b/IMG", config, {}, 0, now), "src/a.b/IMG.jpg");
 }
 
 TEST(OutputNamingTest, RenameSplitsTheLastComponent)

@@ -1,9 +1,12 @@
 #include "core/run/check_settings.h"
 
+#include <cstdint>
 #include <filesystem>
+#include <limits>
 
 #include <gtest/gtest.h>
 
+#include "core/decoding/picture_limits.h"
 #include "core/record/output_texts.h"
 #include "core/resources/string_table.h"
 #include "support/temp_dir.h"
@@ -89,6 +92,44 @@ TEST_F(CheckSettingsTest, SizesAndPatternAreCheckedOnlyWhenInUse)
         const SettingsCheck check = Check();
         EXPECT_TRUE(check.ok) << pattern;
         EXPECT_TRUE(check.folderAccepted && check.patternAccepted) << pattern;
+    }
+}
+
+// A factor no picture can be resized by fails before the run, naming the factor: one that is no
+// number, or one by which even a 1-pixel picture would pass the side limit of the run's library.
+// A factor up to the limit passes: pictures small enough to take it may be in the list.
+TEST_F(CheckSettingsTest, AScaleNoPictureCouldTakeIsRefusedNamingIt)
+{
+    const std::uint64_t side = ConversionPictureLimits().width;
+    const std::string sideText = std::to_string(side);
+    const auto tooLarge = [&](const std::string& factor) {
+        return "Scale factor \"" + factor + "\" is too large: even a picture of 1 pixel would be more than " +
+               sideText + " pixels a side.";
+    };
+    const auto notFinite = [](const std::string& factor) {
+        return "Scale factor \"" + factor + "\" is not a number that a picture can be resized by.";
+    };
+    const struct {
+        float scale;
+        std::string message;  // empty: passes
+    } cases[] = {
+        {std::numeric_limits<float>::infinity(), notFinite("inf")},
+        {std::numeric_limits<float>::quiet_NaN(), notFinite("nan")},
+        {-std::numeric_limits<float>::infinity(), notFinite("-inf")},
+        {1e30f, tooLarge("1e+30")},
+        {99999.0f, tooLarge("99999")},
+        {static_cast<float>(side + 1), tooLarge(std::to_string(side + 1))},
+        {static_cast<float>(side), ""},
+        {0.5f, ""},
+    };
+    record.resizeMode = Percentage;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.scale);
+        record.scale = c.scale;
+        const SettingsCheck check = Check();
+        EXPECT_EQ(check.ok, c.message.empty());
+        EXPECT_EQ(check.message, c.message);
+        EXPECT_EQ(check.focus, check.ok ? CheckFocus::None : CheckFocus::Percentage);
     }
 }
 

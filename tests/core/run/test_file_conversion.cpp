@@ -4,12 +4,14 @@
 #include <unistd.h>
 
 #include "convert_fixture.h"
+#include "core/decoding/picture_limits.h"
 #include "core/failures/failure_text.h"
 #include "core/imaging/imaging_bridge.h"
 #include "core/imaging/literal_image_path.h"
 #include "core/run/file_conversion.h"
 #include "core/run/run_budget.h"
 #include "core/run/run_claims.h"
+#include "support/umask_scope.h"
 
 namespace {
 
@@ -222,6 +224,48 @@ TEST_F(FileConversionTest, KeepDateTimeCopiesPermissionsAndTimes)
     struct stat info {};
     ASSERT_EQ(stat(Out("src0.png").c_str(), &info), 0);
     EXPECT_GT(info.st_mtim.tv_sec, kModify);
+}
+
+// Without keep-date a new output is as open as its source less the umask, the way cp copies, while
+// a replaced one keeps the mode the user gave it.
+TEST_F(FileConversionTest, ANewOutputIsNeverMoreOpenThanItsSourceAndAReplacedOneKeepsItsMode)
+{
+    const UmaskScope mask(022);
+    record.askBeforeOverwrite = 0;
+    const std::vector<std::string> files = MakeSources(2);
+    ASSERT_EQ(chmod(files[0].c_str(), 0600), 0);
+    ASSERT_EQ(chmod(files[1].c_str(), 0600), 0);
+    ASSERT_TRUE(WriteFileBytes(Out("src1.png"), "old output"));
+    ASSERT_EQ(chmod(Out("src1.png").c_str(), 0664), 0);
+    Run(files);
+    EXPECT_EQ(target.Succeeded(), 2);
+    for (const auto& [name, mode] : {std::pair{"src0.png", 0600}, std::pair{"src1.png", 0664}}) {
+        struct stat info {};
+        ASSERT_EQ(stat(Out(name).c_str(), &info), 0) << name;
+        EXPECT_EQ(info.st_mode & 07777, static_cast<mode_t>(mode)) << name;
+        EXPECT_EQ(Width(Out(name)), 10) << name;
+    }
+}
+
+// A factor that only some pictures cannot take fails those alone, before anything is decoded, with
+// the size the resize would give and the limit; the rest of the run converts.
+TEST_F(FileConversionTest, AResultOverTheLimitsFailsItsFileAloneNamingSizeAndLimit)
+{
+    record.resizeMode = Percentage;
+    record.scale = 2000;
+    parallelFiles = 1;
+    ASSERT_TRUE(WriteTestImage(In("wide.png"), 40, 20));
+    ASSERT_TRUE(WriteTestImage(In("dot.png"), 1, 1));
+    Run({In("wide.png"), In("dot.png")});
+    ASSERT_EQ(target.finished.size(), 2u);
+    EXPECT_EQ(target.finished[0].outcome, FileOutcome::Failed);
+    EXPECT_EQ(FailureText(target.finished[0].failure),
+              "the resized picture would be 80000 px wide, over the allowed " +
+                  std::to_string(ConversionPictureLimits().width) + " px");
+    EXPECT_EQ(target.finished[1].outcome, FileOutcome::Converted);
+    EXPECT_EQ(Width(Out("dot.png")), 2000);
+    EXPECT_FALSE(std::filesystem::exists(Out("wide.png")));
+    EXPECT_TRUE(StagingLeftovers(Out()).empty());
 }
 
 // The first file's output is the second file's source: the first fails rather than replace a

@@ -18,6 +18,7 @@
 #include "recording_observer.h"
 #include "support/temp_dir.h"
 #include "support/test_images.h"
+#include "support/umask_scope.h"
 
 namespace {
 
@@ -26,11 +27,53 @@ TEST(PlaceWithoutReplacing, NeverReplacesAName)
     TempDir dir;
     ASSERT_TRUE(WriteFileBytes(dir.Path("staged"), "new"));
     ASSERT_TRUE(WriteFileBytes(dir.Path("taken"), "old"));
-    EXPECT_EQ(PlaceWithoutReplacing(dir.Path("staged"), dir.Path("taken")), EEXIST);
+    EXPECT_EQ(PlaceWithoutReplacing(dir.Path("staged"), dir.Path("taken"), 0644), EEXIST);
     EXPECT_EQ(ReadFileBytes(dir.Path("taken")), "old");
-    EXPECT_EQ(PlaceWithoutReplacing(dir.Path("staged"), dir.Path("free")), 0);
+    EXPECT_EQ(PlaceWithoutReplacing(dir.Path("staged"), dir.Path("free"), 0644), 0);
     EXPECT_EQ(ReadFileBytes(dir.Path("free")), "new");
     EXPECT_FALSE(std::filesystem::exists(dir.Path("staged")));
+}
+
+mode_t ModeOf(const std::string& path)
+{
+    struct stat info {};
+    EXPECT_EQ(lstat(path.c_str(), &info), 0) << path;
+    return info.st_mode & 07777;
+}
+
+// A new output gets its source's read and write bits less the umask, whatever bits the library
+// wrote it with: never more open than the source, and no more open than the umask lets a file be.
+TEST(PlaceWithoutReplacing, ANewFileIsNeverMoreOpenThanItsSource)
+{
+    const struct {
+        mode_t source;
+        mode_t mask;
+        mode_t placed;
+    } cases[] = {
+        {0600, 022, 0600}, {0644, 022, 0644}, {0640, 022, 0640}, {0666, 022, 0644},
+        {0444, 022, 0444}, {0755, 022, 0644}, {0666, 077, 0600}, {0664, 002, 0664},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::oct << c.source << " under " << c.mask);
+        TempDir dir;
+        ASSERT_TRUE(WriteFileBytes(dir.Path("staged"), "new"));
+        ASSERT_EQ(chmod(dir.Path("staged").c_str(), 0666), 0);
+        const UmaskScope mask(c.mask);
+        ASSERT_EQ(PlaceWithoutReplacing(dir.Path("staged"), dir.Path("placed"), c.source), 0);
+        EXPECT_EQ(ModeOf(dir.Path("placed")), c.placed);
+    }
+}
+
+// What the library left under the staged name is not followed to change another file.
+TEST(PlaceWithoutReplacing, AStagedLinkIsNotFollowed)
+{
+    TempDir dir;
+    ASSERT_TRUE(WriteFileBytes(dir.Path("precious"), "mine"));
+    ASSERT_EQ(chmod(dir.Path("precious").c_str(), 0644), 0);
+    ASSERT_EQ(symlink(dir.Path("precious").c_str(), dir.Path("staged").c_str()), 0);
+    EXPECT_NE(PlaceWithoutReplacing(dir.Path("staged"), dir.Path("placed"), 0600), 0);
+    EXPECT_EQ(ModeOf(dir.Path("precious")), 0644);
+    EXPECT_FALSE(std::filesystem::exists(dir.Path("placed")));
 }
 
 constexpr const char* kSharedFolder = "KESTROVA_TEST_SHARED_FOLDER";

@@ -442,7 +442,7 @@ TEST(FileDialogTextTest, FiltersInQtForm)
                                          QStringLiteral("WEBP (*.webp)")}));
 }
 
-TEST(FileDialogTextTest, DefaultExtensionIsAppendedUnlessThePathContainsIt)
+TEST(FileDialogTextTest, DefaultExtensionIsAppendedUnlessTheNameContainsIt)
 {
     const std::string extension = DefaultExtension(LoadString(IDS_OPF_FILTER));
     EXPECT_EQ(extension, ".opf");
@@ -451,7 +451,7 @@ TEST(FileDialogTextTest, DefaultExtensionIsAppendedUnlessThePathContainsIt)
         {"/d/SET.OPF", "/d/SET.OPF"},
         {"/d/set.Opf", "/d/set.Opf"},
         {"/d/a.opf.old", "/d/a.opf.old"},
-        {"/d/x.opf/set", "/d/x.opf/set"},
+        {"/d/x.opf/set", "/d/x.opf/set.opf"},
         {"/d/set.op", "/d/set.op.opf"},
         {"/d/caf\xc3\x89.txt", "/d/caf\xc3\x89.txt.opf"},
     };

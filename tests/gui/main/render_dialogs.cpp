@@ -1,6 +1,7 @@
 // Renders the main window and every dialog the program shows to PNG files, without a display, so
 // that they can be compared with their templates: render_dialogs OUTPUT_FOLDER
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -9,11 +10,13 @@
 #include <QMessageBox>
 #include <QDir>
 #include <QPalette>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QTemporaryDir>
 #include <QTextStream>
 
 #include "core/record/application_identity.h"
+#include "core/options/scale_question.h"
 #include "core/run/check_settings.h"
 #include "gui/main/dlg_main_ids.h"
 #include "gui/run/dlg_convert.h"
@@ -22,6 +25,8 @@
 #include "core/imaging/imaging_library.h"
 #include "gui/controls/wnd_img_preview.h"
 #include "gui/filelist/dlg_load_files.h"
+#include "gui/filelist/dlg_not_added.h"
+#include "gui/filelist/dlg_not_added_ids.h"
 #include "gui/filelist/wnd_list_ctrl.h"
 #include "gui/platform/dialog_builder.h"
 #include "gui/platform/panel_palette.h"
@@ -86,10 +91,14 @@ bool RenderMain(const std::vector<std::string>& paths, const QDir& out)
 {
     CDlgMain dialog;
     dialog.show();
+    bool ok = Save(dialog, out, QStringLiteral("main_102_empty.png"));
     dialog.AddPaths(paths);
     DlgItem<CWndListCtrl>(&dialog, IDC_LIST_FILES)->SetMarks({{1}, 1}, CWndListCtrl::Scroll::Keep);
     WaitForPreview(dialog);
-    bool ok = Save(dialog, out, QStringLiteral("main_102.png"));
+    ok &= Save(dialog, out, QStringLiteral("main_102.png"));
+    dialog.resize(dialog.size() + QSize(300, 200));
+    ok &= Save(dialog, out, QStringLiteral("main_102_grown.png"));
+    dialog.resize(dialog.minimumSize());
     // The other face of every option: notes in place of the boxes, renaming on, no resizing.
     for (const int id : {IDC_FORMAT_CHECK, IDC_OUTPUT_PATH_CHECK, IDC_RENAME_CHECK, IDC_RESIZE_CHECK})
         DlgItem<QCheckBox>(&dialog, id)->click();
@@ -153,6 +162,44 @@ bool RenderRun(const std::vector<std::string>& paths, const QTemporaryDir& folde
     // Grabbed without showing: showing would start loading.
     CDlgLoadFiles loading;
     ok &= Save(loading, out, QStringLiteral("loading_138.png"));
+    return ok;
+}
+
+// Files that could not be added: two given by name, the rest met in a folder, shown after "Show
+// Them".
+bool RenderNotAdded(const QTemporaryDir& folder, const QDir& out)
+{
+    const std::string drop = folder.filePath(QStringLiteral("Scans from the old album")).toStdString();
+    std::filesystem::create_directories(drop);
+    for (const char* name : {"notes.txt", "index.html", "broken.jpg"})
+        WriteFileBytes(drop + "/" + name, "not a picture");
+    const std::string given = folder.filePath(QStringLiteral("letter to the bank.pdf")).toStdString();
+    WriteFileBytes(given, "%PDF");
+    CDlgMain dialog;
+    dialog.show();
+    dialog.AddPaths({drop, given, folder.filePath(QStringLiteral("moved away.jpg")).toStdString()});
+    auto* notAdded = dialog.findChild<CDlgNotAdded*>();
+    if (!notAdded)
+        return false;
+    bool ok = Save(*notAdded, out, QStringLiteral("not_added_145.png"));
+    DlgItem<QPushButton>(notAdded, IDC_NOT_ADDED_SHOW_FOLDER_FILES)->click();
+    ok &= Save(*notAdded, out, QStringLiteral("not_added_145_shown.png"));
+    return ok;
+}
+
+// The question before a run with a percentage factor above 10.
+bool RenderScaleQuestion(const QDir& out)
+{
+    bool ok = false;
+    WhenModalAppears<QMessageBox>([&](QMessageBox& box) {
+        ok = Save(box, out, QStringLiteral("message_scale_question.png"));
+        box.reject();
+    });
+    ProjectConfig record = DefaultProjectConfig();
+    record.resizeMode = Percentage;
+    record.scale = 50;
+    const std::optional<ScaleQuestion> question = LargeScaleQuestion(record);
+    ShowMessageBox(nullptr, QString::fromStdString(question->text), MbIcon::Question, MbButtons::YesNoCancel);
     return ok;
 }
 
@@ -256,6 +303,8 @@ int main(int argc, char** argv)
     ok &= RenderRun(paths, folder, out);
     ok &= RenderPages(out);
     ok &= RenderLongMessage(out);
+    ok &= RenderNotAdded(folder, out);
+    ok &= RenderScaleQuestion(out);
     ok &= DrawBackgroundArt().save(out.filePath(QStringLiteral("background_140.png")));
     ok &= ApplicationIcon().pixmap(256, 256).save(out.filePath(QStringLiteral("icon_128.png")));
     return ok ? 0 : 1;

@@ -476,8 +476,9 @@ TEST_F(DlgMainTest, FileCrashingItsDecoderCostsOnlyItself)
 }
 
 // Dropping a folder and a file inside it adds that file twice: only rows already listed count as
-// duplicates.
-TEST_F(DlgMainTest, DroppedFoldersAndFilesAreLoaded)
+// duplicates. A drop is taken as a copy even where the source proposes a move (Shift held), so a
+// source that deletes what was moved keeps the user's files; one that offers only a move is refused.
+TEST_F(DlgMainTest, DroppedFoldersAndFilesAreLoadedAsCopies)
 {
     const std::string folder = m_dir.Path("drop");
     std::filesystem::create_directory(folder);
@@ -490,14 +491,29 @@ TEST_F(DlgMainTest, DroppedFoldersAndFilesAreLoaded)
                   QUrl::fromLocalFile(QString::fromStdString(inside)),
                   QUrl(QStringLiteral("https://example.com/remote.bmp"))});
     const QPoint at(300, 120);
-    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+    const Qt::DropActions copyOrMove = Qt::CopyAction | Qt::MoveAction;
+    QDragEnterEvent enter(at, copyOrMove, &data, Qt::LeftButton, Qt::ShiftModifier);
+    ASSERT_EQ(enter.proposedAction(), Qt::MoveAction);
     QApplication::sendEvent(&m_dlg, &enter);
     ASSERT_TRUE(enter.isAccepted());
-    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+    EXPECT_EQ(enter.dropAction(), Qt::CopyAction);
+    QDragMoveEvent move(at, copyOrMove, &data, Qt::LeftButton, Qt::ShiftModifier);
+    QApplication::sendEvent(&m_dlg, &move);
+    EXPECT_TRUE(move.isAccepted());
+    EXPECT_EQ(move.dropAction(), Qt::CopyAction);
+    QDropEvent drop(at, copyOrMove, &data, Qt::LeftButton, Qt::ShiftModifier);
     QApplication::sendEvent(&m_dlg, &drop);
     ASSERT_TRUE(drop.isAccepted());
+    EXPECT_EQ(drop.dropAction(), Qt::CopyAction);
     ASSERT_TRUE(QTest::qWaitFor([this] { return m_dlg.Entries().Count() == 3; }));
     EXPECT_EQ(Names(), (std::vector<std::string>{"inside.bmp", "inside.bmp", "other.bmp"}));
+
+    QDragEnterEvent moveOnly(at, Qt::MoveAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(&m_dlg, &moveOnly);
+    EXPECT_FALSE(moveOnly.isAccepted());
+    QDropEvent movedDrop(at, Qt::MoveAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(&m_dlg, &movedDrop);
+    EXPECT_FALSE(movedDrop.isAccepted());
 
     QMimeData text;
     text.setText(QStringLiteral("not a file"));

@@ -36,6 +36,7 @@
 #include "support/dialog_driver.h"
 #include "support/fresh_settings.h"
 #include "support/main_dialog_test.h"
+#include "support/run_answerer.h"
 #include "support/store_test_support.h"
 
 namespace {
@@ -61,34 +62,6 @@ Picture ReadPicture(const std::string& path)
     DestroyExceptionInfo(exception);
     return picture;
 }
-
-// Answers whatever the run puts up: every overwrite question with "Yes to all", and the progress
-// dialog, once it shows "Done", with its button.
-class RunAnswerer {
-public:
-    RunAnswerer()
-    {
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            QWidget* modal = QApplication::activeModalWidget();
-            if (auto* question = qobject_cast<CDlgOverwrite*>(modal)) {
-                ++questions;
-                QTest::mouseClick(DlgItem<QPushButton>(question, OverwriteButtonId(OverwriteAnswer::YesToAll)), Qt::LeftButton);
-            } else if (auto* progress = qobject_cast<CDlgConvert*>(modal); progress && progress->IsDone()) {
-                succeeded = progress->Succeeded();
-                failed = progress->Failed();
-                QTest::mouseClick(DlgItem<QPushButton>(progress, IDC_CONVERT_CANCEL), Qt::LeftButton);
-            }
-        });
-        m_timer.start(5);
-    }
-
-    int questions = 0;
-    int succeeded = -1;
-    int failed = -1;
-
-private:
-    QTimer m_timer;
-};
 
 class DlgMainConvertTest : public MainDialogTest {
 protected:

@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/decoding/picture_limits.h"
 #include "core/record/output_texts.h"
 #include "core/run/check_settings.h"
 #include "core/settings/settings_file.h"
@@ -491,25 +492,35 @@ TEST_F(DlgMainOptionsTest, SizeChecksFollowTheModeInUse)
 {
     m_dlg->AddPaths({Image("a.bmp")});
     TypeInto(Combo(IDC_OUTPUT_PATH), QString::fromStdString(m_dir.Path()));
+    // A factor no picture could be resized by is named: past the float range it reads as inf.
+    const std::string side = std::to_string(ConversionPictureLimits().width);
+    const std::string tooLarge =
+        "Scale factor \"99999\" is too large: even a picture of 1 pixel would be more than " + side + " pixels a side.";
     const struct {
         int radio;
         const char* page;
         int edit;
-        const char* message;
+        const char* typed;
+        std::string message;
     } cases[] = {
-        {IDC_IN_PIXELS, "CDlgResizePixels", 1028, "New Height must be greater than 0."},
-        {IDC_IN_PERCENT, "CDlgResizePercent", 1033, "New Percentage must be greater than 0."},
-        {IDC_ON_ONE_SIDE, "CDlgResizeSide", 1073, "The number of pixels of side must be greater than 0."},
+        {IDC_IN_PIXELS, "CDlgResizePixels", 1028, "0", "New Height must be greater than 0."},
+        {IDC_IN_PERCENT, "CDlgResizePercent", 1033, "0", "New Percentage must be greater than 0."},
+        {IDC_IN_PERCENT, "CDlgResizePercent", 1033, "1e39",
+         "Scale factor \"inf\" is not a number that a picture can be resized by."},
+        {IDC_IN_PERCENT, "CDlgResizePercent", 1033, "99999", tooLarge},
+        {IDC_ON_ONE_SIDE, "CDlgResizeSide", 1073, "0", "The number of pixels of side must be greater than 0."},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
         Item<QRadioButton>(c.radio)->click();
         auto* edit = DlgItem<QLineEdit>(Page(c.page), c.edit);
         const QString before = edit->text();
-        TypeInto(edit, "0");
+        TypeInto(edit, c.typed);
         m_messages.shown.clear();
         Convert();
         ASSERT_EQ(m_messages.shown.size(), 1u) << c.radio;
-        EXPECT_EQ(m_messages.shown[0].text, c.message);
+        EXPECT_EQ(m_messages.shown[0].text.toStdString(), c.message);
+        EXPECT_EQ(m_messages.shown[0].icon, MbIcon::Warning);
         EXPECT_TRUE(FocusIn(edit)) << c.radio;
         TypeInto(edit, before);
     }

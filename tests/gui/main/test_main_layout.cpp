@@ -70,7 +70,7 @@ struct PanelOf {
     int panel;
 };
 const PanelOf kPlacement[] = {
-    {IDC_LIST_FILES, 0}, {IDC_ADD_FILES, 0}, {IDC_UP, 0}, {IDC_DOWN, 0}, {IDC_REMOVE, 0}, {IDC_CLEAR, 0},
+    {IDC_LIST_FILES, 0}, {IDC_ADD_FILES, 0}, {IDC_ADD_FOLDER, 0}, {IDC_UP, 0}, {IDC_DOWN, 0}, {IDC_REMOVE, 0}, {IDC_CLEAR, 0},
     {IDC_PREVIEW_CHECK, 0}, {IDC_PREVIEW, 0},
     {IDC_KEEP_DATE_TIME, 1}, {IDC_ASK_OVERWRITE, 1}, {IDC_RENAME_CHECK, 1}, {IDC_RENAME, 1}, {IDC_SEQUENCE, 1},
     {IDC_RENAME_HELP, 1}, {IDC_SEQUENCE_SPIN, 1},

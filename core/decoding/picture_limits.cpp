@@ -1,0 +1,55 @@
+#include "core/decoding/picture_limits.h"
+
+#include <magick/MagickCore.h>
+
+#include "core/decoding/convert_arguments.h"
+#include "core/decoding/decoder_pool.h"
+
+namespace {
+
+Failure OverLimit(FailureLimit limit, std::uint64_t allowed, std::uint64_t needed)
+{
+    return {.kind = FailureKind::ResultTooLarge, .limit = limit, .allowed = allowed, .needed = needed};
+}
+
+// The first limit `size` goes over, or none.
+Failure SizeOverLimits(SizeI size, const PictureLimits& limits)
+{
+    const auto width = static_cast<std::uint64_t>(size.cx);
+    const auto height = static_cast<std::uint64_t>(size.cy);
+    if (width > limits.width)
+        return OverLimit(FailureLimit::Width, limits.width, width);
+    if (height > limits.height)
+        return OverLimit(FailureLimit::Height, limits.height, height);
+    if (width * height > limits.area)
+        return OverLimit(FailureLimit::Area, limits.area, width * height);
+    return {};
+}
+
+}  // namespace
+
+PictureLimits WorkerPictureLimits()
+{
+    return {.width = 65536, .height = 65536, .area = 1000ull * 1000 * 1000};
+}
+
+PictureLimits ConversionPictureLimits()
+{
+    if (!DecoderPool::InProcessChosen())
+        return WorkerPictureLimits();
+    return {.width = GetMagickResourceLimit(WidthResource),
+            .height = GetMagickResourceLimit(HeightResource),
+            .area = GetMagickResourceLimit(AreaResource)};
+}
+
+Failure ResultLimitFailure(const ImageHeader& header, const ProjectConfig& record, const std::string& outputName,
+                           const PictureLimits& limits)
+{
+    const SizeI upright = UprightSize(header);
+    const NewSize newSize = ComputeNewSize(record, upright.cx, upright.cy);
+    for (const NewSize& size : ResultSizes(outputName, header, newSize, PageTargets(header, record)))
+        if (size.resizeNeeded)
+            if (Failure over = SizeOverLimits(size.size, limits))
+                return over;
+    return {};
+}
