@@ -238,17 +238,15 @@ public:
     SideBySideReads(const SideBySideReads&) = delete;
     SideBySideReads& operator=(const SideBySideReads&) = delete;
 
-    std::size_t BatchCount() const { return m_batches.size(); }
-    std::size_t BatchBegin(std::size_t batch) const { return batch * m_batchSize; }
-
-    // The reads of batch `batch` once they are in; null once a stop landed.
-    const std::vector<FileRead>* Wait(std::size_t batch)
+    // The read of the file at `index` once it is in; null once a stop landed.
+    const FileRead* Wait(std::size_t index)
     {
+        const std::size_t batch = index / m_batchSize;
         std::unique_lock lock(m_mutex);
         m_changed.wait(lock, [&] { return m_batches[batch].has_value() || m_abandon; });
         if (m_error)
             std::rethrow_exception(m_error);
-        return m_abandon ? nullptr : &*m_batches[batch];
+        return m_abandon ? nullptr : &(*m_batches[batch])[index - batch * m_batchSize];
     }
 
 private:
@@ -277,7 +275,7 @@ private:
     {
         const DecoderPool::Lease decoder = DecoderPool::Shared().Acquire();
         for (std::size_t batch = m_next++; batch < m_batches.size() && !m_abandon; batch = m_next++) {
-            const std::size_t begin = BatchBegin(batch);
+            const std::size_t begin = batch * m_batchSize;
             std::vector<FileRead> reads =
                 ReadBatch(m_paths, begin, std::min(m_paths.size(), begin + m_batchSize), *decoder, m_abandon);
             const std::lock_guard lock(m_mutex);
@@ -318,21 +316,17 @@ bool ReadFileEntries(const std::vector<std::string>& paths, const QLocale& local
                      std::stop_token stop)
 {
     SideBySideReads headers(paths, stop);
-    for (std::size_t batch = 0; batch < headers.BatchCount(); ++batch) {
-        const std::vector<FileRead>* files = headers.Wait(batch);
-        if (!files)
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        if (stop.stop_requested())
             return false;
-        for (std::size_t k = 0; k < files->size(); ++k) {
-            if (stop.stop_requested())
-                return false;
-            const std::size_t i = headers.BatchBegin(batch) + k;
-            const FileRead& file = (*files)[k];
-            reads.started(i);
-            std::string whyNot = file.refusal;
-            std::optional<FileEntry> row =
-                file.result ? EntryOf(paths[i], file.status, *file.result, locale, whyNot) : std::nullopt;
-            reads.done(i, std::move(row), whyNot);
-        }
+        reads.started(i);
+        const FileRead* file = headers.Wait(i);
+        if (!file)
+            return false;
+        std::string whyNot = file->refusal;
+        std::optional<FileEntry> row =
+            file->result ? EntryOf(paths[i], file->status, *file->result, locale, whyNot) : std::nullopt;
+        reads.done(i, std::move(row), whyNot);
     }
     return !stop.stop_requested();
 }
