@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <iostream>
+#include <optional>
 
 #include <unistd.h>
 
@@ -22,6 +23,7 @@
 #include "core/resources/string_table.h"
 #include "core/run/check_settings.h"
 #include "core/run/convert_worker.h"
+#include "core/run/plan_id.h"
 #include "core/run/run_job.h"
 #include "core/run/run_record.h"
 #include "core/settings/project_store.h"
@@ -141,6 +143,29 @@ int DryRun(ProjectConfig& record, OutputOptions& outputOptions, const LoadedFile
     return allNew && loaded.failed == 0 ? kExitAllConverted : kExitSomeFailed;
 }
 
+// With --plan-id alone, the id of the run's plan, printed; with an id, a refusal when the run's own
+// plan has another: the share was given another list or other settings than the run it belongs to.
+std::optional<int> PlanIdOutcome(const BatchOptions& options, const ProjectRecord& settings,
+                                 const std::vector<std::string>& files)
+{
+    if (!options.printPlanId && !options.planId)
+        return std::nullopt;
+    const PlanId own = PlanIdOf(files, settings.config, settings.options);
+    if (options.printPlanId) {
+        std::printf("%s\n", own.Text().c_str());
+        return kExitAllConverted;
+    }
+    if (*options.planId == own.Text())
+        return std::nullopt;
+    const bool otherList = !options.planId->starts_with(own.list + "-");
+    const bool otherSettings = !options.planId->ends_with("-" + own.settings);
+    const char* const what = otherList && otherSettings ? "another list and other settings"
+                             : otherList                ? "another list"
+                                                        : "other settings";
+    return Refuse("kestrova-batch: --plan-id " + *options.planId + ": this run's plan is " + own.Text() + ", of " +
+                  what + "; give it the list and the options its plan id was printed for");
+}
+
 // Shares made on several machines must name their files alike: a rename pattern that reads the
 // clock would name them after each machine's clock and time zone.
 std::string ShardRefusal(const BatchOptions& options, const ProjectRecord& settings)
@@ -180,6 +205,8 @@ int RunConversion(const BatchOptions& options, ProjectRecord& settings)
         return EndStoppedLoad(setup, stop, watch);
     if (!loaded.error.empty())
         return Refuse("kestrova-batch: " + loaded.error);
+    if (const std::optional<int> planned = PlanIdOutcome(options, settings, loaded.files))
+        return *planned;
 
     if (options.dryRun)
         return DryRun(record, settings.options, loaded, options);

@@ -10,7 +10,8 @@
 const char* const kBatchUsage =
     "usage: kestrova-batch [--settings FILE | --defaults] [FLAG...] [--dry-run] [--overwrite ask|yes|no]\n"
     "                      [--quiet | --progress text|jsonl] [--verbose] [--jobs N] PATH...\n"
-    "       kestrova-batch [the same options] --files-from FILE|- [--null] [--shard K/N]\n"
+    "       kestrova-batch [the same options] --files-from FILE|- [--null] [--shard K/N] [--plan-id ID]\n"
+    "       kestrova-batch --plan-id [the same options] --files-from FILE|-\n"
     "       kestrova-batch --show-settings [--settings FILE | --defaults] [FLAG...]\n"
     "       kestrova-batch --save-settings FILE [--settings FILE | --defaults] [FLAG...]\n"
     "       kestrova-batch --help | --version\n";
@@ -50,9 +51,13 @@ const HelpSection kSections[] = {
      "  --quality N|default      quality of jpg, webp or avif outputs, 1 to 100 (for the format\n"
      "                           the outputs get); default: a JPEG source's own, else the writer's\n"},
     {"Metadata and colour (the last of --keep-metadata, --strip, --strip-all counts):", ""},
-    {"Resize (one of --fit, --scale, --side, --no-resize):",
+    {"Resize (one of --fit, --fill, --pad, --scale, --side, --no-resize):",
      "  --fit WxH                into a box of W x H pixels; --long-sides, --stretch and --enlarge\n"
      "                           are off unless given\n"
+     "  --fill WxH[:ANCHOR]      cover the box, cutting off the overflow around ANCHOR (centre,\n"
+     "                           north, north-east, ... north-west; default centre)\n"
+     "  --pad WxH[:COLOUR]       fit into the box, then fill the rest of it with COLOUR (white,\n"
+     "                           black, grey, transparent, #rgb or #rrggbb; default white)\n"
      "  --long-sides, --no-long-sides\n"
      "                           swap W and H to match the picture's long side\n"
      "  --stretch, --no-stretch  fill W x H exactly, not keeping the aspect ratio\n"
@@ -84,7 +89,11 @@ const HelpSection kSections[] = {
      "                           folder; no PATH goes with it\n"
      "  --null                   the list's names end with a NUL byte (find -print0), not a line end\n"
      "  --shard K/N              convert only share K of N: the list's files K, K+N, K+2N..., each\n"
-     "                           named, numbered and judged as in one run over the whole list\n"},
+     "                           named, numbered and judged as in one run over the whole list;\n"
+     "                           needs --settings or --defaults\n"
+     "  --plan-id [ID]           alone: print the id of the run's plan (of its list and settings)\n"
+     "                           and convert nothing; with the ID printed: refuse to run when this\n"
+     "                           run's plan has another (another list, other settings)\n"},
 };
 
 // Where an option topic without a section of its own is listed: before the run's options.

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <utility>
 
+#include "core/run/plan_id.h"
+
 namespace {
 
 std::optional<OverwriteMode> OverwriteModeNamed(const std::string& name)
@@ -147,7 +149,7 @@ std::string Mismatch(const BatchOptions& options)
 {
     const bool runs = !options.paths.empty() || options.overwrite || options.quiet || options.verbose ||
                       options.dryRun || options.filesFrom || options.nulSeparated || options.shard || options.jobs ||
-                      options.progress != ProgressFormat::Text;
+                      options.progress != ProgressFormat::Text || options.printPlanId || options.planId;
     if (options.settingsPath && options.defaults)
         return "--settings and --defaults both choose the settings: give one of them";
     if (options.showSettings && (runs || options.saveSettingsPath))
@@ -160,6 +162,11 @@ std::string Mismatch(const BatchOptions& options)
         return "--null is about the list of --files-from: give that too";
     if (options.shard && !options.filesFrom)
         return "--shard needs --files-from: the shares split one list, which every machine reads in the same order";
+    if ((options.printPlanId || options.planId) && !options.filesFrom)
+        return "--plan-id is the id of a list's plan: give --files-from";
+    if (options.shard && !options.settingsPath && !options.defaults)
+        return "--shard needs --settings FILE or --defaults: the stored settings of each machine's desktop "
+               "program may differ, and every share must convert alike";
     if (options.quiet && options.progress == ProgressFormat::JsonLines)
         return "--quiet and --progress jsonl both choose the progress output: give one of them";
     if (options.dryRun && options.progress == ProgressFormat::JsonLines)
@@ -167,6 +174,20 @@ std::string Mismatch(const BatchOptions& options)
     if (options.overwrite == OverwriteMode::Ask && options.filesFrom == "-")
         return "--overwrite ask answers on standard input, which --files-from - reads: give yes or no";
     return options.flags.Conflict();
+}
+
+// --plan-id alone asks for the id; with one (--plan-id ID, --plan-id=ID) it is the id the run's
+// plan must have. Only an id is taken as its value, so that "--plan-id --files-from" asks.
+std::string TakePlanId(BatchOptions& options, const std::optional<std::string>& value)
+{
+    if (!value) {
+        options.printPlanId = true;
+        return {};
+    }
+    if (!IsPlanIdText(*value))
+        return "--plan-id \"" + *value + "\": give the id that --plan-id printed for the run";
+    options.planId = value;
+    return {};
 }
 
 }  // namespace
@@ -188,11 +209,18 @@ ParsedOptions ParseBatchOptions(const std::vector<std::string>& args)
         const auto equals = arg.find('=');
         const std::string name = arg.substr(0, equals);
         const bool takesValue = TakesValue(name);
+        const bool mayTakeValue = name == "--plan-id";
+        const bool nextIsValue = i + 1 < args.size() && (takesValue || (mayTakeValue && IsPlanIdText(args[i + 1])));
         std::optional<std::string> value;
         if (equals != std::string::npos)
             value = arg.substr(equals + 1);
-        else if (takesValue && i + 1 < args.size())
+        else if (nextIsValue)
             value = args[++i];
+        if (mayTakeValue) {
+            if (const std::string error = TakePlanId(options, value); !error.empty())
+                return Refuse(error);
+            continue;
+        }
         if (takesValue != value.has_value())
             return Refuse(takesValue ? "option " + name + " needs a value" : "option " + name + " takes no value");
         std::string error;

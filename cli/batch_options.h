@@ -27,6 +27,8 @@ struct BatchOptions {
     std::optional<std::string> filesFrom;  // the list of files, "-" for standard input
     bool nulSeparated = false;             // the list's names end with NUL, not a line end
     std::optional<JobShare> shard;
+    bool printPlanId = false;           // print the id of the run's plan instead of running it
+    std::optional<std::string> planId;  // the id the run's plan must have (its siblings' plan)
     std::optional<int> jobs;  // files converted side by side; unset: the CPUs this process may use
     ProgressFormat progress = ProgressFormat::Text;
     RecordFlags flags;
@@ -41,7 +43,8 @@ struct ParsedOptions {
 
 // kestrova-batch [--settings FILE | --defaults] [FLAG...] [RUN OPTION...] PATH...
 // kestrova-batch [--settings FILE | --defaults] [FLAG...] [RUN OPTION...] --files-from FILE|-
-//                [--null] [--shard K/N]
+//                [--null] [--shard K/N] [--plan-id ID]
+// kestrova-batch --plan-id [--settings FILE | --defaults] [FLAG...] [RUN OPTION...] --files-from FILE|-
 // kestrova-batch --show-settings [--settings FILE | --defaults] [FLAG...]
 // kestrova-batch --save-settings FILE [--settings FILE | --defaults] [FLAG...]
 // "--name=value" works as well as "--name value"; "--" ends the options so that a path may begin

@@ -14,6 +14,15 @@
 
 namespace {
 
+// A host identity ("NAME BOOT-ID") as a reader takes it in.
+std::string HostText(const std::string& identity)
+{
+    const auto blank = identity.rfind(' ');
+    if (identity.empty() || blank == std::string::npos)
+        return "an unknown host";
+    return "host " + PrintablePath(identity.substr(0, blank)) + " (boot " + PrintablePath(identity.substr(blank + 1)) + ")";
+}
+
 // "N&oToAll" is offered as "N[o]ToAll" and answered with "o" or "notoall".
 std::string Offer(const OverwriteChoice& choice)
 {
@@ -150,6 +159,9 @@ void TerminalObserver::RunFinished(const RunSummary& summary)
     // Why the run stopped itself (a full disk), said once rather than left to the files' reasons.
     if (!summary.stopReason.empty())
         std::fprintf(stderr, "kestrova-batch: %s\n", PrintablePath(summary.stopReason).c_str());
+    for (const LockedFolder::Left& left : summary.stagingLeft)
+        std::fprintf(stderr, "kestrova-batch: warning: %s was left by a run on %s, which may still be using it; "
+                     "remove it once no run there does\n", PrintablePath(left.path).c_str(), HostText(left.maker).c_str());
     for (const PlannedFile& file : summary.notStarted) {
         std::fprintf(stderr, "kestrova-batch: not started: %s\n", PrintablePath(file.input).c_str());
         if (JsonLines())

@@ -11,7 +11,11 @@
 # The options go to every share; give the output folder as a full path (-o "$PWD/web") and the
 # overwrite answer (--overwrite no|yes), as no share can ask. Every machine needs kestrova-batch,
 # the list and the pictures at the same paths (a shared file system) and the same current folder.
-# KESTROVA_BATCH names the program (default: kestrova-batch on each machine's PATH).
+# KESTROVA_BATCH names the program (default: kestrova-batch on each machine's PATH). This machine
+# needs it too: it prints the plan's id (--plan-id) that every share must have, so that a share
+# that reads another list or has other settings is refused instead of converting other files.
+# The options must hold --settings FILE or --defaults, as the stored settings of each machine's
+# desktop program may differ.
 #
 # The JSON progress of every share comes out on standard output, a share's lines together once it
 # ends; the exit status is GNU parallel's: how many shares did not convert all their files.
@@ -26,7 +30,9 @@ list=$1
 shards=$2
 sshlogins=$3
 shift 3
+batch=${KESTROVA_BATCH:-kestrova-batch}
+plan=$("$batch" --plan-id --files-from "$list" --null "$@")
 # -q passes every word to the remote shell as it is, spaces and quotes included.
 exec parallel --will-cite -q -j1 -S "$sshlogins" --workdir "$PWD" \
-    "${KESTROVA_BATCH:-kestrova-batch}" --files-from "$list" --null --shard "{}/$shards" --progress=jsonl "$@" \
+    "$batch" --files-from "$list" --null --shard "{}/$shards" --plan-id "$plan" --progress=jsonl "$@" \
     ::: $(seq 1 "$shards")

@@ -1,6 +1,5 @@
 #include "core/platform/locked_folder.h"
 
-#include <array>
 #include <cerrno>
 #include <ctime>
 #include <vector>
@@ -9,10 +8,11 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <sys/vfs.h>
 #include <unistd.h>
 
+#include "core/platform/host_identity.h"
 #include "core/platform/path_text.h"
+#include "core/platform/shared_file_system.h"
 
 namespace {
 
@@ -21,37 +21,14 @@ constexpr int kFolderAttempts = 32;
 constexpr std::size_t kRandomSuffix = 6;  // what mkdtemp puts in place of "XXXXXX"
 // Deeper than anything of ours; a tree beyond it is left rather than followed without end.
 constexpr int kDeepestLevel = 32;
-// Made in each folder of ours once it is locked. Earlier versions of the program made their
-// private folders under the same names without a lock: one of theirs that is unlocked may still be
-// in use, and is taken for stale only once nothing has changed in it for a day.
+// Made in each folder of ours once it is locked, holding the identity of the host that made it.
+// Earlier versions of the program made their private folders under the same names without a lock:
+// one of theirs that is unlocked may still be in use, and is taken for stale only once nothing has
+// changed in it for a day.
 constexpr const char* kMarker = ".kestrova-locked";
+// More than any host identity takes; a longer mark is not one of ours.
+constexpr std::size_t kLongestMark = 512;
 constexpr time_t kUnmarkedStaleSeconds = 24 * 60 * 60;
-
-// Network and user-space file systems whose locks another host may not see.
-bool LocksStayOnThisHost(int folder)
-{
-    constexpr std::array<unsigned long, 12> kSharedTypes = {
-        0x6969,      // NFS
-        0x517B,      // SMB
-        0xFF534D42,  // CIFS
-        0xFE534D42,  // SMB2
-        0x65735546,  // FUSE
-        0x01021997,  // 9P
-        0x00C36400,  // Ceph
-        0x5346414F,  // AFS
-        0x6B414653,  // kAFS
-        0x7461636F,  // OCFS2
-        0x01161970,  // GFS2
-        0x0BD00BD0,  // Lustre
-    };
-    struct statfs info {};
-    if (fstatfs(folder, &info) != 0)
-        return false;
-    for (const unsigned long type : kSharedTypes)
-        if (static_cast<unsigned long>(info.f_type) == type)
-            return false;
-    return true;
-}
 
 // The names in an open folder, "." and ".." left out; the folder's own handle stays open.
 std::vector<std::string> EntriesOf(int folder)
@@ -94,6 +71,24 @@ void RemoveEntry(int parent, const std::string& name, int level)
     unlinkat(parent, name.c_str(), AT_REMOVEDIR);
 }
 
+void WriteMarker(int folder)
+{
+    const FileHandle marker(openat(folder, kMarker, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+    const std::string& host = ThisHostIdentity();
+    if (marker && !host.empty())
+        (void)!write(marker.Get(), host.data(), host.size());
+}
+
+// The host that made the folder, from its marker; empty when it has none or it cannot be read.
+std::string MakerOf(int folder)
+{
+    const FileHandle marker(openat(folder, kMarker, O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    std::string mark(kLongestMark, '\0');
+    const ssize_t length = marker ? read(marker.Get(), mark.data(), mark.size()) : -1;
+    mark.resize(length > 0 ? static_cast<std::size_t>(length) : 0);
+    return mark;
+}
+
 bool NamedAsOurs(std::string_view name, std::string_view prefix, bool anySuffix)
 {
     return name.starts_with(prefix) && (anySuffix ? name.size() > prefix.size() : name.size() == prefix.size() + kRandomSuffix);
@@ -127,7 +122,7 @@ LockedFolder::LockedFolder(const std::string& parent, std::string_view prefix)
         struct stat info {};
         if (fstat(handle.Get(), &info) != 0 || info.st_nlink == 0)
             continue;
-        close(openat(handle.Get(), kMarker, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+        WriteMarker(handle.Get());
         m_path = std::move(pattern);
         m_lock.emplace(std::move(handle));
     }
@@ -143,12 +138,14 @@ LockedFolder::~LockedFolder()
     rmdir(m_path.c_str());
 }
 
-void LockedFolder::RemoveStale(const std::string& parent, std::string_view prefix, bool anySuffix,
-                               bool unmarkedMayBeLive)
+std::vector<LockedFolder::Left> LockedFolder::RemoveStale(const std::string& parent, std::string_view prefix,
+                                                          bool anySuffix, bool unmarkedMayBeLive)
 {
+    std::vector<Left> left;
     const FileHandle folder(open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!folder || !LocksStayOnThisHost(folder.Get()))
-        return;
+    if (!folder)
+        return left;
+    const bool shared = LocksMayMissOtherHosts(folder.Get());
     for (const std::string& name : EntriesOf(folder.Get())) {
         if (!NamedAsOurs(name, prefix, anySuffix))
             continue;
@@ -158,10 +155,19 @@ void LockedFolder::RemoveStale(const std::string& parent, std::string_view prefi
         if (!stale || fstat(stale.Get(), &info) != 0 || info.st_uid != geteuid() || (info.st_mode & 07777) != 0700 ||
             flock(stale.Get(), LOCK_EX | LOCK_NB) != 0)
             continue;
+        // On a shared file system the free lock says only that no process of this host holds it.
+        if (shared) {
+            const std::string maker = MakerOf(stale.Get());
+            if (maker.empty() || maker != ThisHostIdentity()) {
+                left.push_back({path_text::Join(parent, name), maker});
+                continue;
+            }
+        }
         const bool marked = faccessat(stale.Get(), kMarker, F_OK, AT_SYMLINK_NOFOLLOW) == 0;
         if (unmarkedMayBeLive && !marked && info.st_mtime > time(nullptr) - kUnmarkedStaleSeconds)
             continue;
         EmptyFolder(stale.Get(), 0);
         unlinkat(folder.Get(), name.c_str(), AT_REMOVEDIR);
     }
+    return left;
 }

@@ -29,6 +29,9 @@ struct OptionFlag {
     // Read by the command's record flags, which also change the record ("--format"): listed and
     // completed from here, but not taken by the options' own flag code.
     bool byRecordFlag = false;
+    // A value this flag takes although it sets `sets` ("--fill 300x200" sets "fill"), for the
+    // table's own test; empty for flags that take none or take the option's own value.
+    std::string example{};
 };
 
 struct OptionSpec {
@@ -44,6 +47,13 @@ struct OptionSpec {
     // The record field the option stands in for when it is set; empty for the options the record
     // has no field for.
     std::string overrides{};
+    // The version of the settings file's block that first wrote this key. A key added to the table
+    // takes a version above every earlier key's, so that readers of earlier versions skip it as a
+    // later version's rather than take the block for damaged.
+    int since = 1;
+    // A reader that skipped this option would write what the user asked to be changed or left
+    // out: a settings file's block marks its key (kMustKnowMark) so that such readers refuse it.
+    bool mustKnow = false;
 
     OptionKind kind = OptionKind::Text;
     std::vector<std::string> choices{};  // a Choice's names; a Number's word for 0

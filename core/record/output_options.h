@@ -5,7 +5,9 @@
 #include <utility>
 #include <vector>
 
+#include "core/record/picture_operations.h"
 #include "core/record/project_config.h"
+#include "core/record/watermark.h"
 
 // What happens to metadata in the outputs.
 enum class MetadataPolicy {
@@ -32,6 +34,20 @@ struct OutputOptions {
     // then leaves empty; empty when the record holds it (core/record/output_texts.h).
     std::string outputFolder;
     std::string renamePattern;
+    // What is done to the picture beyond the record's resize (core/record/picture_operations.h),
+    // in the order it is done: cut, turned, resized and filled or padded, sharpened.
+    CropMargins cropMargins;
+    CropRatio cropRatio;
+    int rotate = 0;  // clockwise, 0, 90, 180 or 270, after the picture is upright
+    bool flip = false;  // upside down
+    bool flop = false;  // left to right
+    bool turnToBox = false;  // a quarter turn more when the picture and the box differ in orientation
+    BoxMode boxMode = BoxMode::Fit;
+    Anchor fillAnchor = Anchor::Centre;
+    std::string padColour = "white";
+    ScalingFilter filter = ScalingFilter::Default;
+    Sharpen sharpen = Sharpen::Off;
+    Watermark watermark;  // last, on the finished picture
 
     bool operator==(const OutputOptions&) const = default;
 };

@@ -90,14 +90,15 @@ private:
         return files;
     }
 
-    void RemoveStaleStaging() const
+    void RemoveStaleStaging()
     {
         std::set<std::string> folders;
         for (const PlannedFile& file : m_job.files)
             if (m_job.share.Takes(file.index))
                 folders.insert(path_text::Folder(file.output));
         for (const std::string& folder : folders)
-            StagedOutput::RemoveStale(folder);
+            for (LockedFolder::Left& left : StagedOutput::RemoveStale(folder))
+                m_summary.stagingLeft.push_back(std::move(left));
     }
 
     // Files that cannot end otherwise end before converting: a clash in the plan, or (once the

@@ -134,7 +134,7 @@ FileResult FileConversion::Convert(const std::atomic<bool>& abandon, std::uint64
         return Failed(read.failure);
     if (Failure tooMany = FrameCountFailure(*read.header))
         return Failed(std::move(tooMany));
-    if (Failure over = ResultLimitFailure(*read.header, m_record, m_file.output, ConversionPictureLimits()))
+    if (Failure over = ResultLimitFailure(*read.header, m_record, m_options, m_file.output, ConversionPictureLimits()))
         return Failed(std::move(over));
     auto room = budget.Reserve(budget.NeedOf(*read.header), abandon);
     if (auto* failure = std::get_if<Failure>(&room))
@@ -241,7 +241,7 @@ std::vector<std::string> FileConversion::ExpectedOutputs(Failure* resultFailure)
     if (!read.header)
         return {};
     if (resultFailure)
-        *resultFailure = ResultLimitFailure(*read.header, m_record, m_file.output, ConversionPictureLimits());
+        *resultFailure = ResultLimitFailure(*read.header, m_record, m_options, m_file.output, ConversionPictureLimits());
     const std::size_t frames = read.header->frames;
     if (frames <= 1 || AdjoinsFrames(path_text::Extension(m_file.output)))
         return {m_file.output};

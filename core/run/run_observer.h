@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/failures/failure.h"
+#include "core/platform/locked_folder.h"
 #include "core/run/overwrite_answer.h"
 #include "core/run/run_job.h"
 
@@ -27,6 +28,9 @@ struct RunSummary {
     // The files of the run's share that a stop left unstarted, in list order: neither converted
     // nor failed, and not counted in the totals.
     std::vector<PlannedFile> notStarted;
+    // Staging folders in the run's output folders that a run on another host may have left on a
+    // network file system: not removed, as that run may still be using them.
+    std::vector<LockedFolder::Left> stagingLeft;
 };
 
 // Who watches a run. Every call comes from the thread that runs it, in list order, as a run of one

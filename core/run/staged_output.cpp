@@ -80,7 +80,7 @@ std::vector<StagedOutput::Result> StagedOutput::Results() const
     return {{single, m_outputPath}};
 }
 
-void StagedOutput::RemoveStale(const std::string& folder)
+std::vector<LockedFolder::Left> StagedOutput::RemoveStale(const std::string& folder)
 {
-    LockedFolder::RemoveStale(folder, kStagingPrefix, true);
+    return LockedFolder::RemoveStale(folder, kStagingPrefix, true);
 }

@@ -4,8 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "core/platform/locked_folder.h"
+
 class LiteralImagePath;
-class LockedFolder;
 
 // Where the library writes one conversion before it is put in place: a private folder of ours
 // (mode 0700, named with the staging prefix) inside the output's own folder, locked for as long
@@ -41,9 +42,10 @@ public:
     std::vector<Result> Results() const;
 
     // Removes the staging folders of runs that ended without removing them from `folder`: only
-    // those whose lock can be taken (a live run holds its own), and nothing at all on file systems
-    // whose locks do not reach other hosts, where a run on another machine may still own them.
-    static void RemoveStale(const std::string& folder);
+    // those whose lock can be taken (a live run holds its own), and on file systems whose locks do
+    // not reach other hosts only those this host made since it started; the others there are
+    // returned, as a run on another machine may still own them.
+    static std::vector<LockedFolder::Left> RemoveStale(const std::string& folder);
 
 private:
     std::string m_outputPath;

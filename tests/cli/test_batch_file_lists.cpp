@@ -1,6 +1,7 @@
 // kestrova-batch --files-from: lists, their shares, and the JSON lines progress by list position.
 #include <algorithm>
 #include <filesystem>
+#include <regex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -96,6 +97,88 @@ TEST_F(BatchFlagsTest, TheSharesOfAFileListAddUpToOneRunOverIt)
                            dir.Path("in/b.jpg") + ")\nNew:1, Existing:0, Colliding:1\n");
     EXPECT_EQ(dry.err, "kestrova-batch: would not convert: " + dir.Path("in/b.jpg") + ": " + rel +
                            "b.png is also the output of " + dir.Path("in/b.jpg") + ", earlier in this run\n");
+}
+
+// The shares of one run carry the id of its plan: the list's names in order and every setting,
+// whatever run options (the share, the jobs, the progress) come with them. A share whose own plan
+// has another id is refused before it writes anything, naming both ids and what differs; without
+// --settings or --defaults a share would take its machine's stored settings and is refused.
+TEST_F(BatchFlagsTest, ASharePlannedForAnotherListOrOtherSettingsIsRefused)
+{
+    FreshSources();
+    const std::string settings = SaveRecord();
+    const auto listOf = [&](const std::string& name, const std::string& names) {
+        EXPECT_TRUE(WriteFileBytes(dir.Path(name), names));
+        return dir.Path(name);
+    };
+    const std::string list = listOf("list", "in/a.jpg\nin/b.jpg\n");
+    const auto idOf = [&](std::vector<std::string> args) {
+        args.insert(args.begin(), "--plan-id");
+        const Outcome printed = Run(args);
+        EXPECT_EQ(printed.exitCode, 0) << printed.err;
+        EXPECT_EQ(printed.err, "");
+        EXPECT_TRUE(std::regex_match(printed.out, std::regex("[0-9a-f]{16}-[0-9a-f]{16}\n"))) << printed.out;
+        return printed.out.substr(0, printed.out.size() - 1);
+    };
+    const std::vector<std::string> run{"--settings", settings, "--files-from", list};
+    const std::string id = idOf(run);
+    EXPECT_TRUE(std::filesystem::is_empty(Out()));
+    std::vector<std::string> withRunOptions = run;
+    withRunOptions.insert(withRunOptions.end(), {"--shard", "2/3", "--jobs", "2", "--overwrite", "no", "--progress=jsonl"});
+    EXPECT_EQ(idOf(withRunOptions), id);
+
+    struct Variant {
+        std::vector<std::string> args;
+        bool otherList;
+    };
+    const Variant variants[] = {
+        {{"--settings", settings, "--files-from", listOf("turned", "in/b.jpg\nin/a.jpg\n")}, true},
+        {{"--settings", settings, "--files-from", listOf("longer", "in/c.jpg\nin/a.jpg\nin/b.jpg\n")}, true},
+        {{"--settings", settings, "--files-from", listOf("spaced", "in/a.jpg \nin/b.jpg\n")}, true},
+        {{"--settings", settings, "--files-from", listOf("joined", "in/a.jpgin/b.jpg\n")}, true},
+        {{"--settings", settings, "--fit", "12x12", "--files-from", list}, false},
+        {{"--settings", settings, "--rename", "x_##", "--files-from", list}, false},
+        {{"--settings", settings, "--strip", "--files-from", list}, false},
+        {{"--defaults", "--files-from", list}, false},
+    };
+    for (const Variant& variant : variants) {
+        SCOPED_TRACE(Joined(variant.args));
+        const std::string other = idOf(variant.args);
+        EXPECT_EQ(other.substr(0, 16) == id.substr(0, 16), !variant.otherList) << other << " " << id;
+        EXPECT_EQ(other.substr(17) == id.substr(17), variant.otherList) << other << " " << id;
+
+        std::vector<std::string> share = variant.args;
+        share.insert(share.end(), {"--shard", "1/2", "--plan-id", id});
+        const Outcome refused = Run(share);
+        EXPECT_EQ(refused.exitCode, 2);
+        EXPECT_EQ(refused.err, "kestrova-batch: --plan-id " + id + ": this run's plan is " + other + ", of " +
+                                   (variant.otherList ? "another list" : "other settings") +
+                                   "; give it the list and the options its plan id was printed for\n");
+        EXPECT_TRUE(std::filesystem::is_empty(Out()));
+    }
+
+    std::vector<std::string> share = run;
+    share.insert(share.end(), {"--shard", "2/2", "--plan-id=" + id, "--quiet"});
+    const Outcome agreed = Run(share);
+    EXPECT_EQ(agreed.exitCode, 0) << agreed.err;
+    EXPECT_EQ(SizeOf(Out("b_K.png")), "10x10");
+
+    const BadValueCase cases[] = {
+        {{"--files-from", list, "--shard", "1/2"},
+         "--shard needs --settings FILE or --defaults: the stored settings of each machine's desktop program may "
+         "differ, and every share must convert alike"},
+        {{"--settings", settings, "--plan-id", dir.Path("in/a.jpg")},
+         "--plan-id is the id of a list's plan: give --files-from"},
+        {{"--settings", settings, "--files-from", list, "--plan-id=" + id.substr(1)},
+         "--plan-id \"" + id.substr(1) + "\": give the id that --plan-id printed for the run"},
+    };
+    for (const BadValueCase& c : cases) {
+        SCOPED_TRACE(c.message);
+        const Outcome outcome = Run(c.args);
+        EXPECT_EQ(outcome.exitCode, 2);
+        EXPECT_EQ(outcome.err.substr(0, outcome.err.find('\n')), "kestrova-batch: " + c.message);
+        EXPECT_EQ(outcome.out, "");
+    }
 }
 
 // With --null a name may hold a line end; a list read from standard input works as a file does.

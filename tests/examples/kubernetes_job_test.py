@@ -15,6 +15,8 @@ checks = [
     (indexed["completions"] == indexed["parallelism"], "as many pods at once as completions"),
     (f'--shard "$((JOB_COMPLETION_INDEX + 1))/{indexed["completions"]}"' in command, "one share a completion"),
     (pod["restartPolicy"] == "Never", "restartPolicy Never, which podFailurePolicy needs"),
+    ('--plan-id "$KESTROVA_PLAN_ID"' in command and "KESTROVA_PLAN_ID" in
+     [variable["name"] for variable in pod["containers"][0]["env"]], "the plan's id given to every pod"),
 ]
 for ok, what in checks:
     if not ok:

@@ -1,11 +1,13 @@
 #include "core/platform/locked_folder.h"
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <memory>
 #include <set>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
@@ -14,6 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include "core/platform/host_identity.h"
+#include "core/platform/shared_file_system.h"
+#include "support/killed_folder.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -67,6 +72,62 @@ TEST(LockedFolderTest, StaleFoldersGoWithWhatIsInThemAndNothingElse)
                                                       "kestrova-old123"}));
     EXPECT_EQ(ReadFileBytes(outside + "/file"), "kept");
     EXPECT_TRUE(std::filesystem::is_directory(outside + "/folder"));
+}
+
+std::string FileName(const std::string& path)
+{
+    return std::filesystem::path(path).filename().string();
+}
+
+// On a network file system a free lock only says that no process of this host holds the folder:
+// there a folder goes only when this host made it since it started (its host name and boot id in
+// the mark), and the others (another host's, this host's before a reboot, one without a mark) stay
+// and are named with their makers. Where locks are this host's own, every unlocked one goes.
+TEST(LockedFolderTest, OnSharedFileSystemsOnlyThisHostsOwnStaleFoldersGo)
+{
+    ASSERT_FALSE(ThisHostIdentity().empty());
+    const std::string thisName = ThisHostIdentity().substr(0, ThisHostIdentity().rfind(' '));
+    for (const bool shared : {true, false}) {
+        SCOPED_TRACE(shared ? "shared" : "local");
+        const TempDir dir;
+        const std::string parent = dir.Path();
+        const std::string killed = LeftByKilledProcess(parent, "kestrova-");
+        ASSERT_FALSE(killed.empty());
+        EXPECT_EQ(ReadFileBytes(killed + "/.kestrova-locked"), ThisHostIdentity());
+        const std::pair<std::string, std::string> makers[] = {
+            {"other-node 7d3c0e52-0b71-4bb4-a2e3-9f1d29c6e0aa", "another host"},
+            {thisName + " 7d3c0e52-0b71-4bb4-a2e3-9f1d29c6e0aa", "this host before a reboot"},
+            {"", "no mark"},
+        };
+        std::vector<LockedFolder::Left> expected;
+        for (const auto& [maker, what] : makers) {
+            const std::string folder = LeftByKilledProcess(parent, "kestrova-");
+            ASSERT_FALSE(folder.empty()) << what;
+            std::filesystem::remove(folder + "/.kestrova-locked");
+            if (!maker.empty()) {
+                ASSERT_TRUE(WriteFileBytes(folder + "/.kestrova-locked", maker));
+            }
+            expected.push_back({folder, maker});
+        }
+        const LockedFolder live(parent, "kestrova-");
+
+        const SharedFileSystemOverride fileSystem(shared);
+        const std::vector<LockedFolder::Left> left = LockedFolder::RemoveStale(parent, "kestrova-");
+        std::set<std::string> kept{FileName(live.Path())};
+        if (shared) {
+            ASSERT_EQ(left.size(), expected.size());
+            for (const LockedFolder::Left& folder : expected) {
+                const auto found = std::ranges::find(left, folder.path, &LockedFolder::Left::path);
+                ASSERT_NE(found, left.end()) << folder.path;
+                EXPECT_EQ(found->maker, folder.maker);
+                EXPECT_EQ(ReadFileBytes(folder.path + "/result.png"), "half");
+                kept.insert(FileName(folder.path));
+            }
+        } else {
+            EXPECT_TRUE(left.empty());
+        }
+        EXPECT_EQ(Entries(parent), kept);
+    }
 }
 
 // Folders made while other processes sweep the same place are never taken for stale: one a sweep

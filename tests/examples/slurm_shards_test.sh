@@ -1,0 +1,108 @@
+#!/bin/bash
+# examples/slurm-shards.sbatch as it ships, submitted as an array job of three tasks to a one-node
+# Slurm cluster that this test starts in a temp folder and stops again, leaves what one run over
+# the list leaves: names, pixels, JPEG bytes, reasons and totals (see shard_checks.sh for the list).
+# The cluster is the test's own: a munge daemon with its own key and socket, a slurm.conf of its
+# own whose state, spool, logs and pid files are in the temp folder, the daemons started directly
+# (no init system) on 127.0.0.1 and Slurm's ports 6817 and 6818, which no other cluster of this
+# machine may use meanwhile. The node claims the CPUs and memory the example asks of three tasks
+# whatever the machine has, so that the example's resources stay as they ship.
+# usage: slurm_shards_test.sh EXAMPLES_FOLDER KESTROVA_BATCH
+set -euo pipefail
+examples=$1
+export KESTROVA_BATCH=$2
+checks=$(dirname "$(readlink -f "$0")")/shard_checks.sh
+# shellcheck source-path=SCRIPTDIR source=shard_checks.sh
+source "$checks"
+needs munged munge slurmctld slurmd sbatch squeue scontrol sinfo
+for port in 6817 6818; do
+    if (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; then
+        skip "port $port is in use: another Slurm cluster runs on this machine"
+    fi
+done
+
+work=$(mktemp -d)
+# munged wants everyone to reach its socket through every folder above it.
+chmod 0711 "$work"
+trap 'stop_daemons; rm -rf "$work"' EXIT
+cd "$work"
+export HOME=$work XDG_CONFIG_HOME=$work/config
+unset LC_ALL
+user=$(id -un)
+
+# munged checks that only its user can reach the key and that everyone may reach the socket.
+mkdir -m 0700 munge-key slurm-state slurm-spool
+mkdir -m 0711 munge
+head -c 1024 /dev/urandom >munge-key/key
+chmod 0400 munge-key/key
+munged -F --key-file="$work/munge-key/key" --socket="$work/munge/socket" --pid-file="$work/munge/pid" \
+    --log-file="$work/munge.log" --seed-file="$work/munge-key/seed" 2>munged.err &
+daemons+=($!)
+wait_until 10 munge -n -S "$work/munge/socket" || { cat munged.err munge.log; exit 1; }
+
+: >plugstack.conf
+cat >slurm.conf <<CONF
+ClusterName=kestrova-test
+SlurmctldHost=$(hostname)(127.0.0.1)
+SlurmctldPort=6817
+SlurmdPort=6818
+AuthType=auth/munge
+AuthInfo=socket=$work/munge/socket
+CredType=cred/munge
+SlurmUser=$user
+SlurmdUser=$user
+StateSaveLocation=$work/slurm-state
+SlurmdSpoolDir=$work/slurm-spool
+SlurmctldPidFile=$work/slurmctld.pid
+SlurmdPidFile=$work/slurmd.pid
+SlurmctldLogFile=$work/slurmctld.log
+SlurmdLogFile=$work/slurmd.log
+PlugStackConfig=$work/plugstack.conf
+ProctrackType=proctrack/linuxproc
+TaskPlugin=task/none
+JobAcctGatherType=jobacct_gather/none
+AccountingStorageType=accounting_storage/none
+SelectType=select/cons_tres
+SelectTypeParameters=CR_CPU
+SlurmdParameters=config_overrides
+MpiDefault=none
+SwitchType=switch/none
+ReturnToService=2
+NodeName=kestrova-node NodeAddr=127.0.0.1 NodeHostname=$(hostname) CPUs=12 RealMemory=18000 State=UNKNOWN
+PartitionName=shares Nodes=kestrova-node Default=YES MaxTime=INFINITE State=UP
+CONF
+export SLURM_CONF=$work/slurm.conf
+slurmctld -D -i -f "$SLURM_CONF" 2>slurmctld.err &
+daemons+=($!)
+slurmd -D -N kestrova-node -f "$SLURM_CONF" 2>slurmd.err &
+daemons+=($!)
+node_idle() { [ "$(sinfo -h -n kestrova-node -o %T)" = idle ]; }
+wait_until 30 node_idle || { tail -n 20 slurmctld.log slurmd.log slurmctld.err slurmd.err; exit 1; }
+
+make_list
+PATH=$(dirname "$KESTROVA_BATCH"):$PATH
+for naming in "${namings[@]}"; do
+    echo "$naming"
+    # shellcheck disable=SC2086 # the words of $naming are options
+    one_run $naming
+    rm -rf shares kestrova-shard-*
+    # shellcheck disable=SC2086
+    plan=$(kestrova-batch --plan-id --defaults --fit 32x32 $naming -o "$work/shares" --overwrite no --files-from list --null)
+    # shellcheck disable=SC2086
+    job=$(sbatch --parsable --array=1-3 "$examples/slurm-shards.sbatch" list "$work/shares" "$plan" \
+              --defaults --fit 32x32 $naming)
+    job_ended() { [ -z "$(squeue -h -j "$job" 2>/dev/null)" ]; }
+    wait_until 30 job_ended || { fail "the array job did not end"; squeue; continue; }
+    # Each task's state and exit code; a share that did not convert every file exits 1.
+    states=$(scontrol -o show job "$job" | grep -o 'ArrayTaskId=[0-9]* .*JobState=[A-Z_]* .*ExitCode=[0-9:]*' |
+             sed -E 's/ArrayTaskId=([0-9]+) .*JobState=([A-Z_]+) .*ExitCode=([0-9:]+)/\1 \2 \3/' | sort)
+    [ "$(wc -l <<<"$states")" = 3 ] || fail "not three tasks: $states"
+    grep -vqE '^[0-9]+ (COMPLETED 0:0|FAILED 1:0)$' <<<"$states" && fail "tasks ended otherwise: $states"
+    failed_tasks=$(grep -c ' FAILED ' <<<"$states" || true)
+    cat kestrova-shard-*.jsonl >progress
+    same_outputs one shares
+    same_totals progress 3 "$(tail -n 1 one.out)" "$one_status" "$failed_tasks"
+    cat kestrova-shard-*.err >shares.err
+    reasons shares.err "$work/shares" | diff one.reasons - || fail "other reasons"
+done
+exit $failed
