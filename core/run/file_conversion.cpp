@@ -90,13 +90,6 @@ void Undo(const std::vector<StagedOutput::Result>& placed)
         rename(result.target.c_str(), result.staged.c_str());
 }
 
-// A JPEG decoded towards a size hint holds only the hinted decode.
-RunBudget::Need NeedOf(const RunBudget& budget, const ImageHeader& header, const ProjectConfig& record,
-                       const OutputOptions& options, const std::string& output)
-{
-    return budget.NeedOf(header, DecodeSizeHint(output, header, PlanPicture(record, options, UprightSize(header))));
-}
-
 // The header the load read of this very file, else one read now.
 HeaderResult HeaderOf(const SourceFile& input, ImageDecoder& decoder)
 {
@@ -144,7 +137,11 @@ FileResult FileConversion::Convert(const std::atomic<bool>& abandon, std::uint64
         return Failed(std::move(tooMany));
     if (Failure over = ResultLimitFailure(*read.header, m_record, m_options, m_file.output, ConversionPictureLimits()))
         return Failed(std::move(over));
-    auto room = budget.Reserve(NeedOf(budget, *read.header, m_record, m_options, m_file.output), abandon);
+    const std::optional<SizeI> hint =
+        DecodeSizeHint(m_file.output, *read.header, PlanPicture(m_record, m_options, UprightSize(*read.header)));
+    if (Failure over = DecodeLimitFailure(*read.header, hint, ConversionPictureLimits()))
+        return Failed(std::move(over));
+    auto room = budget.Reserve(budget.NeedOf(*read.header, hint), abandon);
     if (auto* failure = std::get_if<Failure>(&room))
         return Failed(std::move(*failure));
 
