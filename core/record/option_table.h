@@ -44,6 +44,13 @@ struct OptionSpec {
     // The record field the option stands in for when it is set; empty for the options the record
     // has no field for.
     std::string overrides{};
+    // The version of the settings file's block that first wrote this key. A key added to the table
+    // takes a version above every earlier key's, so that readers of earlier versions skip it as a
+    // later version's rather than take the block for damaged.
+    int since = 1;
+    // A reader that skipped this option would write what the user asked to be changed or left
+    // out: a settings file's block marks its key (kMustKnowMark) so that such readers refuse it.
+    bool mustKnow = false;
 
     OptionKind kind = OptionKind::Text;
     std::vector<std::string> choices{};  // a Choice's names; a Number's word for 0

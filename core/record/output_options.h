@@ -14,6 +14,13 @@ enum class MetadataPolicy {
     RemoveAll,  // everything; colours first go to sRGB so that they survive without the profile
 };
 
+// What a run does with an output name that is taken: by another file of the run or on disk.
+enum class TakenName {
+    Ask,       // as the record's askBeforeOverwrite says: ask, or replace the existing file
+    KeepOld,   // keep the existing file and skip the new one, without asking
+    KeepBoth,  // give the new file the first free name NAME_1.EXT, NAME_2.EXT, ...
+};
+
 // The output options the settings record has no room for. They are kept beside it (the settings
 // store's own group, an optional block after the record in settings files), and their defaults are
 // the outputs the record alone gives, so that a setting nobody touched changes nothing.
@@ -32,6 +39,7 @@ struct OutputOptions {
     // then leaves empty; empty when the record holds it (core/record/output_texts.h).
     std::string outputFolder;
     std::string renamePattern;
+    TakenName takenName = TakenName::Ask;
 
     bool operator==(const OutputOptions&) const = default;
 };

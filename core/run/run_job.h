@@ -27,7 +27,9 @@ struct RunJob {
 
 // The job for `files` (in list order) once the record has passed the checks. Every output name is
 // decided here, before anything is probed or converted, so later steps never name an output
-// again; date and time tokens of a rename pattern read the clock once, for the whole plan. The
+// again; date and time tokens of a rename pattern read the clock once, for the whole plan. With
+// keep-both names, a file whose name another file of the list takes gets a free one here (one taken
+// on disk gets one only as it is put in place, from the files then there). The
 // job's record names the format the options choose (WithOutputFormat); its share is the whole list.
 RunJob PrepareJob(const ProjectConfig& record, const std::vector<std::string>& files,
                   const OutputOptions& options = {});

@@ -11,7 +11,6 @@
 namespace {
 
 constexpr std::string_view kSignature = "KSOP";
-constexpr std::uint16_t kVersion = 1;
 
 // Texts in the block carry a 16-bit length.
 using BlockWriter = ByteWriter<std::uint16_t>;
@@ -28,6 +27,16 @@ bool SignatureIsThere(std::string_view bytes)
     return same + 1 >= kSignature.size();
 }
 
+// The version a block with `pairs` is written as: that of its latest key, so that a block of only
+// earlier keys stays readable by the readers of its version.
+std::uint16_t VersionOf(const OptionPairs& pairs)
+{
+    int version = 1;
+    for (const auto& pair : pairs)
+        version = std::max(version, OptionKeyed(pair.first)->since);
+    return static_cast<std::uint16_t>(version);
+}
+
 DecodedOptions Refused(Failure refusal)
 {
     return {.options = {}, .refusal = std::move(refusal)};
@@ -42,12 +51,14 @@ DecodedOptions TakePairs(const OptionPairs& pairs, std::uint16_t version)
         // No writer repeats a key: which of the two would count is anyone's guess.
         if (!seen.insert(key).second)
             return Refused({.kind = FailureKind::DamagedOptions});
-        if (const OptionSpec* spec = OptionKeyed(key)) {
+        const bool marked = key.starts_with(kMustKnowMark);
+        const OptionSpec* spec = OptionKeyed(marked ? key.substr(1) : key);
+        if (spec && spec->mustKnow == marked) {
             if (!spec->read(decoded.options, value))
                 return Refused({.kind = FailureKind::OptionRefused, .text = key, .other = value});
-        } else if (version <= kVersion) {
+        } else if (version <= OptionsBlockVersion()) {
             return Refused({.kind = FailureKind::DamagedOptions});
-        } else if (key.starts_with(kMustKnowMark)) {
+        } else if (marked) {
             return Refused({.kind = FailureKind::UnknownOption, .text = key});
         }
     }
@@ -56,15 +67,26 @@ DecodedOptions TakePairs(const OptionPairs& pairs, std::uint16_t version)
 
 }  // namespace
 
+std::uint16_t OptionsBlockVersion()
+{
+    static const std::uint16_t latest = [] {
+        int version = 1;
+        for (const OptionSpec& spec : OptionTable())
+            version = std::max(version, spec.since);
+        return static_cast<std::uint16_t>(version);
+    }();
+    return latest;
+}
+
 std::string EncodeOptionsBlock(const OutputOptions& options)
 {
     const OptionPairs pairs = ToPairs(options);
     if (pairs.empty())
         return {};
     BlockWriter out;
-    out.Raw(kSignature.data(), kSignature.size()).U16(kVersion).U16(static_cast<std::uint16_t>(pairs.size()));
+    out.Raw(kSignature.data(), kSignature.size()).U16(VersionOf(pairs)).U16(static_cast<std::uint16_t>(pairs.size()));
     for (const auto& [key, value] : pairs)
-        out.Text(key).Text(value);
+        out.Text(OptionKeyed(key)->mustKnow ? kMustKnowMark + key : key).Text(value);
     return out.Bytes();
 }
 

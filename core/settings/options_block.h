@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -11,15 +12,20 @@
 // the signature "KSOP", a 16-bit version, a 16-bit count of pairs, then each pair as a 16-bit
 // length and the key's bytes, a 16-bit length and the value's bytes; nothing after the last pair.
 //
-// The version says which options the writer knew, and goes up whenever the option table gains a
-// key. A block of this program's version or an earlier one can therefore hold only keys it knows:
+// The version says which options the writer knew: a block is written as the version of its latest
+// key (OptionSpec::since), and a key added to the table takes a version above all earlier ones. A
+// block of this program's version or an earlier one can therefore hold only keys it knows:
 // any other key there is damage. A later version's block may hold keys this one has never heard
 // of, which are skipped, unless the key begins with kMustKnowMark: a later version marks so the
 // key of an option that changes what is written or removed, since a reader that skipped it would
-// write what the user asked to be changed or left out. Such a key refuses the file.
+// write what the user asked to be changed or left out (OptionSpec::mustKnow). Such a key refuses
+// the file; a known key is taken only with the mark its option has.
 
 inline constexpr std::size_t kOptionsBlockLimit = 64 * 1024;
 inline constexpr char kMustKnowMark = '!';
+
+// The latest version this program reads and writes.
+std::uint16_t OptionsBlockVersion();
 
 // The block for `options`; empty when every option has its default (no block is written then).
 std::string EncodeOptionsBlock(const OutputOptions& options);

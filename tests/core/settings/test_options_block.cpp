@@ -5,9 +5,12 @@
 #include <cstdint>
 #include <cstring>
 
+#include <map>
+
 #include <gtest/gtest.h>
 
 #include "core/platform/byte_writer.h"
+#include "core/record/option_table.h"
 #include "core/settings/project_store.h"
 #include "support/sample_store_test.h"
 #include "support/store_test_support.h"
@@ -101,11 +104,12 @@ TEST_F(OptionsBlockTest, ABlockThatIsThereIsTakenWholeOrRefusesTheFile)
 {
     const OptionPairs pairs = ToPairs(SomeOptions());
     const std::string block = EncodeOptionsBlock(SomeOptions());
+    const std::uint16_t kLater = OptionsBlockVersion() + 1;
     ASSERT_EQ(Block(1, pairs), block);
     OptionPairs renamed = pairs;
     renamed.back().first = "Metadaxa";
     OptionPairs later = pairs;
-    later.emplace_back("Sharpen", "0.5");
+    later.emplace_back("Vignette", "0.5");
     OptionPairs laterMarked = later;
     laterMarked.emplace_back("!Watermark", "logo.png");
     const OutputOptions none;
@@ -129,9 +133,9 @@ TEST_F(OptionsBlockTest, ABlockThatIsThereIsTakenWholeOrRefusesTheFile)
         {"a key of no version yet", Block(1, renamed), FailureKind::DamagedOptions, none},
         {"a value out of range", Block(1, {{"WebpQuality", "101"}}), FailureKind::OptionRefused, none},
         {"too long", "KSOP" + std::string(kOptionsBlockLimit, 'K'), FailureKind::OptionsTooLong, none},
-        {"a later version's unknown option is skipped", Block(2, later), FailureKind::None, SomeOptions()},
-        {"a later version's marked option", Block(2, laterMarked), FailureKind::UnknownOption, none},
-        {"a later version's value", Block(2, {{"Metadata", "remove-gps"}}), FailureKind::OptionRefused, none},
+        {"a later version's unknown option is skipped", Block(kLater, later), FailureKind::None, SomeOptions()},
+        {"a later version's marked option", Block(kLater, laterMarked), FailureKind::UnknownOption, none},
+        {"a later version's value", Block(kLater, {{"Metadata", "remove-gps"}}), FailureKind::OptionRefused, none},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -141,9 +145,46 @@ TEST_F(OptionsBlockTest, ABlockThatIsThereIsTakenWholeOrRefusesTheFile)
             EXPECT_EQ(result.options, c.loaded);
         }
     }
-    EXPECT_EQ(Load(Block(2, laterMarked)).refusal, (Failure{.kind = FailureKind::UnknownOption, .text = "!Watermark"}));
-    EXPECT_EQ(Load(Block(2, {{"Metadata", "remove-gps"}})).refusal,
+    EXPECT_EQ(Load(Block(kLater, laterMarked)).refusal, (Failure{.kind = FailureKind::UnknownOption, .text = "!Watermark"}));
+    EXPECT_EQ(Load(Block(kLater, {{"Metadata", "remove-gps"}})).refusal,
               (Failure{.kind = FailureKind::OptionRefused, .text = "Metadata", .other = "remove-gps"}));
+}
+
+// A key keeps the block version it first came with, and a key added later takes a version above
+// all of these: a reader of an earlier version takes a block of its own version for damaged when a
+// key it never knew is in it. A failure here asks for the new key's `since` (option_table.cpp).
+TEST(OptionsBlockVersionTest, EveryKeyKeepsTheVersionItCameWith)
+{
+    const std::map<std::string, int> released = {
+        {"Format", 1},      {"JpegQuality", 1},  {"WebpQuality", 1}, {"AvifQuality", 1}, {"Progressive", 1},
+        {"Metadata", 1},    {"ConvertToSrgb", 1}, {"OutputFolder", 1}, {"RenamePattern", 1},
+        {"TakenName", 2},
+    };
+    int latest = 0;
+    for (const auto& entry : released)
+        latest = std::max(latest, entry.second);
+    for (const OptionSpec& spec : OptionTable()) {
+        const auto found = released.find(spec.key);
+        if (found != released.end())
+            EXPECT_EQ(spec.since, found->second) << spec.key;
+        else
+            EXPECT_GT(spec.since, latest) << spec.key << ": a new key needs a new block version";
+    }
+}
+
+// A block is written as the version of its latest key, so that one of earlier keys only stays
+// readable by earlier readers; a marked key is taken only marked, an unmarked one only unmarked.
+TEST_F(OptionsBlockTest, TheVersionIsTheLatestKeysAndMarkedKeysAreTakenOnlyMarked)
+{
+    OutputOptions keepBoth;
+    keepBoth.takenName = TakenName::KeepBoth;
+    ASSERT_EQ(EncodeOptionsBlock(keepBoth), Block(2, {{"!TakenName", "keep-both"}}));
+    OutputOptions both = keepBoth;
+    both.progressive = true;
+    EXPECT_EQ(EncodeOptionsBlock(both), Block(2, {{"Progressive", "1"}, {"!TakenName", "keep-both"}}));
+    EXPECT_EQ(Load(Block(2, {{"!TakenName", "keep-both"}})).options, keepBoth);
+    EXPECT_EQ(Load(Block(2, {{"TakenName", "keep-both"}})).refusal.kind, FailureKind::DamagedOptions);
+    EXPECT_EQ(Load(Block(2, {{"!Progressive", "1"}})).refusal.kind, FailureKind::DamagedOptions);
 }
 
 // Whatever single byte of the block changes, the file is refused or still removes the metadata:
