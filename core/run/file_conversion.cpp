@@ -196,13 +196,15 @@ FileResult FileConversion::Commit(RunObserver& observer, OverwriteAnswer& standi
     return Failed({.kind = FailureKind::NotPlaced, .error = EEXIST, .path = m_file.output});
 }
 
-// Under the first of the planned name, NAME_1, NAME_2, ... where no name of the result exists,
+// Under the first of the planned name, NAME_1, NAME_2, ... (NAME the name the plan gave or, if it
+// gave a free one, would have given) where no name of the result exists,
 // another file of the run claims it or the list plans it; a name that appears meanwhile is
 // never replaced, the next number is tried instead.
 FileResult FileConversion::CommitBeside(const std::vector<StagedOutput::Result>& staged, const RunClaims& claims)
 {
+    const std::string& base = m_file.takenName.empty() ? m_file.output : m_file.takenName;
     for (int number = 0; number <= kMostKeepBothNumbers; ++number) {
-        const std::string output = number == 0 ? m_file.output : KeepBothName(m_file.output, number);
+        const std::string output = number == 0 ? m_file.output : KeepBothName(base, number);
         const std::vector<StagedOutput::Result> results = Retargeted(staged, output);
         const bool taken = std::any_of(results.begin(), results.end(), [&](const StagedOutput::Result& result) {
             return PathExists(result.target) || claims.Conflict(result.target, m_file.index) ||

@@ -31,6 +31,7 @@ void GiveFreeNames(std::vector<PlannedFile>& files)
         for (int number = 1; clashes && number <= kMostKeepBothNumbers; ++number) {
             const std::string candidate = KeepBothName(file.output, number);
             if (taken.insert(SameFileKey(candidate)).second) {
+                file.takenName = file.output;
                 file.output = candidate;
                 break;
             }

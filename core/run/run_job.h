@@ -13,6 +13,9 @@ struct PlannedFile {
     std::string input;
     std::string output;
     int index = 0;
+    // With keep-both names, the name the file would have had where the plan gave it a free one
+    // instead: numbers tried later, for a name taken on disk, count on from it. Empty otherwise.
+    std::string takenName{};
 };
 
 // A run as it will go: the record it converts with and its files in list order. Only the files of
