@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/resources/string_table.h"
 #include "core/run/run_job.h"
 #include "gui/controls/shell_open.h"
 #include "gui/platform/dialog_builder.h"
@@ -272,7 +273,10 @@ TEST_F(DlgConvertTest, StoppedRunWithFailuresListsThemBeforeClosing)
     EXPECT_TRUE(dialog.isVisible());
     const QString list = DlgItem<QTextEdit>(failures, IDC_FAILURES_LIST)->toPlainText();
     EXPECT_TRUE(list.startsWith(QString::fromStdString(dir.Path("notes.png") + ": "))) << list.toStdString();
-    EXPECT_FALSE(list.contains(QStringLiteral("src0.png"))) << "a file kept by the answer is no failure";
+    // A file kept by the answer is no failure: it is listed under its own heading, with what was kept.
+    EXPECT_TRUE(list.endsWith(LoadString(IDS_KEPT_FILES) + u'\n' + QString::fromStdString(files[1]) + " (kept " +
+                              QString::fromStdString(dir.Path("out/src0.png")) + ")"))
+        << list.toStdString();
     QTest::keyClick(failures, Qt::Key_Escape);
     EXPECT_FALSE(dialog.isVisible());
 }
