@@ -257,6 +257,28 @@ TEST_F(DlgConvertTest, FailedFilesAreListedWithTheirReasons)
     EXPECT_TRUE(dialog.isVisible());
 }
 
+// A run that went to its end with outputs kept by the answer lists them under their own heading,
+// each with the file kept, though nothing failed; the counts stay as they were.
+TEST_F(DlgConvertTest, KeptFilesAreListedUnderTheirOwnHeading)
+{
+    AddSources(2, true);
+    CDlgConvert dialog(PrepareJob(record, files));
+    WhenQuestionAppears([](CDlgOverwrite& question) {
+        QTest::mouseClick(DlgItem<QPushButton>(&question, OverwriteButtonId(OverwriteAnswer::NoToAll)), Qt::LeftButton);
+    });
+    dialog.show();
+    WaitUntilDone(dialog);
+    EXPECT_EQ(dialog.Failed(), 2);
+
+    const QPointer<CDlgRunFailures> failures = dialog.findChild<CDlgRunFailures*>();
+    ASSERT_TRUE(failures);
+    QStringList expected{LoadString(IDS_KEPT_FILES)};
+    for (int i = 0; i < 2; ++i)
+        expected.append(QString::fromStdString(files[i] + " (kept " + dir.Path("out/src" + std::to_string(i) + ".png") + ")"));
+    EXPECT_EQ(DlgItem<QTextEdit>(failures, IDC_FAILURES_LIST)->toPlainText(), expected.join(u'\n'));
+    EXPECT_TRUE(dialog.isVisible());
+}
+
 // A run stopped after a failure lists it too; the progress dialog closes once the list is closed.
 TEST_F(DlgConvertTest, StoppedRunWithFailuresListsThemBeforeClosing)
 {
