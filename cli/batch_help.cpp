@@ -51,9 +51,13 @@ const HelpSection kSections[] = {
      "  --quality N|default      quality of jpg, webp or avif outputs, 1 to 100 (for the format\n"
      "                           the outputs get); default: a JPEG source's own, else the writer's\n"},
     {"Metadata and colour (the last of --keep-metadata, --strip, --strip-all counts):", ""},
-    {"Resize (one of --fit, --scale, --side, --no-resize):",
+    {"Resize (one of --fit, --fill, --pad, --scale, --side, --no-resize):",
      "  --fit WxH                into a box of W x H pixels; --long-sides, --stretch and --enlarge\n"
      "                           are off unless given\n"
+     "  --fill WxH[:ANCHOR]      cover the box, cutting off the overflow around ANCHOR (centre,\n"
+     "                           north, north-east, ... north-west; default centre)\n"
+     "  --pad WxH[:COLOUR]       fit into the box, then fill the rest of it with COLOUR (white,\n"
+     "                           black, grey, transparent, #rgb or #rrggbb; default white)\n"
      "  --long-sides, --no-long-sides\n"
      "                           swap W and H to match the picture's long side\n"
      "  --stretch, --no-stretch  fill W x H exactly, not keeping the aspect ratio\n"
@@ -79,7 +83,8 @@ const HelpSection kSections[] = {
      "  --quiet                  no progress lines\n"
      "  --progress text|jsonl    progress for people (default), or one JSON object a line on stdout:\n"
      "                           a started and a finished event per file, then the totals\n"
-     "  --verbose                also name the files inside folders that are left out\n"},
+     "  --verbose                also name the files inside folders that are left out, and the\n"
+     "                           quality --max-bytes chose for each file\n"},
     {"A list of files, for runs split across machines:",
      "  --files-from FILE        convert the files FILE names (- reads standard input), one a line,\n"
      "                           in the list's order: no folder searched, nothing sorted or left\n"

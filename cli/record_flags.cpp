@@ -39,7 +39,12 @@ const SwitchFlag kSwitches[] = {
     {"--no-rename", &ProjectConfig::rename, 0},
 };
 
-const char* const kValueFlags[] = {"-o", "--output", "--format", "--fit", "--scale", "--side", "--rename", "--start"};
+const char* const kValueFlags[] = {"-o",     "--output", "--format", "--fit",  "--fill",
+                                   "--pad",  "--scale",  "--side",   "--rename", "--start"};
+
+// The box flags and how each meets the box.
+const std::pair<const char*, BoxMode> kBoxFlags[] = {
+    {"--fit", BoxMode::Fit}, {"--fill", BoxMode::Fill}, {"--pad", BoxMode::Pad}};
 
 const char* const kSideNames[] = {"width", "height", "long", "short"};  // Side value i is item i
 
@@ -155,14 +160,9 @@ std::string RecordFlags::TakeValue(const std::string& name, const std::string& v
         m_formatIndex = row == "same" ? std::optional<int>(-1) : FormatRow(row);
         if (!m_formatIndex)
             return Quoted(name, value) + ": not an output format; use " + FormatChoices();
-    } else if (name == "--fit") {
-        const auto by = Lower(value).find('x');
-        const auto width = SpinnerValue(std::string_view(value).substr(0, by));
-        const auto height = by == std::string::npos ? std::nullopt : SpinnerValue(std::string_view(value).substr(by + 1));
-        if (!width || !height)
-            return Quoted(name, value) + ": give WIDTHxHEIGHT in pixels, each " + SpinnerRange();
-        m_fit = Box{*width, *height};
-        m_resizeFlags.push_back(name);
+    } else if (const auto box = std::ranges::find(kBoxFlags, name, [](const auto& flag) { return std::string_view(flag.first); });
+               box != std::end(kBoxFlags)) {
+        return TakeBox(name, value, box->second);
     } else if (name == "--scale") {
         m_scale = ScaleValue(value);
         if (!m_scale)
@@ -191,6 +191,29 @@ std::string RecordFlags::TakeValue(const std::string& name, const std::string& v
         if (!m_sequenceStart)
             return Quoted(name, value) + ": give the first number, " + SpinnerRange();
     }
+    return {};
+}
+
+// "WxH", with ":ANCHOR" after --fill or ":COLOUR" after --pad.
+std::string RecordFlags::TakeBox(const std::string& name, const std::string& value, BoxMode mode)
+{
+    const auto colon = mode == BoxMode::Fit ? std::string::npos : value.find(':');
+    const std::string size = value.substr(0, colon);
+    const std::string extra = colon == std::string::npos ? std::string() : value.substr(colon + 1);
+    const auto by = Lower(size).find('x');
+    const auto width = SpinnerValue(std::string_view(size).substr(0, by));
+    const auto height = by == std::string::npos ? std::nullopt : SpinnerValue(std::string_view(size).substr(by + 1));
+    const char* const after[] = {"", "[:ANCHOR] (an anchor: centre, north, north-east, ... north-west)",
+                                 "[:COLOUR] (white, black, grey, transparent, #rgb or #rrggbb)"};
+    const bool extraTaken = colon == std::string::npos ||
+                            (mode == BoxMode::Fill ? AnchorNamed(extra).has_value() : IsPadColour(extra));
+    if (!width || !height || !extraTaken)
+        return Quoted(name, value) + ": give WIDTHxHEIGHT in pixels, each " + SpinnerRange() +
+               after[static_cast<int>(mode)];
+    m_fit = Box{*width, *height};
+    m_boxMode = mode;
+    m_boxExtra = extra;
+    m_resizeFlags.push_back(name);
     return {};
 }
 
@@ -225,6 +248,11 @@ void RecordFlags::ApplyTo(ProjectConfig& record, OutputOptions& options) const
         record.matchLongSides = defaults.matchLongSides;
         record.keepAspect = defaults.keepAspect;
         record.noEnlarge = defaults.noEnlarge;
+        options.boxMode = m_boxMode;
+        if (m_boxMode == BoxMode::Fill && !m_boxExtra.empty())
+            options.fillAnchor = *AnchorNamed(m_boxExtra);
+        if (m_boxMode == BoxMode::Pad && !m_boxExtra.empty())
+            options.padColour = m_boxExtra;
     }
     if (m_scale) {
         record.resize = 1;

@@ -26,8 +26,9 @@ public:
     // Why the flags taken cannot go together; empty when they can.
     std::string Conflict() const;
 
-    // Puts the flags over `record`. A --fit resets the switches of its page to their defaults
-    // unless they were given too, whatever their order on the command line. A --format also sets
+    // Puts the flags over `record`. A --fit, --fill or --pad resets the switches of its page to
+    // their defaults unless they were given too, whatever their order on the command line, and
+    // sets the options' way to meet the box (with --fill's anchor and --pad's colour when given). A --format also sets
     // the options' format: webp or avif with JPEG's row, so that a reader of the record alone
     // converts to JPEG; empty for the others.
     void ApplyTo(ProjectConfig& record, OutputOptions& options) const;
@@ -47,6 +48,7 @@ private:
     };
 
     std::string TakeValue(const std::string& name, const std::string& value);
+    std::string TakeBox(const std::string& name, const std::string& value, BoxMode mode);
 
     std::optional<std::string> m_outputFolder;
     std::optional<bool> m_changeFolder;
@@ -54,10 +56,12 @@ private:
     std::string m_extraFormat;         // a --format the table has no row for
     std::optional<std::string> m_renamePattern;
     std::optional<std::int32_t> m_sequenceStart;
-    std::optional<Box> m_fit;
+    std::optional<Box> m_fit;  // the box of --fit, --fill or --pad
+    BoxMode m_boxMode = BoxMode::Fit;
+    std::string m_boxExtra;    // the anchor of --fill or the colour of --pad, as given
     std::optional<float> m_scale;
     std::optional<OneSideValue> m_side;
-    std::vector<std::string> m_resizeFlags;  // --fit, --scale, --side, --no-resize as given
+    std::vector<std::string> m_resizeFlags;  // --fit, --fill, --pad, --scale, --side, --no-resize as given
     std::vector<SwitchValue> m_switches;     // in command-line order
 };
 

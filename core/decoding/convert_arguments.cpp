@@ -6,6 +6,8 @@
 #include <map>
 #include <optional>
 
+#include "core/decoding/operation_arguments.h"
+#include "core/decoding/watermark_arguments.h"
 #include "core/imaging/colour_profiles.h"
 #include "core/platform/path_text.h"
 #include "core/platform/text_case.h"
@@ -71,33 +73,40 @@ std::string SizeText(const char* format, std::int64_t width, std::int64_t height
     return text;
 }
 
+// Whether the picture as stored lies on its side against the size a plan resizes to: the EXIF
+// orientation and the plan's own turn each swap the sides.
+int StoredOrientation(const ImageHeader& header, const PicturePlan& plan)
+{
+    const bool sideways = TurnsSideways(header.orientation) != (plan.quarterTurns % 2 == 1);
+    return sideways ? 6 : 1;
+}
+
 // The hint for a JPEG decoder to scale towards while decoding, for the picture's `target` as it
-// shows; none when the decoder would not at least halve it.
-std::optional<SizeI> HintFor(const ImageHeader& header, const NewSize& target)
+// shows; none when the decoder would not at least halve it. The hint asks for the whole picture at
+// the scale that gives the part the plan's cut keeps that size.
+std::optional<SizeI> HintFor(const ImageHeader& header, const PicturePlan& plan, const NewSize& target)
 {
     if (!target.resizeNeeded || header.format != "JPEG")
         return std::nullopt;
-    const SizeI stored = Turned(target.size, header.orientation);
+    const SizeI stored = Turned(target.size, StoredOrientation(header, plan));
+    const SizeI kept = Turned(plan.cutSize, header.orientation);
     // In 64 bits: twice a target near the int limit must not wrap into a small hint.
-    const std::int64_t hintWidth = stored.cx * kShrinkOnLoadFactor;
-    const std::int64_t hintHeight = stored.cy * kShrinkOnLoadFactor;
+    const std::int64_t hintWidth = stored.cx * kShrinkOnLoadFactor * header.width / std::max(kept.cx, 1);
+    const std::int64_t hintHeight = stored.cy * kShrinkOnLoadFactor * header.height / std::max(kept.cy, 1);
     if (hintWidth * kShrinkOnLoadFactor > header.width || hintHeight * kShrinkOnLoadFactor > header.height)
         return std::nullopt;
     return SizeI{static_cast<int>(hintWidth), static_cast<int>(hintHeight)};
 }
 
-bool IsPaged(const ImageHeader& header, const std::vector<NewSize>& uprightPages)
+bool IsPaged(const ImageHeader& header, const std::vector<PicturePlan>& pages)
 {
-    return !uprightPages.empty() && uprightPages.size() == header.pageSizes.size();
+    return !pages.empty() && pages.size() == header.pageSizes.size();
 }
 
-// The resize works on the picture as stored, before it is turned.
-void AddResize(std::vector<std::string>& args, const NewSize& target, int orientation)
+// The plan's resize within what the writer holds.
+NewSize BoundedTarget(const PicturePlan& plan, const WriterTraits& writer)
 {
-    if (!target.resizeNeeded)
-        return;
-    const SizeI stored = Turned(target.size, orientation);
-    args.insert(args.end(), {"-resize", SizeText("!%lldx%lld", stored.cx, stored.cy)});
+    return Bounded(plan.resize, Turned(plan.cutSize, plan.quarterTurns % 2 ? 6 : 1), writer);
 }
 
 // The library turns a picture by the orientation it holds, which its coders take from the file
@@ -109,6 +118,35 @@ void AddTurn(std::vector<std::string>& args, int orientation)
     if (orientation < 2 || orientation > 8)
         return;
     args.insert(args.end(), {"-orient", kOrientationNames[orientation - 2], "-auto-orient"});
+}
+
+// The cut, the filter, the resize and its sharpening, on the picture as stored before it is turned.
+void AddResize(std::vector<std::string>& args, const PicturePlan& plan, const NewSize& target,
+               const ImageHeader& header, const OutputOptions& options)
+{
+    AddCut(args, plan, header.orientation);
+    if (!target.resizeNeeded)
+        return;
+    const SizeI stored = Turned(target.size, StoredOrientation(header, plan));
+    AddFilter(args, options.filter);
+    args.insert(args.end(), {"-resize", SizeText("!%lldx%lld", stored.cx, stored.cy)});
+    AddSharpen(args, plan, options.sharpen);
+}
+
+// A picture's own steps, in their order: cut and resize as stored, turned upright, then the plan's
+// turns and its box, and the watermark on the finished picture. Pages of unequal size each take
+// their own, as each would alone.
+void AddPictureSteps(std::vector<std::string>& args, const PicturePlan& plan, const NewSize& target,
+                     const ImageHeader& header, const OutputOptions& options)
+{
+    AddResize(args, plan, target, header, options);
+    AddTurn(args, header.orientation);
+    AddTurns(args, plan);
+    AddBoxFinish(args, plan, options.padColour);
+    if (options.watermark.Any()) {
+        const SizeI shown = plan.box != BoxMode::Fit || !target.resizeNeeded ? plan.Result() : target.size;
+        AddWatermark(args, options.watermark, shown, header.cmyk);
+    }
 }
 
 void AddColourConversion(std::vector<std::string>& args, const ImageHeader& header, const WriterTraits& writer,
@@ -124,16 +162,25 @@ void AddColourConversion(std::vector<std::string>& args, const ImageHeader& head
     args.insert(args.end(), {"-profile", kSrgbProfile});
 }
 
-// Settings of the writer and what the metadata keeps, last before the output's name.
-void AddOutputOptions(std::vector<std::string>& args, const std::string& outputName, const WriterTraits& writer,
-                      const OutputOptions& options)
+// Settings of the writer: `quality` where above 0, else the options' quality for the format.
+void AddWriterSettings(std::vector<std::string>& args, const std::string& outputName, const WriterTraits& writer,
+                       const OutputOptions& options, int quality)
 {
-    if (const int quality = QualityFor(options, path_text::Extension(outputName)); quality > 0)
+    if (quality <= 0)
+        quality = QualityFor(options, path_text::Extension(outputName));
+    if (quality > 0)
         args.insert(args.end(), {"-quality", std::to_string(quality)});
     if (options.progressive && writer.progressive)
         args.insert(args.end(), {"-interlace", "Plane"});
     if (writer.accuracy)
         args.insert(args.end(), {"-define", writer.accuracy});
+}
+
+// Settings of the writer and what the metadata keeps, last before the output's name.
+void AddOutputOptions(std::vector<std::string>& args, const std::string& outputName, const WriterTraits& writer,
+                      const OutputOptions& options)
+{
+    AddWriterSettings(args, outputName, writer, options, 0);
     if (options.metadata == MetadataPolicy::Keep)
         return;
     // What the library writes of a picture's profiles and comment, in whatever format; the
@@ -156,25 +203,23 @@ SizeI UprightSize(const ImageHeader& header)
     return Turned({header.width, header.height}, header.orientation);
 }
 
-std::vector<NewSize> PageTargets(const ImageHeader& header, const ProjectConfig& record)
+std::vector<PicturePlan> PagePlans(const ImageHeader& header, const ProjectConfig& record, const OutputOptions& options)
 {
-    std::vector<NewSize> targets;
-    for (const SizeI page : header.pageSizes) {
-        const SizeI upright = Turned(page, header.orientation);
-        targets.push_back(ComputeNewSize(record, upright.cx, upright.cy));
-    }
-    return targets;
+    std::vector<PicturePlan> plans;
+    for (const SizeI page : header.pageSizes)
+        plans.push_back(PlanPicture(record, options, Turned(page, header.orientation)));
+    return plans;
 }
 
-std::vector<NewSize> ResultSizes(const std::string& outputName, const ImageHeader& header, NewSize upright,
-                                 const std::vector<NewSize>& uprightPages)
+std::vector<NewSize> ResultSizes(const std::string& outputName, const ImageHeader& header, const PicturePlan& plan,
+                                 const std::vector<PicturePlan>& pages)
 {
     const WriterTraits writer = TraitsOf(outputName);
-    if (!IsPaged(header, uprightPages))
-        return {Bounded(upright, UprightSize(header), writer)};
+    if (!IsPaged(header, pages))
+        return {BoundedTarget(plan, writer)};
     std::vector<NewSize> sizes;
-    for (std::size_t page = 0; page < uprightPages.size(); ++page)
-        sizes.push_back(Bounded(uprightPages[page], Turned(header.pageSizes[page], header.orientation), writer));
+    for (const PicturePlan& page : pages)
+        sizes.push_back(BoundedTarget(page, writer));
     return sizes;
 }
 
@@ -183,37 +228,36 @@ bool IsAnimation(const ImageHeader& header)
     return header.frames > 1 && (header.format == "GIF" || header.format == "WEBP");
 }
 
-std::optional<SizeI> DecodeSizeHint(const std::string& outputName, const ImageHeader& header, NewSize upright,
-                                    const std::vector<NewSize>& uprightPages)
+std::optional<SizeI> DecodeSizeHint(const std::string& outputName, const ImageHeader& header, const PicturePlan& plan,
+                                    const std::vector<PicturePlan>& pages)
 {
-    if (IsPaged(header, uprightPages))
+    if (IsPaged(header, pages))
         return std::nullopt;
-    return HintFor(header, ResultSizes(outputName, header, upright).front());
+    return HintFor(header, plan, ResultSizes(outputName, header, plan).front());
 }
 
 std::vector<std::string> ConvertArguments(const std::string& inputName, const std::string& outputName,
-                                          const ImageHeader& header, NewSize upright,
-                                          const std::vector<NewSize>& uprightPages, const OutputOptions& options)
+                                          const ImageHeader& header, const PicturePlan& plan,
+                                          const std::vector<PicturePlan>& pages, const OutputOptions& options)
 {
     const WriterTraits writer = TraitsOf(outputName);
-    const std::vector<NewSize> sizes = ResultSizes(outputName, header, upright, uprightPages);
+    const std::vector<NewSize> sizes = ResultSizes(outputName, header, plan, pages);
     std::vector<std::string> args{"convert"};
-    if (IsPaged(header, uprightPages)) {
+    if (IsPaged(header, pages)) {
         for (std::size_t page = 0; page < sizes.size(); ++page) {
             args.insert(args.end(), {"(", inputName + "[" + std::to_string(page) + "]"});
-            AddResize(args, sizes[page], header.orientation);
+            AddPictureSteps(args, pages[page], sizes[page], header, options);
             args.push_back(")");
         }
     } else {
         const NewSize& target = sizes.front();
-        if (const std::optional<SizeI> hint = HintFor(header, target))
+        if (const std::optional<SizeI> hint = HintFor(header, plan, target))
             args.insert(args.end(), {"-define", SizeText("jpeg:size=%lldx%lld", hint->cx, hint->cy)});
         args.push_back(inputName);
         if (IsAnimation(header))
             args.push_back("-coalesce");
-        AddResize(args, target, header.orientation);
+        AddPictureSteps(args, plan, target, header, options);
     }
-    AddTurn(args, header.orientation);
     AddColourConversion(args, header, writer, options.toSrgb || options.metadata == MetadataPolicy::RemoveAll);
     if (writer.opaque)
         args.insert(args.end(), {"-background", "white", "-alpha", "remove"});
@@ -221,6 +265,15 @@ std::vector<std::string> ConvertArguments(const std::string& inputName, const st
     if (writer.animates && IsAnimation(header))
         args.insert(args.end(), {"-layers", "Optimize"});
     AddOutputOptions(args, outputName, writer, options);
+    args.push_back(outputName);
+    return args;
+}
+
+std::vector<std::string> EncodeArguments(const std::string& inputName, const std::string& outputName,
+                                         const OutputOptions& options, int quality)
+{
+    std::vector<std::string> args{"convert", inputName};
+    AddWriterSettings(args, outputName, TraitsOf(outputName), options, quality);
     args.push_back(outputName);
     return args;
 }

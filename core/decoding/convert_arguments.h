@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/decoding/image_decoder.h"
-#include "core/geometry/resize_geometry.h"
+#include "core/geometry/picture_plan.h"
 
 // `size` as it shows under `orientation`, or back: quarter turns swap the sides.
 SizeI Turned(SizeI size, int orientation);
@@ -14,22 +14,23 @@ SizeI UprightSize(const ImageHeader& header);
 // The library stores later frames of a GIF or WebP animation as patches over the frames before.
 bool IsAnimation(const ImageHeader& header);
 
-// The new size of each page of unequal size (header.pageSizes), as the picture shows.
-std::vector<NewSize> PageTargets(const ImageHeader& header, const ProjectConfig& record);
+// The plan of each page of unequal size (header.pageSizes), as the picture shows.
+std::vector<PicturePlan> PagePlans(const ImageHeader& header, const ProjectConfig& record, const OutputOptions& options);
 
-// The sizes ConvertArguments gives the picture, as it shows: one a page where pages of unequal
-// size are resized one by one (`uprightPages`), else the one `upright`; each within what the
-// output's writer holds, as the command asks for it.
-std::vector<NewSize> ResultSizes(const std::string& outputName, const ImageHeader& header, NewSize upright,
-                                 const std::vector<NewSize>& uprightPages = {});
+// The sizes ConvertArguments resizes the picture to, as it shows: one a page where pages of unequal
+// size are planned one by one (`pages`), else the one of `plan`; each within what the output's
+// writer holds, as the command asks for it.
+std::vector<NewSize> ResultSizes(const std::string& outputName, const ImageHeader& header, const PicturePlan& plan,
+                                 const std::vector<PicturePlan>& pages = {});
 
 // The size the JPEG decoder of ConvertArguments is asked to scale the source towards while it
 // decodes (the "-define jpeg:size=" hint), none when it decodes the picture whole.
-std::optional<SizeI> DecodeSizeHint(const std::string& outputName, const ImageHeader& header, NewSize upright,
-                                    const std::vector<NewSize>& uprightPages = {});
+std::optional<SizeI> DecodeSizeHint(const std::string& outputName, const ImageHeader& header, const PicturePlan& plan,
+                                    const std::vector<PicturePlan>& pages = {});
 
-// The convert command that turns the source `header` describes into the output, `upright` being
-// the new size of the picture as it shows (ComputeNewSize of UprightSize). Beyond the resize:
+// The convert command that turns the source `header` describes into the output as `plan` has it
+// (PlanPicture of UprightSize: the cut, turns, resize and box of core/decoding/operation_arguments.h).
+// Beyond those:
 // - the pixels are turned upright by the header's orientation after the resize (exact for quarter
 //   turns and mirrors, and far cheaper on the smaller picture), and the orientation tag then says
 //   so;
@@ -37,7 +38,7 @@ std::optional<SizeI> DecodeSizeHint(const std::string& outputName, const ImageHe
 //   picture: the library stores later GIF and WebP frames as patches over the earlier ones; a GIF
 //   output stores them as patches again;
 // - pages of unequal size (header.pageSizes) are each read and resized to their own new size in
-//   `uprightPages`, as each would be alone; otherwise every frame gets the first frame's;
+//   `pages`, as each would be alone; otherwise every frame gets the first frame's;
 // - an icon fits 256 x 256, which is all the format holds, and no side is asked below 1 px;
 // - colours go through the embedded profile (or a generic CMYK one when a CMYK source has none)
 //   into sRGB where the output cannot hold CMYK or keep the profile;
@@ -46,10 +47,15 @@ std::optional<SizeI> DecodeSizeHint(const std::string& outputName, const ImageHe
 //   and metadata removed down to the colour profile (Remove; the copyright notice is written back
 //   after, see SettleOutputMetadata) or entirely (RemoveAll, which takes colours to sRGB first).
 // A JPEG source at least four times the new size on both sides first gets the library's JPEG size
-// hint ("-define jpeg:size=" twice the new size), so that the decoder scales by a power of its DCT
+// hint ("-define jpeg:size=" twice the new size, of the part the cut keeps), so that the decoder scales by a power of its DCT
 // and the resize still filters from at least twice the pixels it writes: the output has the same
 // size, is visually the same, and costs a fraction of the time and memory.
 std::vector<std::string> ConvertArguments(const std::string& inputName, const std::string& outputName,
-                                          const ImageHeader& header, NewSize upright,
-                                          const std::vector<NewSize>& uprightPages = {},
+                                          const ImageHeader& header, const PicturePlan& plan,
+                                          const std::vector<PicturePlan>& pages = {},
                                           const OutputOptions& options = {});
+
+// The convert command that only writes the converted picture `inputName` names to `outputName`,
+// with the writer's settings of ConvertArguments at `quality` (1-100).
+std::vector<std::string> EncodeArguments(const std::string& inputName, const std::string& outputName,
+                                         const OutputOptions& options, int quality);

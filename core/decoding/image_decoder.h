@@ -67,6 +67,10 @@ struct ConvertOrder {
 struct ConvertOutcome {
     bool converted = false;
     Failure failure;  // why not; DiskFull when the write failed for want of space
+    // The quality a search for an output within the options' maxBytes chose, 0 where none ran.
+    int quality = 0;
+    // OverTargetSize where that output was written at the lowest quality and is still larger.
+    Failure warning{};
 };
 
 // Everything that parses image data goes through one of these, one call at a time. The caller

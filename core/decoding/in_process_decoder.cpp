@@ -13,9 +13,11 @@
 
 #include "core/decoding/convert_arguments.h"
 #include "core/decoding/decoded_size.h"
+#include "core/decoding/sized_output.h"
 #include "core/imaging/heif_image.h"
 #include "core/imaging/imaging_bridge.h"
 #include "core/imaging/library_thread_share.h"
+#include "core/imaging/literal_image_path.h"
 #include "core/imaging/output_metadata.h"
 #include "core/imaging/picture_orientation.h"
 #include "core/imaging/raw_image.h"
@@ -67,12 +69,11 @@ std::vector<SizeI> UnequalPageSizes(const Image& images, const ImageHeader& head
 // a pixel is decoded: the library keeps to its area limit by moving the pixels to its disk cache,
 // and would spend minutes decoding a picture it then cannot convert. A JPEG that its decoder
 // scales down on the way (see DecodeSizeHint) counts at that size, as a ping with the hint tells.
-Failure SizeRefusal(const ConvertOrder& order, const NewSize& newSize)
+Failure SizeRefusal(const ConvertOrder& order, const PicturePlan& plan, const std::vector<PicturePlan>& pages)
 {
     Failure failure = SizePolicyFailure(order.header);
     const std::optional<SizeI> hint =
-        failure ? DecodeSizeHint(order.stagedName, order.header, newSize, PageTargets(order.header, order.record))
-                : std::nullopt;
+        failure ? DecodeSizeHint(order.stagedName, order.header, plan, pages) : std::nullopt;
     if (!hint)
         return failure;
     const ImagePtr scaled = ProbeImageScaled(order.source.Name(), true, static_cast<std::size_t>(hint->cx),
@@ -183,18 +184,14 @@ ConvertOutcome SettleMetadata(const ConvertOrder& order, const CopyrightNotice& 
 
 // Runs the convert command `args`, which reads `inputName`, and tells what came of it in the
 // user's names.
-ConvertOutcome RunConversion(const ConvertOrder& order, const std::string& inputName,
-                             const std::vector<std::string>& args, const std::atomic<bool>& abandon)
+ConvertOutcome RunCommand(const ConvertOrder& order, const std::string& inputName,
+                          const std::vector<std::string>& args, const std::atomic<bool>& abandon)
 {
-    // Read before the conversion: the library's output keeps no copyright notice under Remove.
-    const CopyrightNotice keep = order.options.metadata == MetadataPolicy::Remove
-                                     ? ReadCopyrightNotice(order.source.Name())
-                                     : CopyrightNotice{};
     LibraryReport report;
     const bool converted = RunConvertCommand(args, &report, &abandon);
     const int writeError = errno;
     if (converted)
-        return SettleMetadata(order, keep);
+        return {true, {}};
     if (writeError == ENOSPC || SaysDiskIsFull(report))
         return {false, {.kind = FailureKind::DiskFull, .error = ENOSPC, .severity = report.severity}};
     if (const std::optional<std::uint64_t> limit = ReachedFileSizeLimit(order.stagedName))
@@ -202,33 +199,74 @@ ConvertOutcome RunConversion(const ConvertOrder& order, const std::string& input
     return {false, ConversionFailure(report, {{order.stagedName, order.outputPath}, {inputName, order.source.Path()}})};
 }
 
+// The conversion, with its output's metadata settled as the options ask.
+ConvertOutcome RunConversion(const ConvertOrder& order, const std::string& inputName,
+                             const std::vector<std::string>& args, const std::atomic<bool>& abandon)
+{
+    // Read before the conversion: the library's output keeps no copyright notice under Remove.
+    const CopyrightNotice keep = order.options.metadata == MetadataPolicy::Remove
+                                     ? ReadCopyrightNotice(order.source.Name())
+                                     : CopyrightNotice{};
+    const auto run = [&](const std::vector<std::string>& command) {
+        return RunCommand(order, inputName, command, abandon);
+    };
+    const auto settle = [&] { return SettleMetadata(order, keep); };
+    if (LimitsSize(order.options, order.stagedName))
+        return ConvertWithinSize(args, order.options, {run, settle, [&] { return WrittenFiles(order.stagedName); }});
+    const ConvertOutcome converted = run(args);
+    return converted.converted ? settle() : converted;
+}
+
+// The options as the convert command is given them: the logo by a name the library takes
+// literally, for as long as this lives.
+class LibraryOptions {
+public:
+    explicit LibraryOptions(const OutputOptions& options) : m_options(options)
+    {
+        if (options.watermark.image.empty())
+            return;
+        m_logo.emplace(options.watermark.image);
+        m_options.watermark.image = m_logo->Name();
+    }
+    // False when the logo could be given no safe name.
+    bool Ready() const { return !m_logo || !m_logo->Name().empty(); }
+    const OutputOptions& Options() const { return m_options; }
+
+private:
+    std::optional<LiteralImagePath> m_logo;
+    OutputOptions m_options;
+};
+
 // The convert command does the rest from a picture one of our decoders made.
-ConvertOutcome ConvertDecoded(const ConvertOrder& order, const Image& picture, const NewSize& newSize,
+ConvertOutcome ConvertDecoded(const ConvertOrder& order, const Image& picture, const PicturePlan& plan,
                               const std::atomic<bool>& abandon)
 {
     const RegisteredImage registered(picture);
     if (registered.Name().empty())
         return {false, {.kind = FailureKind::PictureNotTaken}};
+    const LibraryOptions options(order.options);
+    if (!options.Ready())
+        return {false, {.kind = FailureKind::NoLibraryName, .path = order.options.watermark.image}};
     const std::vector<std::string> args =
-        ConvertArguments(registered.Name(), order.stagedName, order.header, newSize, {}, order.options);
+        ConvertArguments(registered.Name(), order.stagedName, order.header, plan, {}, options.Options());
     return RunConversion(order, registered.Name(), args, abandon);
 }
 
 // LibRaw decodes. A target of at most half the sensor on both sides takes LibRaw's half-size
 // decode, several times faster, from which the resize still filters down.
-ConvertOutcome ConvertRaw(const ConvertOrder& order, SizeI upright, const NewSize& newSize,
-                          const std::atomic<bool>& abandon)
+ConvertOutcome ConvertRaw(const ConvertOrder& order, const PicturePlan& plan, const std::atomic<bool>& abandon)
 {
-    const bool halfSize =
-        newSize.resizeNeeded && 2 * newSize.size.cx <= upright.cx && 2 * newSize.size.cy <= upright.cy;
+    const NewSize& newSize = plan.resize;
+    const SizeI cut = Turned(plan.cutSize, plan.quarterTurns % 2 ? 6 : 1);
+    const bool halfSize = newSize.resizeNeeded && 2 * newSize.size.cx <= cut.cx && 2 * newSize.size.cy <= cut.cy;
     Failure failure;
     const ImagePtr picture = DecodeRaw(order.source.Name(), halfSize, &failure, &abandon);
     if (!picture)
         return {false, InUserNames(std::move(failure), order.source)};
-    return ConvertDecoded(order, *picture, newSize, abandon);
+    return ConvertDecoded(order, *picture, plan, abandon);
 }
 
-ConvertOutcome ConvertHeif(const ConvertOrder& order, const NewSize& newSize, const std::atomic<bool>& abandon)
+ConvertOutcome ConvertHeif(const ConvertOrder& order, const PicturePlan& plan, const std::atomic<bool>& abandon)
 {
     Failure failure;
     const ImagePtr picture = DecodeHeif(order.source.Name(), &failure);
@@ -239,7 +277,7 @@ ConvertOutcome ConvertHeif(const ConvertOrder& order, const NewSize& newSize, co
     const SizeI decoded{static_cast<int>(picture->columns), static_cast<int>(picture->rows)};
     if (Failure disagrees = DecodedSizeFailure(decoded, order.header))
         return {false, std::move(disagrees)};
-    return ConvertDecoded(order, *picture, newSize, abandon);
+    return ConvertDecoded(order, *picture, plan, abandon);
 }
 
 // Refused before decoding beyond the preview's budget, as the library's own coders are.
@@ -300,21 +338,26 @@ void InProcessDecoder::ReadHeaders(std::span<const SourceFile* const> sources, c
 ConvertOutcome InProcessDecoder::Convert(const ConvertOrder& order, const std::atomic<bool>& abandon)
 {
     const LibraryThreadShare threads(order.libraryThreads);
-    const SizeI upright = UprightSize(order.header);
-    const NewSize newSize = ComputeNewSize(order.record, upright.cx, upright.cy);
+    const PicturePlan plan = PlanPicture(order.record, order.options, UprightSize(order.header));
+    if (plan.Empty())
+        return {false, {.kind = FailureKind::NothingLeftByCut}};
     switch (DecoderFor(order.source)) {
     case Decoder::LibRaw:
-        return ConvertRaw(order, upright, newSize, abandon);
+        return ConvertRaw(order, plan, abandon);
     case Decoder::Libheif:
-        return ConvertHeif(order, newSize, abandon);
+        return ConvertHeif(order, plan, abandon);
     case Decoder::Library:
         break;
     }
-    if (Failure refusal = SizeRefusal(order, newSize))
+    const std::vector<PicturePlan> pages = PagePlans(order.header, order.record, order.options);
+    if (Failure refusal = SizeRefusal(order, plan, pages))
         return {false, std::move(refusal)};
+    const LibraryOptions options(order.options);
+    if (!options.Ready())
+        return {false, {.kind = FailureKind::NoLibraryName, .path = order.options.watermark.image}};
     return RunConversion(order, order.source.Name(),
-                         ConvertArguments(order.source.Name(), order.stagedName, order.header, newSize,
-                                          PageTargets(order.header, order.record), order.options),
+                         ConvertArguments(order.source.Name(), order.stagedName, order.header, plan, pages,
+                                          options.Options()),
                          abandon);
 }
 

@@ -42,14 +42,22 @@ PictureLimits ConversionPictureLimits()
             .area = GetMagickResourceLimit(AreaResource)};
 }
 
-Failure ResultLimitFailure(const ImageHeader& header, const ProjectConfig& record, const std::string& outputName,
-                           const PictureLimits& limits)
+Failure ResultLimitFailure(const ImageHeader& header, const ProjectConfig& record, const OutputOptions& options,
+                           const std::string& outputName, const PictureLimits& limits)
 {
-    const SizeI upright = UprightSize(header);
-    const NewSize newSize = ComputeNewSize(record, upright.cx, upright.cy);
-    for (const NewSize& size : ResultSizes(outputName, header, newSize, PageTargets(header, record)))
-        if (size.resizeNeeded)
-            if (Failure over = SizeOverLimits(size.size, limits))
+    const PicturePlan plan = PlanPicture(record, options, UprightSize(header));
+    std::vector<PicturePlan> plans = PagePlans(header, record, options);
+    const std::vector<NewSize> sizes = ResultSizes(outputName, header, plan, plans);
+    if (sizes.size() != plans.size())
+        plans = {plan};
+    for (std::size_t i = 0; i < sizes.size(); ++i) {
+        if (sizes[i].resizeNeeded)
+            if (Failure over = SizeOverLimits(sizes[i].size, limits))
                 return over;
+        // Padding makes the picture the whole box, whatever the resize made.
+        if (plans[i].box == BoxMode::Pad)
+            if (Failure over = SizeOverLimits(plans[i].extent, limits))
+                return over;
+    }
     return {};
 }

@@ -5,6 +5,7 @@
 
 #include "core/decoding/image_decoder.h"
 #include "core/failures/failure.h"
+#include "core/record/output_options.h"
 #include "core/record/project_config.h"
 
 // The largest picture the library that converts a run's files takes, source or result.
@@ -21,9 +22,9 @@ PictureLimits WorkerPictureLimits();
 // decoded in process (see DecoderPool::Shared).
 PictureLimits ConversionPictureLimits();
 
-// Why the record's resize would make the picture `header` describes larger than `limits`, for an
+// Why the record's resize and the options' operations would make the picture `header` describes larger than `limits`, for an
 // output named `outputName`: the first size over a limit (ResultTooLarge, with the size and the
 // limit); none when each size it makes (see ResultSizes) is within them. A size the resize leaves
 // as it was is the source's own, which the library judges when it reads it.
-Failure ResultLimitFailure(const ImageHeader& header, const ProjectConfig& record, const std::string& outputName,
-                           const PictureLimits& limits);
+Failure ResultLimitFailure(const ImageHeader& header, const ProjectConfig& record, const OutputOptions& options,
+                           const std::string& outputName, const PictureLimits& limits);

@@ -138,6 +138,11 @@ std::string FailureText(const Failure& failure)
         return "damaged raw data";
     case FailureKind::MetadataNotRemoved:
         return "its metadata could not be removed: " + failure.text;
+    case FailureKind::NothingLeftByCut:
+        return "the crop margins leave nothing of the picture";
+    case FailureKind::OverTargetSize:
+        return std::to_string(failure.needed) + " bytes even at the lowest quality, over the limit of " +
+               std::to_string(failure.allowed) + " bytes";
     case FailureKind::OutOfMemory:
         return "out of memory";
     case FailureKind::Unexpected:

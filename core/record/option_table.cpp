@@ -6,11 +6,15 @@
 #include <utility>
 
 #include "core/record/output_texts.h"
+#include "core/record/picture_operations.h"
+#include "core/record/watermark_options.h"
+#include "core/record/target_size_options.h"
 
 namespace {
 
 const char* const kOutput = "Output";
 const char* const kMetadata = "Metadata and colour";
+const char* const kPicture = "Cut, turn, fill and sharpen";
 
 std::optional<int> WholeNumber(const std::string& text)
 {
@@ -91,6 +95,40 @@ Access LongText(std::string OutputOptions::*member)
             }};
 }
 
+// A member held typed and stored as the text `show` gives and `parse` takes back.
+template <typename T>
+Access Parsed(T OutputOptions::*member, std::string (*show)(const T&), std::optional<T> (*parse)(std::string_view))
+{
+    return {OptionKind::Text, {}, 0, 0, [member, show](const OutputOptions& o) { return show(o.*member); },
+            [member, parse](OutputOptions& o, const std::string& text) {
+                const std::optional<T> value = parse(text);
+                if (!value)
+                    return false;
+                o.*member = *value;
+                return true;
+            }};
+}
+
+Access PadColour()
+{
+    return {OptionKind::Text, {}, 0, 0, [](const OutputOptions& o) { return o.padColour; },
+            [](OutputOptions& o, const std::string& text) {
+                if (!IsPadColour(text))
+                    return false;
+                o.padColour = text;
+                return true;
+            }};
+}
+
+template <typename E>
+std::vector<std::pair<E, std::string>> Named(const std::vector<std::string>& names)
+{
+    std::vector<std::pair<E, std::string>> named;
+    for (std::size_t i = 0; i < names.size(); ++i)
+        named.emplace_back(static_cast<E>(i), names[i]);
+    return named;
+}
+
 std::vector<std::pair<std::string, std::string>> FormatNames()
 {
     std::vector<std::pair<std::string, std::string>> names{{"", ""}};
@@ -121,6 +159,95 @@ OptionSpec Quality(const char* key, const char* field, const char* flag, const c
                   .flags = {{flag, "", std::string("quality of ") + format +
                                            " outputs alone, 1 to 100, whatever format this run writes"}}},
                  Number(member, 1, 100, "default"));
+}
+
+OptionSpec Switched(const char* key, const char* field, const char* flag, const char* noFlag, const char* help,
+                    bool OutputOptions::*member)
+{
+    return Entry({.key = key, .field = field, .topic = kPicture, .example = "1", .flags = {{flag, "1", help}, {noFlag, "0"}}},
+                 Switch(member));
+}
+
+void AddPictureOperations(std::vector<OptionSpec>& table)
+{
+    const std::size_t first = table.size();
+    table.push_back(Entry({.key = "CropMargins",
+                           .field = "cropMargins",
+                           .topic = kPicture,
+                           .example = "10,0,10,0%",
+                           .valueName = "T,R,B,L[%]",
+                           .flags = {{"--crop-margins", "",
+                                      "cut margins off the upright picture before the resize: top, right, bottom "
+                                      "and left in pixels, or in percent with a % after them"}}},
+                          Parsed(&OutputOptions::cropMargins, CropMarginsText, ParseCropMargins)));
+    table.push_back(Entry({.key = "CropRatio",
+                           .field = "cropRatio",
+                           .topic = kPicture,
+                           .example = "3:2:north",
+                           .valueName = "W:H[:ANCHOR]",
+                           .flags = {{"--crop-ratio", "",
+                                      "cut the upright picture to the aspect ratio W:H (1:1, 4:3, 3:2, 16:9, 4:5...) "
+                                      "around ANCHOR (centre, north, north-east, ... north-west) before the resize"}}},
+                          Parsed(&OutputOptions::cropRatio, CropRatioText, ParseCropRatio)));
+    table.push_back(Entry({.key = "Rotate",
+                           .field = "rotate",
+                           .topic = kPicture,
+                           .example = "90",
+                           .valueName = "90|180|270",
+                           .flags = {{"--rotate", "", "turn the upright picture clockwise by that many degrees"}}},
+                          Choice(&OutputOptions::rotate, std::vector<std::pair<int, std::string>>{
+                                                             {0, "0"}, {90, "90"}, {180, "180"}, {270, "270"}})));
+    table.push_back(Switched("Flip", "flip", "--flip", "--no-flip", "turn the picture upside down (a mirror)",
+                             &OutputOptions::flip));
+    table.push_back(Switched("Flop", "flop", "--flop", "--no-flop", "mirror the picture left to right",
+                             &OutputOptions::flop));
+    table.push_back(Switched("TurnToBox", "turnToBox", "--turn-to-box", "--no-turn-to-box",
+                             "turn a portrait picture into a landscape box (or the other way) a quarter clockwise",
+                             &OutputOptions::turnToBox));
+    table.push_back(Entry({.key = "BoxMode",
+                           .field = "boxMode",
+                           .topic = kPicture,
+                           .example = "fill",
+                           .flags = {{"--fill", "fill", "", true, "300x200"}, {"--pad", "pad", "", true, "300x200"}}},
+                          Choice(&OutputOptions::boxMode, Named<BoxMode>({"fit", "fill", "pad"}))));
+    table.push_back(Entry({.key = "FillAnchor",
+                           .field = "fillAnchor",
+                           .topic = kPicture,
+                           .example = "north-east",
+                           .valueName = "ANCHOR",
+                           .flags = {{"--fill-anchor", "", "what --fill keeps of the picture: its centre, an edge or a corner"}}},
+                          Choice(&OutputOptions::fillAnchor, Named<Anchor>(AnchorNames()))));
+    table.push_back(Entry({.key = "PadColour",
+                           .field = "padColour",
+                           .topic = kPicture,
+                           .example = "#336699",
+                           .valueName = "COLOUR",
+                           .flags = {{"--pad-colour", "",
+                                      "what --pad fills the box with: white, black, grey, transparent (white where "
+                                      "the output has no transparency), #rgb or #rrggbb"}}},
+                          PadColour()));
+    table.push_back(Entry({.key = "ResizeFilter",
+                           .field = "filter",
+                           .topic = kPicture,
+                           .example = "lanczos",
+                           .valueName = "NAME",
+                           .flags = {{"--filter", "",
+                                      "the resize's filter: default (the library's choice), lanczos, mitchell, catrom, "
+                                      "triangle (bilinear) or point (nearest pixel, for pixel art and icons)"}}},
+                          Choice(&OutputOptions::filter, Named<ScalingFilter>({"default", "lanczos", "mitchell",
+                                                                              "catrom", "triangle", "point"}))));
+    table.push_back(Entry({.key = "Sharpen",
+                           .field = "sharpen",
+                           .topic = kPicture,
+                           .example = "medium",
+                           .valueName = "off|light|medium|strong",
+                           .flags = {{"--sharpen", "", "sharpen a picture made smaller, by an unsharp mask"}}},
+                          Choice(&OutputOptions::sharpen, Named<Sharpen>({"off", "light", "medium", "strong"}))));
+    // They came with the block's second version, and each changes the picture written.
+    for (std::size_t i = first; i < table.size(); ++i) {
+        table[i].since = 2;
+        table[i].mustKnow = true;
+    }
 }
 
 std::vector<OptionSpec> BuildTable()
@@ -161,6 +288,9 @@ std::vector<OptionSpec> BuildTable()
                            .flags = {{"--srgb", "1", "convert colours to sRGB through the embedded profile"},
                                      {"--no-srgb", "0"}}},
                           Switch(&OutputOptions::toSrgb)));
+    AddPictureOperations(table);
+    AddWatermarkOptions(table);
+    AddTargetSizeOptions(table);
     // The record's flags take these and keep each text where it fits (core/record/output_texts.h).
     table.push_back(Entry({.key = "OutputFolder",
                            .field = "outputFolder",

@@ -29,6 +29,9 @@ struct OptionFlag {
     // Read by the command's record flags, which also change the record ("--format"): listed and
     // completed from here, but not taken by the options' own flag code.
     bool byRecordFlag = false;
+    // A value this flag takes although it sets `sets` ("--fill 300x200" sets "fill"), for the
+    // table's own test; empty for flags that take none or take the option's own value.
+    std::string example{};
 };
 
 struct OptionSpec {

@@ -1,11 +1,14 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "core/record/picture_operations.h"
 #include "core/record/project_config.h"
+#include "core/record/watermark.h"
 
 // What happens to metadata in the outputs.
 enum class MetadataPolicy {
@@ -20,6 +23,15 @@ enum class TakenName {
     KeepOld,   // keep the existing file and skip the new one, without asking
     KeepBoth,  // give the new file the first free name NAME_1.EXT, NAME_2.EXT, ...
 };
+
+// What a JPEG or WebP output whose size cannot come within maxBytes even at minQuality becomes.
+enum class SizeMiss {
+    Warn,  // written at minQuality, with a warning that gives its size
+    Fail,  // not written: the file fails
+};
+
+// The lowest quality a search for an output within maxBytes goes down to, unless set.
+constexpr int kDefaultMinQuality = 30;
 
 // The output options the settings record has no room for. They are kept beside it (the settings
 // store's own group, an optional block after the record in settings files), and their defaults are
@@ -39,6 +51,26 @@ struct OutputOptions {
     // then leaves empty; empty when the record holds it (core/record/output_texts.h).
     std::string outputFolder;
     std::string renamePattern;
+    // What is done to the picture beyond the record's resize (core/record/picture_operations.h),
+    // in the order it is done: cut, turned, resized and filled or padded, sharpened.
+    CropMargins cropMargins;
+    CropRatio cropRatio;
+    int rotate = 0;  // clockwise, 0, 90, 180 or 270, after the picture is upright
+    bool flip = false;  // upside down
+    bool flop = false;  // left to right
+    bool turnToBox = false;  // a quarter turn more when the picture and the box differ in orientation
+    BoxMode boxMode = BoxMode::Fit;
+    Anchor fillAnchor = Anchor::Centre;
+    std::string padColour = "white";
+    ScalingFilter filter = ScalingFilter::Default;
+    Sharpen sharpen = Sharpen::Off;
+    // At most this many bytes for JPEG and WebP outputs, metadata included, 0 for no limit: the
+    // highest quality from minQuality up to the format's set quality (90 where none is set) that
+    // fits (core/record/byte_limit.h says how it is written).
+    std::uint64_t maxBytes = 0;
+    int minQuality = kDefaultMinQuality;
+    SizeMiss sizeMiss = SizeMiss::Warn;
+    Watermark watermark;  // last, on the finished picture
     TakenName takenName = TakenName::Ask;
 
     bool operator==(const OutputOptions&) const = default;

@@ -141,7 +141,7 @@ FileResult FileConversion::Convert(const std::atomic<bool>& abandon, std::uint64
         return Failed(read.failure);
     if (Failure tooMany = FrameCountFailure(*read.header))
         return Failed(std::move(tooMany));
-    if (Failure over = ResultLimitFailure(*read.header, m_record, m_file.output, ConversionPictureLimits()))
+    if (Failure over = ResultLimitFailure(*read.header, m_record, m_options, m_file.output, ConversionPictureLimits()))
         return Failed(std::move(over));
     auto room = budget.Reserve(budget.NeedOf(*read.header), abandon);
     if (auto* failure = std::get_if<Failure>(&room))
@@ -156,11 +156,21 @@ FileResult FileConversion::Convert(const std::atomic<bool>& abandon, std::uint64
                           libraryThreads}, abandon);
     if (abandon)
         return Failed(FailureKind::Stopped);
-    if (outcome.converted)
-        return Ended(FileOutcome::Converted, {});
+    if (outcome.converted) {
+        m_quality = outcome.quality;
+        m_warning = outcome.warning;
+        return WithQuality(Ended(FileOutcome::Converted, {}));
+    }
     if (outcome.failure.kind == FailureKind::DiskFull || NearlyFull(m_staged->Folder()))
         return FailedForSpace();
     return Failed(outcome.failure);
+}
+
+FileResult FileConversion::WithQuality(FileResult result) const
+{
+    result.quality = m_quality;
+    result.warning = m_warning;
+    return result;
 }
 
 FileResult FileConversion::Commit(RunObserver& observer, OverwriteAnswer& standing, const RunClaims& claims)
@@ -225,7 +235,7 @@ FileResult FileConversion::CommitBeside(const std::vector<StagedOutput::Result>&
 
 FileResult FileConversion::Placed(const std::vector<StagedOutput::Result>& results) const
 {
-    FileResult done{FileOutcome::Converted, {}, {}, {}};
+    FileResult done = WithQuality({FileOutcome::Converted, {}, {}, {}});
     for (const StagedOutput::Result& result : results)
         done.written.push_back(result.target);
     if (m_record.keepDateTime)
@@ -280,7 +290,7 @@ std::vector<std::string> FileConversion::ExpectedOutputs(Failure* resultFailure)
     if (!read.header)
         return {};
     if (resultFailure)
-        *resultFailure = ResultLimitFailure(*read.header, m_record, m_file.output, ConversionPictureLimits());
+        *resultFailure = ResultLimitFailure(*read.header, m_record, m_options, m_file.output, ConversionPictureLimits());
     const std::size_t frames = read.header->frames;
     if (frames <= 1 || AdjoinsFrames(path_text::Extension(m_file.output)))
         return {m_file.output};

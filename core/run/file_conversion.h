@@ -65,6 +65,8 @@ private:
     FileResult Placed(const std::vector<StagedOutput::Result>& results) const;
     int Place(const std::vector<StagedOutput::Result>& results, bool replaceExisting);
     FileResult FailedForSpace();
+    // `result` with the quality the conversion chose and its warning.
+    FileResult WithQuality(FileResult result) const;
 
     const RunJob& m_job;
     const ProjectConfig& m_record;
@@ -73,6 +75,8 @@ private:
     FileStatus m_sourceStatus;
     std::unique_ptr<StagedOutput> m_staged;
     std::string m_stopReason;
+    int m_quality = 0;
+    Failure m_warning;
 };
 
 // How a file ends when its conversion threw `error`: failed, with what can be said of it.

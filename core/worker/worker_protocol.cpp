@@ -218,6 +218,8 @@ std::string EncodeReply(const WorkerReply& reply)
     case ReplyKind::Converted:
         out.U8(reply.outcome.converted ? 1 : 0);
         PutFailure(out, reply.outcome.failure);
+        out.I32(reply.outcome.quality);
+        PutFailure(out, reply.outcome.warning);
         break;
     case ReplyKind::Preview:
         PutPreview(out, reply.preview);
@@ -249,6 +251,9 @@ std::optional<WorkerReply> DecodeReply(std::string_view bytes)
     case ReplyKind::Converted:
         reply.outcome.converted = in.U8() != 0;
         if (!GetFailure(in, reply.outcome.failure))
+            return std::nullopt;
+        reply.outcome.quality = in.I32();
+        if (reply.outcome.quality < 0 || reply.outcome.quality > 100 || !GetFailure(in, reply.outcome.warning))
             return std::nullopt;
         break;
     case ReplyKind::Preview:

@@ -32,6 +32,7 @@
 #include "gui/filelist/dlg_not_added.h"
 #include "gui/main/dlg_main_ids.h"
 #include "gui/main/dlg_output_options.h"
+#include "gui/main/dlg_picture_options.h"
 #include "gui/main/window_placement.h"
 #include "gui/platform/dialog_builder.h"
 #include "gui/platform/message_box.h"
@@ -120,6 +121,7 @@ CDlgMain::CDlgMain(QWidget* parent)
         {IDC_SAVE_SETTING, &CDlgMain::OnSaveSetting},
         {IDC_LOAD_SETTING, &CDlgMain::OnLoadSetting},
         {IDC_OUTPUT_OPTIONS, &CDlgMain::OnOutputOptions},
+        {IDC_PICTURE_OPTIONS, &CDlgMain::OnPictureOptions},
     };
     for (const auto& [id, handler] : commands)
         connect(DlgItem<QPushButton>(this, id), &QPushButton::clicked, this, handler);
@@ -402,4 +404,10 @@ void CDlgMain::OnOutputOptions()
 {
     if (OutputOptions* options = ProjectStore::Instance().GetCurrentOptions())
         CDlgOutputOptions(*options, this).exec();
+}
+
+void CDlgMain::OnPictureOptions()
+{
+    if (OutputOptions* options = ProjectStore::Instance().GetCurrentOptions())
+        CDlgPictureOptions(*options, this).exec();
 }

@@ -103,6 +103,7 @@ private:
     void OnSaveSetting();
     void OnLoadSetting();
     void OnOutputOptions();
+    void OnPictureOptions();
 
     // The checks before a run with their messages, focus moves and history updates.
     bool CheckSettings(ProjectConfig& record, OutputOptions& options, const std::vector<std::string>& fileList);

@@ -14,4 +14,5 @@ extern const DialogTemplate kDlgRenameFmt141;
 extern const DialogTemplate kDlgResizeSide142;
 extern const DialogTemplate kDlgRunFailures143;
 extern const DialogTemplate kDlgOutputOptions144;
+extern const DialogTemplate kDlgPictureOptions146;
 extern const DialogTemplate kDlgNotAdded145;

@@ -43,7 +43,8 @@ expects "" --fit 8
 expects "jsonl" --progress j
 expects "--files-from" --files
 expects "--null" --nu
-expects "--shard" --sha
+expects "--shard --sharpen" --sha
+expects "north-east north-west" --fill-anchor north-
 expects "" --jobs 4
 expects "" --shard 1
 exit $failed

@@ -121,6 +121,8 @@ TEST_F(OptionTableTest, EveryFlagSetsItsOptionAsShownAndRefusesWhatTheOptionRefu
             std::vector<std::string> args{"--defaults", "--show-settings", flag.name};
             if (flag.sets.empty())
                 args.push_back(spec.example);
+            else if (!flag.example.empty())
+                args.push_back(flag.example);
             const Outcome shown = Batch(args);
             ASSERT_EQ(shown.exitCode, 0) << flag.name << ": " << shown.err;
             const std::string line = "options." + spec.field + " = " + (flag.sets.empty() ? spec.example : flag.sets);

@@ -44,7 +44,7 @@ Rgb PixelAt(const std::string& path, int x, int y, std::size_t frame)
     PixelPacket pixel{};
     if (image && GetOneVirtualPixel(image, x, y, &pixel, exception) == MagickTrue)
         rgb = {ScaleQuantumToChar(GetPixelRed(&pixel)), ScaleQuantumToChar(GetPixelGreen(&pixel)),
-               ScaleQuantumToChar(GetPixelBlue(&pixel))};
+               ScaleQuantumToChar(GetPixelBlue(&pixel)), 255 - ScaleQuantumToChar(GetPixelOpacity(&pixel))};
     if (images)
         DestroyImageList(images);
     DestroyExceptionInfo(exception);

@@ -14,11 +14,12 @@ struct Rgb {
     int red = -1;
     int green = -1;
     int blue = -1;
+    int alpha = -1;  // 255 opaque; PixelAt fills it, other users leave it alone
 };
 
 std::ostream& operator<<(std::ostream& out, const Rgb& colour);
 
-// The 8-bit samples of frame `frame` at (x, y) as the file stores them (CMYK files give their
+// The 8-bit samples (and opacity as alpha) of frame `frame` at (x, y) as the file stores them (CMYK files give their
 // first three channels); all -1 when the file or pixel cannot be read.
 Rgb PixelAt(const std::string& path, int x, int y, std::size_t frame = 0);
 

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "core/decoding/decoder_pool.h"
+#include "core/failures/failure_text.h"
 #include "core/imaging/imaging_bridge.h"
 #include "core/record/output_options.h"
 #include "core/record/project_config.h"
@@ -80,6 +81,27 @@ protected:
     void Run(const std::vector<std::string>& files)
     {
         ConvertWorker(PrepareJob(record, files, options), target, stop.get_token(), parallelFiles, abort.get_token());
+    }
+
+    // The outputs of one source run alone; none, and a failure, when it is not converted.
+    std::vector<std::string> Convert(const std::string& source)
+    {
+        target = RecordingObserver{};
+        Run({source});
+        if (target.finished.size() != 1 || target.finished[0].outcome != FileOutcome::Converted) {
+            ADD_FAILURE() << source << ": " << (target.finished.empty() ? "no result" : FailureText(target.finished[0].failure));
+            return {};
+        }
+        return target.finished[0].written;
+    }
+
+    // A source <tmp>/in/`name` written by the library's convert from `args`.
+    std::string Make(const std::string& name, std::vector<std::string> args)
+    {
+        args.insert(args.begin(), "convert");
+        args.push_back(In(name));
+        EXPECT_TRUE(RunConvertCommand(args)) << name;
+        return In(name);
     }
 
     static int Width(const std::string& path)

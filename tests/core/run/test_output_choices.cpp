@@ -150,14 +150,6 @@ protected:
 
     void Format(const char* extension) { SetFieldText(record.outputFormat.extension, extension); }
 
-    std::string Make(const std::string& name, std::vector<std::string> args)
-    {
-        args.insert(args.begin(), "convert");
-        args.push_back(In(name));
-        EXPECT_TRUE(RunConvertCommand(args)) << name;
-        return In(name);
-    }
-
     // A picture with detail everywhere, so that quality shows in the size.
     std::string Photo(const std::string& name)
     {

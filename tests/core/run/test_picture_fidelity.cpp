@@ -8,6 +8,7 @@
 #include "core/decoding/decoder_pool.h"
 #include "core/failures/failure_text.h"
 #include "core/imaging/source_file.h"
+#include "support/resize_plan.h"
 
 #include "convert_fixture.h"
 #include "support/test_raw_file.h"
@@ -60,26 +61,6 @@ protected:
         record.newWidth = width;
         record.newHeight = height;
         SetFieldText(record.outputFormat.extension, format);
-    }
-
-    // The outputs of one source run alone.
-    std::vector<std::string> Convert(const std::string& source)
-    {
-        target = RecordingObserver{};
-        Run({source});
-        if (target.finished.size() != 1 || target.finished[0].outcome != FileOutcome::Converted) {
-            ADD_FAILURE() << source << ": " << (target.finished.empty() ? "no result" : FailureText(target.finished[0].failure));
-            return {};
-        }
-        return target.finished[0].written;
-    }
-
-    std::string Make(const std::string& name, std::vector<std::string> args)
-    {
-        args.insert(args.begin(), "convert");
-        args.push_back(In(name));
-        EXPECT_TRUE(RunConvertCommand(args)) << name;
-        return In(name);
     }
 };
 
@@ -138,7 +119,7 @@ TEST_F(PictureFidelityTest, TurningComesAfterTheResize)
     header.format = "JPEG";
     header.frames = 1;
     header.orientation = 6;
-    EXPECT_EQ(ConvertArguments("in", "out.png", header, {{480, 640}, true}),
+    EXPECT_EQ(ConvertArguments("in", "out.png", header, ResizePlan(header, {{480, 640}, true})),
               (std::vector<std::string>{"convert", "-define", "jpeg:size=1280x960", "in", "-resize", "!640x480",
                                         "-orient", "RightTop", "-auto-orient", "out.png"}));
 }

@@ -38,12 +38,23 @@ TEST(ResultLimitFailure, NamesTheFirstSizeOverALimitAndTheLimit)
     pages.pageSizes = {{10, 10}, {40, 20}};
     ProjectConfig resizeOff = Scaled(10);
     resizeOff.resize = 0;
+    ProjectConfig boxOf400 = DefaultProjectConfig();
+    boxOf400.newWidth = 400;
+    boxOf400.newHeight = 10;
+    ProjectConfig boxOf200 = boxOf400;
+    boxOf200.newWidth = 200;
+    boxOf200.newHeight = 200;
+    OutputOptions padded;
+    padded.boxMode = BoxMode::Pad;
+    OutputOptions filled;
+    filled.boxMode = BoxMode::Fill;
     const struct {
         const char* name;
         ImageHeader header;
         ProjectConfig record;
         const char* output;
         const char* text;  // empty: within the limits
+        OutputOptions options{};
     } cases[] = {
         {"wide", HeaderOf(40, 20), Scaled(10), "/o/a.png", "the resized picture would be 400 px wide, over the allowed 300 px"},
         {"high", HeaderOf(20, 40), Scaled(10), "/o/a.png", "the resized picture would be 400 px high, over the allowed 300 px"},
@@ -53,10 +64,13 @@ TEST(ResultLimitFailure, NamesTheFirstSizeOverALimitAndTheLimit)
         {"an icon holds 256 px", HeaderOf(40, 20), Scaled(10), "/o/a.ico", ""},
         {"within", HeaderOf(25, 20), Scaled(10), "/o/a.png", ""},
         {"not resized", HeaderOf(400, 20), resizeOff, "/o/a.png", ""},
+        {"padded to the box", HeaderOf(40, 20), boxOf400, "/o/a.png", "the resized picture would be 400 px wide, over the allowed 300 px",
+         padded},
+        {"filled within the box", HeaderOf(4000, 200), boxOf200, "/o/a.png", "", filled},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const Failure failure = ResultLimitFailure(c.header, c.record, c.output, limits);
+        const Failure failure = ResultLimitFailure(c.header, c.record, c.options, c.output, limits);
         EXPECT_EQ(FailureText(failure), c.text);
         EXPECT_EQ(failure.kind, *c.text ? FailureKind::ResultTooLarge : FailureKind::None);
     }

@@ -3,12 +3,15 @@
 #include "core/decoding/in_process_decoder.h"
 #include "core/failures/failure_text.h"
 #include "core/run/file_conversion.h"
+#include "support/resize_plan.h"
 
 #include <climits>
 #include <cstdint>
 #include <csetjmp>
 #include <cstdio>
+#include <functional>
 #include <memory>
+#include <optional>
 
 #include <jpeglib.h>
 
@@ -51,7 +54,7 @@ TEST(ConvertArguments, SizeHintOnlyForJpegsThatCanBeHalvedOnLoad)
          {"convert", "in", "-resize", "!2147483647x2147483647", "out"}},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(ConvertArguments("in", "out", HeaderOf(c.source, c.jpeg), c.newSize), c.expected) << c.name;
+        EXPECT_EQ(ConvertArguments("in", "out", HeaderOf(c.source, c.jpeg), ResizePlan(HeaderOf(c.source, c.jpeg), c.newSize)), c.expected) << c.name;
 }
 
 // Mean absolute error over all channels as a fraction of full scale (0 same, 1 opposite).
@@ -87,10 +90,10 @@ TEST_F(ShrinkOnLoadTest, OutputMatchesAFullDecodeWithinOnePercent)
     const std::string photo = In("photo.jpg");
     WritePhoto(photo, 1600, 1200);
     const NewSize newSize{{200, 150}, true};
-    const Args hinted = ConvertArguments(photo, Out("hinted.png"), HeaderOf({1600, 1200}, true), newSize);
+    const Args hinted = ConvertArguments(photo, Out("hinted.png"), HeaderOf({1600, 1200}, true), ResizePlan(HeaderOf({1600, 1200}, true), newSize));
     ASSERT_EQ(hinted[1], "-define");
     ASSERT_TRUE(RunConvertCommand(hinted));
-    ASSERT_TRUE(RunConvertCommand(ConvertArguments(photo, Out("full.png"), HeaderOf({1600, 1200}, false), newSize)));
+    ASSERT_TRUE(RunConvertCommand(ConvertArguments(photo, Out("full.png"), HeaderOf({1600, 1200}, false), ResizePlan(HeaderOf({1600, 1200}, false), newSize))));
     EXPECT_EQ(Width(Out("hinted.png")), 200);
     EXPECT_EQ(Height(Out("hinted.png")), 150);
     const double error = MeanAbsoluteError(Out("hinted.png"), Out("full.png"));
@@ -110,7 +113,7 @@ TEST_F(ShrinkOnLoadTest, JpegOutputsTakeTheAccurateDct)
     const std::string usual = Out("usual.jpg");
     OutputOptions options;
     options.jpegQuality = 75;
-    ASSERT_TRUE(RunConvertCommand(ConvertArguments(source, ours, HeaderOf({300, 200}, false), {{300, 200}, false}, {},
+    ASSERT_TRUE(RunConvertCommand(ConvertArguments(source, ours, HeaderOf({300, 200}, false), ResizePlan(HeaderOf({300, 200}, false), {{300, 200}, false}), {},
                                                    options)));
     ASSERT_TRUE(RunConvertCommand({"convert", source, "-quality", "75", usual}));
     EXPECT_LT(MeanAbsoluteError(source, ours), MeanAbsoluteError(source, usual));
@@ -258,6 +261,43 @@ TEST_F(ShrinkOnLoadTest, HeadersPastTheAreaLimitAreRefusedBeforeDecoding)
             EXPECT_EQ(FailureText(failure), "larger than the allowed 1000000000 pixels");
         }
         EXPECT_FALSE(std::filesystem::exists(Out("forged.png")));
+    }
+}
+
+// The JPEG size hint of a fill is taken on the side fill resizes to, before its crop; a crop's on
+// the part it keeps; and a crop of a small part, where a hint would leave too few pixels, gets none.
+TEST(PictureOperationArguments, SizeHintFollowsTheCut)
+{
+    ImageHeader header;
+    header.width = 4000;
+    header.height = 3000;
+    header.format = "JPEG";
+    header.frames = 1;
+    ProjectConfig record = DefaultProjectConfig();
+    const struct {
+        const char* name;
+        int boxW, boxH;
+        std::function<void(OutputOptions&)> set;
+        std::optional<SizeI> hint;
+    } cases[] = {
+        {"fit", 400, 400, [](OutputOptions&) {}, SizeI{800, 600}},
+        {"fill", 400, 400, [](OutputOptions& o) { o.boxMode = BoxMode::Fill; }, SizeI{1066, 800}},
+        {"crop ratio", 300, 300, [](OutputOptions& o) { o.cropRatio = {1, 1, Anchor::Centre}; }, SizeI{800, 600}},
+        {"small part", 300, 300, [](OutputOptions& o) { o.cropMargins = {45, 45, 45, 45, true}; }, std::nullopt},
+        {"fill of a small part", 300, 300,
+         [](OutputOptions& o) {
+             o.boxMode = BoxMode::Fill;
+             o.cropMargins = {40, 40, 40, 40, true};
+         },
+         std::nullopt},
+    };
+    for (const auto& c : cases) {
+        record.newWidth = c.boxW;
+        record.newHeight = c.boxH;
+        OutputOptions options;
+        c.set(options);
+        const PicturePlan plan = PlanPicture(record, options, UprightSize(header));
+        EXPECT_EQ(DecodeSizeHint("out.png", header, plan), c.hint) << c.name;
     }
 }
 

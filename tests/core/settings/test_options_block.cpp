@@ -158,7 +158,11 @@ TEST(OptionsBlockVersionTest, EveryKeyKeepsTheVersionItCameWith)
     const std::map<std::string, int> released = {
         {"Format", 1},      {"JpegQuality", 1},  {"WebpQuality", 1}, {"AvifQuality", 1}, {"Progressive", 1},
         {"Metadata", 1},    {"ConvertToSrgb", 1}, {"OutputFolder", 1}, {"RenamePattern", 1},
-        {"TakenName", 2},
+        {"CropMargins", 2}, {"CropRatio", 2},    {"Rotate", 2},      {"Flip", 2},        {"Flop", 2},
+        {"TurnToBox", 2},   {"BoxMode", 2},      {"FillAnchor", 2},  {"PadColour", 2},   {"ResizeFilter", 2},
+        {"Sharpen", 2},     {"WatermarkText", 2}, {"WatermarkImage", 2}, {"WatermarkSize", 2},
+        {"WatermarkOpacity", 2}, {"WatermarkAnchor", 2}, {"WatermarkMargin", 2}, {"WatermarkColour", 2},
+        {"MaxBytes", 2},     {"MinQuality", 2},  {"SizeMiss", 2},    {"TakenName", 2},
     };
     int latest = 0;
     for (const auto& entry : released)
@@ -173,17 +177,17 @@ TEST(OptionsBlockVersionTest, EveryKeyKeepsTheVersionItCameWith)
 }
 
 // A block is written as the version of its latest key, so that one of earlier keys only stays
-// readable by earlier readers; a marked key is taken only marked, an unmarked one only unmarked.
+// readable by earlier readers; a key that changes the picture is marked, and taken only so.
 TEST_F(OptionsBlockTest, TheVersionIsTheLatestKeysAndMarkedKeysAreTakenOnlyMarked)
 {
-    OutputOptions keepBoth;
-    keepBoth.takenName = TakenName::KeepBoth;
-    ASSERT_EQ(EncodeOptionsBlock(keepBoth), Block(2, {{"!TakenName", "keep-both"}}));
-    OutputOptions both = keepBoth;
+    OutputOptions turned;
+    turned.rotate = 90;
+    ASSERT_EQ(EncodeOptionsBlock(turned), Block(2, {{"!Rotate", "90"}}));
+    OutputOptions both = turned;
     both.progressive = true;
-    EXPECT_EQ(EncodeOptionsBlock(both), Block(2, {{"Progressive", "1"}, {"!TakenName", "keep-both"}}));
-    EXPECT_EQ(Load(Block(2, {{"!TakenName", "keep-both"}})).options, keepBoth);
-    EXPECT_EQ(Load(Block(2, {{"TakenName", "keep-both"}})).refusal.kind, FailureKind::DamagedOptions);
+    EXPECT_EQ(EncodeOptionsBlock(both), Block(2, {{"Progressive", "1"}, {"!Rotate", "90"}}));
+    EXPECT_EQ(Load(Block(2, {{"!Rotate", "90"}})).options, turned);
+    EXPECT_EQ(Load(Block(2, {{"Rotate", "90"}})).refusal.kind, FailureKind::DamagedOptions);
     EXPECT_EQ(Load(Block(2, {{"!Progressive", "1"}})).refusal.kind, FailureKind::DamagedOptions);
 }
 

@@ -95,6 +95,11 @@ TEST(WorkerProtocolTest, RepliesArriveAsSent)
     ASSERT_TRUE(convertedBack);
     EXPECT_FALSE(convertedBack->outcome.converted);
     EXPECT_EQ(convertedBack->outcome.failure, converted.outcome.failure);
+    converted.outcome = {true, {}, 30, {.kind = FailureKind::OverTargetSize, .allowed = 5000, .needed = 6200}};
+    const std::optional<WorkerReply> sizedBack = DecodeReply(EncodeReply(converted));
+    ASSERT_TRUE(sizedBack);
+    EXPECT_EQ(sizedBack->outcome.quality, 30);
+    EXPECT_EQ(sizedBack->outcome.warning, converted.outcome.warning);
 
     WorkerReply fatal;
     fatal.kind = ReplyKind::Fatal;

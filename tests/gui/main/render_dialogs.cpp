@@ -38,6 +38,7 @@
 #include "gui/dialogs/dlg_about.h"
 #include "gui/main/dlg_main.h"
 #include "gui/main/dlg_output_options.h"
+#include "gui/main/dlg_picture_options.h"
 #include "gui/dialogs/dlg_rename_fmt.h"
 #include "gui/main/dlg_resize_percent.h"
 #include "gui/main/dlg_resize_pixels.h"
@@ -252,6 +253,28 @@ bool RenderOutputOptions(const QDir& out)
     return ok;
 }
 
+// The Picture dialog with the defaults, then with every choice away from them and the longest
+// words in the lists and fields.
+bool RenderPictureOptions(const QDir& out)
+{
+    OutputOptions defaults;
+    CDlgPictureOptions first(defaults);
+    bool ok = Save(first, out, QStringLiteral("picture_options_146.png"));
+    OutputOptions set;
+    set.boxMode = BoxMode::Fill;
+    set.fillAnchor = Anchor::NorthWest;
+    set.padColour = "transparent";
+    set.cropRatio = {16, 9, Anchor::SouthEast};
+    set.cropMargins = {100, 200, 100, 200, false};
+    set.rotate = 270;
+    set.flip = set.flop = set.turnToBox = true;
+    set.filter = ScalingFilter::Triangle;
+    set.sharpen = Sharpen::Medium;
+    CDlgPictureOptions second(set);
+    ok &= Save(second, out, QStringLiteral("picture_options_146_set.png"));
+    return ok;
+}
+
 // What a desktop with a dark theme hands every application: light text on dark surfaces.
 QPalette DarkDesktopPalette()
 {
@@ -301,6 +324,7 @@ int main(int argc, char** argv)
     CDlgRenameFmt help;
     ok &= Save(help, out, QStringLiteral("rename_help_141.png"));
     ok &= RenderOutputOptions(out);
+    ok &= RenderPictureOptions(out);
     ok &= RenderRun(paths, folder, out);
     ok &= RenderPages(out);
     ok &= RenderLongMessage(out);

@@ -42,6 +42,8 @@
 #include "support/main_dialog_test.h"
 #include "gui/main/dlg_output_options.h"
 #include "gui/main/dlg_output_options_ids.h"
+#include "gui/main/dlg_picture_options.h"
+#include "gui/main/dlg_picture_options_ids.h"
 #include "gui/main/up_down_control.h"
 
 namespace {
@@ -311,6 +313,14 @@ TEST_F(DlgMainOptionsTest, OptionsButtonEditsTheCurrentOptionsWhichTravelWithThe
         });
         QTest::mouseClick(Item<QPushButton>(IDC_OUTPUT_OPTIONS), Qt::LeftButton);
         EXPECT_EQ(store.GetCurrentOptions()->progressive, ok);
+        // "Picture..." edits the same options.
+        WhenModalAppears<CDlgPictureOptions>([ok](CDlgPictureOptions& dialog) {
+            DlgItem<QCheckBox>(&dialog, IDC_PICTURE_FLOP)->click();
+            ok ? dialog.accept() : dialog.reject();
+        });
+        QTest::mouseClick(Item<QPushButton>(IDC_PICTURE_OPTIONS), Qt::LeftButton);
+        EXPECT_EQ(store.GetCurrentOptions()->flop, ok);
+        EXPECT_EQ(store.GetCurrentOptions()->progressive, ok);
     }
 
     const std::string file = m_dir.Path("webp.opf");
@@ -329,12 +339,14 @@ TEST_F(DlgMainOptionsTest, OptionsButtonEditsTheCurrentOptionsWhichTravelWithThe
     EXPECT_TRUE(m_messages.shown.empty());
     EXPECT_EQ(Combo(IDC_FORMAT)->currentIndex(), 7);
     EXPECT_TRUE(store.GetCurrentOptions()->progressive);
+    EXPECT_TRUE(store.GetCurrentOptions()->flop);
 
     m_dlg->close();
     const ProjectRecord stored = LoadStoredSettings();
     EXPECT_EQ(stored.config.formatIndex, 0);
     EXPECT_EQ(stored.options.format, "webp");
     EXPECT_TRUE(stored.options.progressive);
+    EXPECT_TRUE(stored.options.flop);
 }
 
 TEST_F(DlgMainOptionsTest, HistoriesCloseUpWhenShownAndKeepLaterSlotsWhenStored)

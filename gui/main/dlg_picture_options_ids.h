@@ -1,0 +1,17 @@
+#pragma once
+
+// The controls of the Picture dialog by their template ids.
+enum DlgPictureOptionsControl : int {
+    IDC_PICTURE_CANCEL = 2,
+    IDC_PICTURE_BOX_MODE = 1201,
+    IDC_PICTURE_ANCHOR = 1202,
+    IDC_PICTURE_PAD_COLOUR = 1203,
+    IDC_PICTURE_CROP_RATIO = 1204,
+    IDC_PICTURE_CROP_MARGINS = 1205,
+    IDC_PICTURE_ROTATE = 1206,
+    IDC_PICTURE_FLIP = 1207,
+    IDC_PICTURE_FLOP = 1208,
+    IDC_PICTURE_TURN_TO_BOX = 1209,
+    IDC_PICTURE_FILTER = 1210,
+    IDC_PICTURE_SHARPEN = 1211,
+};
