@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <optional>
+#include <string_view>
 #include <utility>
 
 #include <sys/resource.h>
@@ -139,6 +140,28 @@ HeaderResult ReadHeifFileHeader(const SourceFile& source)
     return {std::move(header), {}};
 }
 
+std::string_view ProfileBytes(const Image& image, const char* name)
+{
+    const StringInfo* profile = GetImageProfile(&image, name);
+    if (!profile)
+        return {};
+    return {reinterpret_cast<const char*>(GetStringInfoDatum(profile)), GetStringInfoLength(profile)};
+}
+
+// The copyright notices from the profiles the library read with a JPEG's header, where they are
+// all of the file's metadata; other coders leave some of it out of their profiles (TIFF keeps its
+// own tags in properties) and their files are read whole for the notices. An XMP packet without
+// "rights" anywhere, the name of its notice in any namespace prefix, is not parsed.
+std::optional<CopyrightNotice> ProfileNotice(const Image& image)
+{
+    if (std::string_view(image.magick) != "JPEG")
+        return std::nullopt;
+    std::string_view xmp = ProfileBytes(image, "xmp");
+    if (xmp.find("rights") == std::string_view::npos)
+        xmp = {};
+    return NoticeOfProfiles(ProfileBytes(image, "exif"), xmp, ProfileBytes(image, "iptc"));
+}
+
 // The files the conversion wrote: the one output, or one a frame for a multi-image source written
 // to a single-image format.
 std::vector<std::string> WrittenFiles(const std::string& stagedName)
@@ -204,9 +227,9 @@ ConvertOutcome RunConversion(const ConvertOrder& order, const std::string& input
                              const std::vector<std::string>& args, const std::atomic<bool>& abandon)
 {
     // Read before the conversion: the library's output keeps no copyright notice under Remove.
-    const CopyrightNotice keep = order.options.metadata == MetadataPolicy::Remove
-                                     ? ReadCopyrightNotice(order.source.Name())
-                                     : CopyrightNotice{};
+    CopyrightNotice keep;
+    if (order.options.metadata == MetadataPolicy::Remove)
+        keep = order.header.copyright ? *order.header.copyright : ReadCopyrightNotice(order.source.Name());
     const auto run = [&](const std::vector<std::string>& command) {
         return RunCommand(order, inputName, command, abandon);
     };
@@ -321,6 +344,7 @@ HeaderResult InProcessDecoder::ReadHeader(const SourceFile& source)
     header.colourProfile = GetImageProfile(image.get(), "icc") != nullptr;
     header.metadata = GetImageProfile(image.get(), "exif") != nullptr || GetImageProfile(image.get(), "xmp") != nullptr;
     header.pageSizes = UnequalPageSizes(*image, header);
+    header.copyright = ProfileNotice(*image);
     return {std::move(header), {}};
 }
 

@@ -13,6 +13,7 @@
 #include <sys/statvfs.h>
 
 #include "core/decoding/decoder_pool.h"
+#include "core/decoding/known_headers.h"
 #include "core/decoding/picture_limits.h"
 #include "core/imaging/library_text.h"
 #include "core/imaging/literal_image_path.h"
@@ -104,6 +105,14 @@ void Undo(const std::vector<StagedOutput::Result>& placed)
         rename(result.target.c_str(), result.staged.c_str());
 }
 
+// The header the load read of this very file, else one read now.
+HeaderResult HeaderOf(const SourceFile& input, ImageDecoder& decoder)
+{
+    if (std::optional<ImageHeader> known = KnownHeaders::Shared().Take(input.Status()))
+        return {std::move(known), {}};
+    return decoder.ReadHeader(input);
+}
+
 }  // namespace
 
 FileResult FailureOf(std::exception_ptr error)
@@ -136,7 +145,7 @@ FileResult FileConversion::Convert(const std::atomic<bool>& abandon, std::uint64
     // Before the header read: a worker fenced in for another folder would else read the header and
     // then make way for one fenced in for this folder.
     std::shared_ptr<const LockedFolder> staging = decoder->StagingFor(path_text::Folder(m_file.output));
-    const HeaderResult read = decoder->ReadHeader(input);
+    const HeaderResult read = HeaderOf(input, *decoder);
     if (!read.header)
         return Failed(read.failure);
     if (Failure tooMany = FrameCountFailure(*read.header))
@@ -286,7 +295,8 @@ std::vector<std::string> FileConversion::ExpectedOutputs(Failure* resultFailure)
     const SourceFile input(m_file.input);
     if (input.Name().empty())
         return {};
-    const HeaderResult read = DecoderPool::Shared().Acquire()->ReadHeader(input);
+    std::optional<ImageHeader> known = KnownHeaders::Shared().Find(input.Status());
+    const HeaderResult read = known ? HeaderResult{std::move(known), {}} : DecoderPool::Shared().Acquire()->ReadHeader(input);
     if (!read.header)
         return {};
     if (resultFailure)
