@@ -106,7 +106,10 @@ int ExitCode(const RunSummary& summary, int failedBeforeRun, const InterruptWatc
 {
     if (watch.Signal() != 0)
         return kExitSignalBase + watch.Signal();
-    if (observer.OutputLost() || summary.stopped || summary.failed + summary.skipped + failedBeforeRun > 0)
+    // Outputs kept by an answer given for the whole run were asked to be kept: a re-run that finds
+    // every output there has done what it was asked.
+    const int notKeptAsAsked = summary.skipped - summary.keptStanding;
+    if (observer.OutputLost() || summary.stopped || summary.failed + notKeptAsAsked + failedBeforeRun > 0)
         return kExitSomeFailed;
     return kExitAllConverted;
 }

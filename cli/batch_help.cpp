@@ -8,7 +8,7 @@
 #include "core/record/option_table.h"
 
 const char* const kBatchUsage =
-    "usage: kestrova-batch [--settings FILE | --defaults] [FLAG...] [--dry-run] [--overwrite ask|yes|no]\n"
+    "usage: kestrova-batch [--settings FILE | --defaults] [FLAG...] [--dry-run] [--overwrite ask|yes|no|keep-both]\n"
     "                      [--quiet | --progress text|jsonl] [--verbose] [--jobs N] PATH...\n"
     "       kestrova-batch [the same options] --files-from FILE|- [--null] [--shard K/N] [--plan-id ID]\n"
     "       kestrova-batch --plan-id [the same options] --files-from FILE|-\n"
@@ -75,7 +75,9 @@ const HelpSection kSections[] = {
      "  --dry-run                show what a run would write, write nothing\n"
      "  --ask-overwrite, --no-ask-overwrite\n"
      "                           ask before replacing an existing file / replace it\n"
-     "  --overwrite ask|yes|no   the answer to that question (default: ask on a terminal, else no)\n"
+     "  --overwrite ask|yes|no|keep-both\n"
+     "                           the answer to that question (default: ask on a terminal, else no);\n"
+     "                           keep-both names the new file NAME_1.EXT, NAME_2.EXT, ... instead\n"
      "  --jobs N                 convert N files side by side, 1 to 1024 (default: the CPUs this\n"
      "                           process may use, by its affinity mask and cgroup CPU quota)\n"
      "  --quiet                  no progress lines\n"
@@ -219,7 +221,7 @@ std::optional<std::vector<std::string>> CompletionWords(const std::string& flag)
         {"--save-settings", {"@opf"}},
         {"--files-from", {"@file"}},
         {"--progress", {"text", "jsonl"}},
-        {"--overwrite", {"ask", "yes", "no"}},
+        {"--overwrite", {"ask", "yes", "no", "keep-both"}},
         {"--quality", {"default"}},
         {"--side", {"width:", "height:", "long:", "short:"}},
     };

@@ -18,6 +18,8 @@ std::optional<OverwriteMode> OverwriteModeNamed(const std::string& name)
         return OverwriteMode::Yes;
     if (name == "no")
         return OverwriteMode::No;
+    if (name == "keep-both")
+        return OverwriteMode::KeepBoth;
     return std::nullopt;
 }
 
@@ -131,7 +133,9 @@ bool TakeOption(BatchOptions& options, const std::string& name, const std::strin
     } else if (name == "--overwrite") {
         options.overwrite = OverwriteModeNamed(value);
         if (!options.overwrite)
-            error = "--overwrite takes ask, yes or no, not \"" + value + "\"";
+            error = "--overwrite takes ask, yes, no or keep-both, not \"" + value + "\"";
+        else if (options.overwrite == OverwriteMode::KeepBoth)
+            error = options.outputFlags.Take("--taken-name", "keep-both");
     } else if (IsRunValueOption(name)) {
         error = TakeRunValue(options, name, value);
     } else if (RecordFlags::KindOf(name) != RecordFlags::Kind::None) {
@@ -172,7 +176,7 @@ std::string Mismatch(const BatchOptions& options)
     if (options.dryRun && options.progress == ProgressFormat::JsonLines)
         return "--dry-run prints lines of its own: --progress jsonl goes with a run";
     if (options.overwrite == OverwriteMode::Ask && options.filesFrom == "-")
-        return "--overwrite ask answers on standard input, which --files-from - reads: give yes or no";
+        return "--overwrite ask answers on standard input, which --files-from - reads: give yes, no or keep-both";
     return options.flags.Conflict();
 }
 

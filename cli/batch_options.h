@@ -8,7 +8,8 @@
 #include "cli/record_flags.h"
 #include "core/run/job_share.h"
 
-enum class OverwriteMode { Ask, Yes, No };
+// KeepBoth asks nothing: it chooses keep-both names for the run (as --taken-name keep-both).
+enum class OverwriteMode { Ask, Yes, No, KeepBoth };
 enum class ProgressFormat { Text, JsonLines };
 
 struct BatchOptions {

@@ -76,6 +76,7 @@ const QHash<int, const char*>& Table()
         {IDS_PREVIEW_TOO_LARGE, "Too large to preview"},
         {IDS_OPEN_FOLDER_FAILED, "No file manager could be started to open the folder \"%s\"."},
         {IDS_NOT_CONVERTED, "These files were not converted:"},
+        {IDS_KEPT_FILES, "Kept, as their outputs exist:"},
         {IDS_STORE_NOT_USED, "The settings store \"%s\" is not used: this session starts from the defaults and stores nothing."},
         // %1 the factor as shown, %2 the same as a plain number, %3 x %4 the example's new size,
         // %5 the number as a percent, %6 the factor that percent is.

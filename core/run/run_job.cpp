@@ -3,6 +3,7 @@
 #include <ctime>
 
 #include "core/naming/output_naming.h"
+#include "core/run/free_names.h"
 
 RunJob PrepareJob(const ProjectConfig& record, const std::vector<std::string>& files,
                   const OutputOptions& options)
@@ -16,5 +17,7 @@ RunJob PrepareJob(const ProjectConfig& record, const std::vector<std::string>& f
         const int index = static_cast<int>(i);
         job.files.push_back({files[i], BuildOutputPath(files[i], job.record, options, index, now), index});
     }
+    if (options.takenName == TakenName::KeepBoth)
+        GiveFreeNames(job.files);
     return job;
 }

@@ -247,6 +247,7 @@ bool RenderOutputOptions(const QDir& out)
     set.progressive = true;
     set.metadata = MetadataPolicy::Remove;
     set.toSrgb = true;
+    set.takenName = TakenName::KeepBoth;
     CDlgOutputOptions second(set);
     ok &= Save(second, out, QStringLiteral("output_options_144_set.png"));
     return ok;

@@ -31,6 +31,7 @@ OutputOptions AllSet()
     options.progressive = true;
     options.metadata = MetadataPolicy::Remove;
     options.toSrgb = true;
+    options.takenName = TakenName::KeepBoth;
     return options;
 }
 
@@ -71,6 +72,7 @@ TEST_F(DlgOutputOptionsTest, ShowsTheOptionsWithTheLibrarysChoiceAsAnEmptyLocked
     EXPECT_EQ(Item<QLineEdit>(IDC_OPTIONS_JPEG_QUALITY)->text(), "90");
     EXPECT_EQ(Item<QLineEdit>(IDC_OPTIONS_AVIF_QUALITY)->text(), "50");
     EXPECT_TRUE(Item<QRadioButton>(IDC_OPTIONS_REMOVE)->isChecked());
+    EXPECT_TRUE(Item<QRadioButton>(IDC_OPTIONS_TAKEN_KEEP_BOTH)->isChecked());
 
     Open(OutputOptions());
     for (const int id : {IDC_OPTIONS_JPEG_DEFAULT, IDC_OPTIONS_WEBP_DEFAULT, IDC_OPTIONS_AVIF_DEFAULT})
@@ -81,6 +83,7 @@ TEST_F(DlgOutputOptionsTest, ShowsTheOptionsWithTheLibrarysChoiceAsAnEmptyLocked
     }
     EXPECT_FALSE(Item(IDC_OPTIONS_AVIF_SPIN)->isEnabled());
     EXPECT_TRUE(Item<QRadioButton>(IDC_OPTIONS_KEEP_ALL)->isChecked());
+    EXPECT_TRUE(Item<QRadioButton>(IDC_OPTIONS_TAKEN_ASK)->isChecked());
 }
 
 // What OK writes after the user has done something, or nothing, to the options shown. The format
@@ -97,9 +100,10 @@ TEST_F(DlgOutputOptionsTest, OkWritesTheControlsAndKeepsTheFormat)
         Click(IDC_OPTIONS_PROGRESSIVE);
         Click(IDC_OPTIONS_REMOVE_ALL);
         Click(IDC_OPTIONS_TO_SRGB);
+        Click(IDC_OPTIONS_TAKEN_KEEP_OLD);
     };
     const auto backToTheLibrary = [this] {
-        for (const int id : {IDC_OPTIONS_JPEG_DEFAULT, IDC_OPTIONS_WEBP_DEFAULT, IDC_OPTIONS_AVIF_DEFAULT, IDC_OPTIONS_PROGRESSIVE, IDC_OPTIONS_TO_SRGB, IDC_OPTIONS_KEEP_ALL})
+        for (const int id : {IDC_OPTIONS_JPEG_DEFAULT, IDC_OPTIONS_WEBP_DEFAULT, IDC_OPTIONS_AVIF_DEFAULT, IDC_OPTIONS_PROGRESSIVE, IDC_OPTIONS_TO_SRGB, IDC_OPTIONS_KEEP_ALL, IDC_OPTIONS_TAKEN_ASK})
             Click(id);
     };
     OutputOptions changed = WithFormat("avif");
@@ -109,6 +113,7 @@ TEST_F(DlgOutputOptionsTest, OkWritesTheControlsAndKeepsTheFormat)
     changed.progressive = true;
     changed.metadata = MetadataPolicy::RemoveAll;
     changed.toSrgb = true;
+    changed.takenName = TakenName::KeepOld;
     const struct {
         const char* what;
         OutputOptions shown;
