@@ -73,7 +73,7 @@ bool IsRunValueOption(const std::string& name)
 
 bool TakesValue(const std::string& name)
 {
-    return name == "--settings" || name == "--list-values" || name == "--overwrite" || name == "--save-settings" || IsRunValueOption(name) ||
+    return name == "--settings" || name == "--preset" || name == "--list-values" || name == "--overwrite" || name == "--save-settings" || IsRunValueOption(name) ||
            RecordFlags::KindOf(name) == RecordFlags::Kind::Value ||
            OutputFlags::KindOf(name) == RecordFlags::Kind::Value;
 }
@@ -86,6 +86,7 @@ const std::pair<const char*, bool BatchOptions::*> kCommandSwitches[] = {
     {"--show-settings", &BatchOptions::showSettings}, {"--help", &BatchOptions::help},
     {"-h", &BatchOptions::help},                 {"--version", &BatchOptions::version},
     {"--list-formats", &BatchOptions::listFormats}, {"--null", &BatchOptions::nulSeparated},
+    {"--list-presets", &BatchOptions::listPresets},
 };
 
 // Takes one of the options of a run's files and progress; why its value was refused, or empty.
@@ -124,6 +125,8 @@ bool TakeOption(BatchOptions& options, const std::string& name, const std::strin
         }
     if (name == "--settings") {
         options.settingsPath = value;
+    } else if (name == "--preset") {
+        options.presetName = value;
     } else if (name == "--save-settings") {
         options.saveSettingsPath = value;
     } else if (name == "--list-values") {
@@ -152,6 +155,9 @@ std::string Mismatch(const BatchOptions& options)
                       options.progress != ProgressFormat::Text || options.printPlanId || options.planId;
     if (options.settingsPath && options.defaults)
         return "--settings and --defaults both choose the settings: give one of them";
+    if (options.presetName && (options.settingsPath || options.defaults))
+        return std::string("--preset and ") + (options.settingsPath ? "--settings" : "--defaults") +
+               " both choose the settings: give one of them";
     if (options.showSettings && (runs || options.saveSettingsPath))
         return "--show-settings takes no paths and no run options";
     if (options.saveSettingsPath && runs)
@@ -166,7 +172,7 @@ std::string Mismatch(const BatchOptions& options)
         return "--plan-id is the id of a list's plan: give --files-from";
     if (options.shard && !options.settingsPath && !options.defaults)
         return "--shard needs --settings FILE or --defaults: the stored settings of each machine's desktop "
-               "program may differ, and every share must convert alike";
+               "program may differ, and every share must convert alike (a preset's choices start from them too)";
     if (options.quiet && options.progress == ProgressFormat::JsonLines)
         return "--quiet and --progress jsonl both choose the progress output: give one of them";
     if (options.dryRun && options.progress == ProgressFormat::JsonLines)
