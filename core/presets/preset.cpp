@@ -16,7 +16,6 @@ struct NumberField {
 };
 constexpr NumberField kNumberFields[] = {
     {"KeepDateTime", &ProjectConfig::keepDateTime},
-    {"AskBeforeOverwrite", &ProjectConfig::askBeforeOverwrite},
     {"ChangeFormat", &ProjectConfig::changeFormat},
     {"FormatIndex", &ProjectConfig::formatIndex},
     {"Resize", &ProjectConfig::resize},

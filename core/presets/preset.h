@@ -10,7 +10,8 @@
 // and every output option beside it (the option table's, so that a new option is part of every
 // preset without more code). Where the outputs go (the output folder, whether one is used, and a
 // folder too long for the record), the list of files, the histories and the preview switch belong
-// to the user's session and are never part of one: picking a preset leaves them as they are.
+// to the user's session and are never part of one, nor is whether to ask before a file is replaced:
+// picking a preset leaves them as they are.
 struct Preset {
     std::string name;
     ProjectConfig config = DefaultProjectConfig();  // only the preset's fields are read
