@@ -33,6 +33,7 @@
 #include "gui/main/dlg_main_ids.h"
 #include "gui/main/dlg_output_options.h"
 #include "gui/main/dlg_picture_options.h"
+#include "gui/main/preset_choice.h"
 #include "gui/main/window_placement.h"
 #include "gui/platform/dialog_builder.h"
 #include "gui/platform/message_box.h"
@@ -122,6 +123,7 @@ CDlgMain::CDlgMain(QWidget* parent)
         {IDC_LOAD_SETTING, &CDlgMain::OnLoadSetting},
         {IDC_OUTPUT_OPTIONS, &CDlgMain::OnOutputOptions},
         {IDC_PICTURE_OPTIONS, &CDlgMain::OnPictureOptions},
+        {IDC_PRESETS, &CDlgMain::OnPresets},
     };
     for (const auto& [id, handler] : commands)
         connect(DlgItem<QPushButton>(this, id), &QPushButton::clicked, this, handler);
@@ -410,4 +412,18 @@ void CDlgMain::OnPictureOptions()
 {
     if (OutputOptions* options = ProjectStore::Instance().GetCurrentOptions())
         CDlgPictureOptions(*options, this).exec();
+}
+
+void CDlgMain::OnPresets()
+{
+    ProjectStore& store = ProjectStore::Instance();
+    ProjectConfig* record = store.GetCurrent();
+    std::vector<std::string>* fileList = store.GetCurrentFileList();
+    OutputOptions* options = store.GetCurrentOptions();
+    if (!record || !fileList || !options)
+        return;
+    // What the controls show is what Save keeps, and what a chosen preset leaves in place.
+    ReadControls(*record, *fileList, *options);
+    if (ChoosePreset(this, *record, *options))
+        ExchangeSettings(kRecordToControls, *record, *fileList, *options);
 }

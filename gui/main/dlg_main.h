@@ -104,6 +104,7 @@ private:
     void OnLoadSetting();
     void OnOutputOptions();
     void OnPictureOptions();
+    void OnPresets();
 
     // The checks before a run with their messages, focus moves and history updates.
     bool CheckSettings(ProjectConfig& record, OutputOptions& options, const std::vector<std::string>& fileList);
