@@ -38,6 +38,10 @@ CDlgPresets::CDlgPresets(PresetStore& store, const Preset& current, QWidget* par
     : CMyDlgBase(kDlgPresets148, parent, false), m_store(store), m_current(current), m_list(new QListWidget(this))
 {
     PlaceControl(this, kDlgPresets148, IDC_PRESETS_LIST, m_list);
+    // A long name is cut in its middle, its end telling such names apart, with the whole of it on
+    // the row's tip, rather than scrolled out of sight.
+    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_list->setTextElideMode(Qt::ElideMiddle);
     const std::pair<int, void (CDlgPresets::*)()> commands[] = {
         {IDC_PRESETS_USE, &CDlgPresets::OnUse},       {IDC_PRESETS_SAVE, &CDlgPresets::OnSave},
         {IDC_PRESETS_RENAME, &CDlgPresets::OnRename}, {IDC_PRESETS_DELETE, &CDlgPresets::OnDelete},
@@ -59,7 +63,8 @@ void CDlgPresets::Fill(const std::string& select)
     m_list->clear();
     int row = 0;
     for (const Preset& preset : m_store.Presets()) {
-        m_list->addItem(QString::fromStdString(preset.name));
+        auto* item = new QListWidgetItem(QString::fromStdString(preset.name), m_list);
+        item->setToolTip(item->text());
         if (preset.name == select)
             row = m_list->count() - 1;
     }

@@ -38,6 +38,7 @@
 #include "gui/dialogs/dlg_about.h"
 #include "gui/main/dlg_main.h"
 #include "gui/main/dlg_output_options.h"
+#include "gui/main/dlg_presets.h"
 #include "gui/main/dlg_picture_options.h"
 #include "gui/dialogs/dlg_rename_fmt.h"
 #include "gui/main/dlg_resize_percent.h"
@@ -274,6 +275,19 @@ bool RenderPictureOptions(const QDir& out)
     return ok;
 }
 
+// The Presets dialog with the built-in presets and one of the user's of the longest name.
+bool RenderPresets(const QDir& out)
+{
+    PresetStore store;
+    store.Load();
+    const Preset current = PresetOf({}, DefaultProjectConfig(), {});
+    Preset longest = current;
+    longest.name = "Holiday photos for the family album, 1600 px";
+    store.Save(longest);
+    CDlgPresets dialog(store, current);
+    return Save(dialog, out, QStringLiteral("presets_148.png"));
+}
+
 // What a desktop with a dark theme hands every application: light text on dark surfaces.
 QPalette DarkDesktopPalette()
 {
@@ -324,6 +338,7 @@ int main(int argc, char** argv)
     ok &= Save(help, out, QStringLiteral("rename_help_141.png"));
     ok &= RenderOutputOptions(out);
     ok &= RenderPictureOptions(out);
+    ok &= RenderPresets(out);
     ok &= RenderRun(paths, folder, out);
     ok &= RenderPages(out);
     ok &= RenderLongMessage(out);
