@@ -172,7 +172,7 @@ std::string Mismatch(const BatchOptions& options)
         return "--plan-id is the id of a list's plan: give --files-from";
     if (options.shard && !options.settingsPath && !options.defaults)
         return "--shard needs --settings FILE or --defaults: the stored settings of each machine's desktop "
-               "program may differ, and every share must convert alike (a preset's choices start from them too)";
+               "program may differ, and every share must convert alike";
     if (options.quiet && options.progress == ProgressFormat::JsonLines)
         return "--quiet and --progress jsonl both choose the progress output: give one of them";
     if (options.dryRun && options.progress == ProgressFormat::JsonLines)
