@@ -1,0 +1,99 @@
+#include "core/run/result_preview.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "convert_fixture.h"
+#include "support/flat_jpeg.h"
+
+namespace {
+
+class ResultPreviewTest : public ConvertFixture {
+protected:
+    static std::string Bytes(const std::string& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+
+    ResultPreview Preview(const std::vector<std::string>& files, std::size_t index) const
+    {
+        const std::atomic<bool> abandon{false};
+        return PreviewResult(PrepareJob(record, files, options), index, abandon);
+    }
+};
+
+struct PreviewCase {
+    const char* name;
+    void (*change)(ProjectConfig&, OutputOptions&);
+    const char* output;
+};
+
+// The bytes the preview holds are the bytes the run then writes, for lossy formats and the
+// picture's own operations too; the output folder holds nothing of the preview.
+TEST_F(ResultPreviewTest, HoldsTheBytesARunOfTheFileWrites)
+{
+    const PreviewCase cases[] = {
+        {"jpeg", [](ProjectConfig& r, OutputOptions& o) { SetFieldText(r.outputFormat.extension, "jpg"); o.jpegQuality = 70; },
+         "src0.jpg"},
+        {"webp", [](ProjectConfig& r, OutputOptions& o) {
+             SetFieldText(r.outputFormat.extension, "jpg");
+             o.format = "webp";
+             o.webpQuality = 55;
+         }, "src0.webp"},
+        {"crop and sharpen", [](ProjectConfig& r, OutputOptions& o) {
+             SetFieldText(r.outputFormat.extension, "jpg");
+             r.resizeMode = Percentage;
+             r.scale = 1.0f;
+             o.cropMargins = {2, 10, 4, 6, false};
+             o.sharpen = Sharpen::Medium;
+         }, "src0.jpg"},
+    };
+    const std::vector<std::string> sources = MakeSources(1);
+    for (const PreviewCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        options = {};
+        c.change(record, options);
+        const ResultPreview preview = Preview(sources, 0);
+        EXPECT_EQ(preview.output, Out(c.output));
+        EXPECT_EQ(preview.nameState, OutputNameState::New);
+        EXPECT_FALSE(std::filesystem::exists(Out(c.output)));
+        EXPECT_TRUE(std::filesystem::is_empty(Out()));
+        ASSERT_FALSE(preview.encoded.empty()) << FailureText(preview.failure);
+
+        const std::vector<std::string> written = Convert(sources[0]);
+        ASSERT_EQ(written, std::vector<std::string>{Out(c.output)});
+        EXPECT_EQ(preview.encoded, Bytes(written[0]));
+        EXPECT_EQ(preview.width, Width(written[0]));
+        EXPECT_EQ(preview.height, Height(written[0]));
+        std::filesystem::remove(written[0]);
+    }
+}
+
+TEST_F(ResultPreviewTest, TellsWhetherTheNameIsNewTakenOrShared)
+{
+    std::vector<std::string> sources = MakeSources(2);
+    EXPECT_EQ(Preview(sources, 1).nameState, OutputNameState::New);
+    ASSERT_TRUE(WriteFileBytes(Out("src1.png"), "x"));
+    EXPECT_EQ(Preview(sources, 1).nameState, OutputNameState::Exists);
+    EXPECT_EQ(Bytes(Out("src1.png")), "x");
+
+    // Two sources of one name in different folders write the same output.
+    std::filesystem::create_directory(In("sub"));
+    sources.push_back(In("sub/src0.png"));
+    ASSERT_TRUE(WriteTestImage(sources.back(), 8, 8));
+    EXPECT_EQ(Preview(sources, 0).nameState, OutputNameState::Clash);
+}
+
+TEST_F(ResultPreviewTest, AFileThatCannotBeConvertedSaysWhy)
+{
+    ASSERT_TRUE(WriteFileBytes(In("broken.png"), "not a picture"));
+    const ResultPreview preview = Preview({In("broken.png")}, 0);
+    EXPECT_TRUE(preview.encoded.empty());
+    EXPECT_NE(preview.failure.kind, FailureKind::None);
+    EXPECT_TRUE(std::filesystem::is_empty(Out()));
+}
+
+}  // namespace
