@@ -1,5 +1,11 @@
 #include "core/run/result_preview.h"
 
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+#include "core/run/result_previewer.h"
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -94,6 +100,40 @@ TEST_F(ResultPreviewTest, AFileThatCannotBeConvertedSaysWhy)
     EXPECT_TRUE(preview.encoded.empty());
     EXPECT_NE(preview.failure.kind, FailureKind::None);
     EXPECT_TRUE(std::filesystem::is_empty(Out()));
+}
+
+// Requests made faster than previews are made: the last one is answered, off the caller's thread,
+// and nothing older comes after it.
+TEST_F(ResultPreviewTest, ThePreviewerAnswersTheLatestRequestLast)
+{
+    const std::vector<std::string> sources = MakeSources(3);
+    std::mutex mutex;
+    std::condition_variable answered;
+    std::vector<unsigned> delivered;
+    std::vector<std::string> outputs;
+    bool offThread = true;
+    const std::thread::id caller = std::this_thread::get_id();
+    unsigned last = 0;
+    {
+        ResultPreviewer previewer([&](unsigned request, const ResultPreview& preview) {
+            std::lock_guard lock(mutex);
+            offThread = offThread && std::this_thread::get_id() != caller;
+            delivered.push_back(request);
+            outputs.push_back(preview.output);
+            answered.notify_all();
+        });
+        const RunJob job = PrepareJob(record, sources, options);
+        for (std::size_t i = 0; i < 9; ++i)
+            last = previewer.Request(job, i % 3);
+        std::unique_lock lock(mutex);
+        answered.wait(lock, [&] { return !delivered.empty() && delivered.back() == last; });
+    }
+    EXPECT_EQ(last, 9u);
+    ASSERT_FALSE(delivered.empty());
+    EXPECT_EQ(delivered.back(), last);  // nothing after the latest, the previewer having ended
+    EXPECT_TRUE(std::ranges::is_sorted(delivered));
+    EXPECT_EQ(outputs.back(), Out("src2.png"));
+    EXPECT_TRUE(offThread);
 }
 
 }  // namespace
