@@ -1,4 +1,4 @@
-#include "core/run/result_previewer.h"
+#include "core/preview/result_previewer.h"
 
 #include <utility>
 

@@ -1,10 +1,11 @@
-#include "core/run/result_preview.h"
+#include "core/preview/result_preview.h"
 
 #include <condition_variable>
 #include <mutex>
 #include <thread>
 
-#include "core/run/result_previewer.h"
+#include "core/decoding/file_preview.h"
+#include "core/preview/result_previewer.h"
 
 #include <filesystem>
 #include <fstream>
@@ -74,6 +75,10 @@ TEST_F(ResultPreviewTest, HoldsTheBytesARunOfTheFileWrites)
         EXPECT_EQ(preview.encoded, Bytes(written[0]));
         EXPECT_EQ(preview.width, Width(written[0]));
         EXPECT_EQ(preview.height, Height(written[0]));
+        const auto shown = PreviewOfFile(written[0], RectI{0, 0, preview.width, preview.height});
+        ASSERT_TRUE(std::holds_alternative<PreviewPicture>(shown));
+        EXPECT_EQ(preview.picture.width, preview.width);
+        EXPECT_EQ(preview.picture.pixels, std::get<PreviewPicture>(shown).bitmap.pixels);
         std::filesystem::remove(written[0]);
     }
 }

@@ -1,4 +1,4 @@
-#include "core/run/result_preview.h"
+#include "core/preview/result_preview.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 
 #include "core/decoding/decoder_pool.h"
+#include "core/decoding/file_preview.h"
 #include "core/imaging/source_file.h"
 #include "core/run/file_conversion.h"
 #include "core/run/run_budget.h"
@@ -77,6 +78,10 @@ ResultPreview PreviewResult(const RunJob& job, std::size_t index, const std::ato
     if (header.header) {
         preview.width = header.header->width;
         preview.height = header.header->height;
+        // At its own size: the view scales it as it shows it.
+        auto picture = PreviewOfFile(result.written.front(), RectI{0, 0, preview.width, preview.height});
+        if (auto* made = std::get_if<PreviewPicture>(&picture))
+            preview.picture = std::move(made->bitmap);
     }
     return preview;
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/failures/failure.h"
+#include "core/preview/preview_picture.h"
 #include "core/run/run_job.h"
 
 // What the output name of a file stands for before a run.
@@ -21,6 +22,7 @@ struct ResultPreview {
     std::string encoded;  // the file's bytes; empty when the conversion failed
     int width = 0;        // its pixel size as a reader of the file finds it
     int height = 0;
+    PreviewBitmap picture;  // its first frame upright, as the preview pane decodes files; may be empty
     Failure failure;  // why there is no result
 };
 

@@ -9,7 +9,7 @@
 #include <stop_token>
 #include <thread>
 
-#include "core/run/result_preview.h"
+#include "core/preview/result_preview.h"
 
 // Makes result previews (PreviewResult) on a thread of its own, one at a time, so that a window
 // never waits for a conversion. The latest request wins: a request abandons the one under way and
