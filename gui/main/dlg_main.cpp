@@ -96,7 +96,8 @@ CDlgMain::CDlgMain(QWidget* parent)
       m_background(DrawBackgroundArt()),
       m_fileList(*this),
       m_outputOptions(*this),
-      m_resizeOptions(*this)
+      m_resizeOptions(*this),
+      m_result(*this, [this] { return ResultChoices(); })
 {
     // A window with a taskbar button that can be minimised, and grown where the screen has room.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -124,6 +125,7 @@ CDlgMain::CDlgMain(QWidget* parent)
         {IDC_OUTPUT_OPTIONS, &CDlgMain::OnOutputOptions},
         {IDC_PICTURE_OPTIONS, &CDlgMain::OnPictureOptions},
         {IDC_PRESETS, &CDlgMain::OnPresets},
+        {IDC_RESULT, &CDlgMain::OpenResult},
     };
     for (const auto& [id, handler] : commands)
         connect(DlgItem<QPushButton>(this, id), &QPushButton::clicked, this, handler);
@@ -426,4 +428,19 @@ void CDlgMain::OnPresets()
     ReadControls(*record, *fileList, *options);
     if (ChoosePreset(this, *record, *options))
         ExchangeSettings(kRecordToControls, *record, *fileList, *options);
+}
+
+std::optional<ResultChoice> CDlgMain::ResultChoices() const
+{
+    ProjectStore& store = ProjectStore::Instance();
+    const std::optional<std::size_t> row = m_fileList.SelectedRow();
+    if (!row || !store.GetCurrent() || !store.GetCurrentOptions())
+        return std::nullopt;
+    // Copies: looking changes nothing the window holds.
+    ProjectConfig record = *store.GetCurrent();
+    OutputOptions options = *store.GetCurrentOptions();
+    std::vector<std::string> files;
+    if (!ReadControls(record, files, options).empty())
+        return std::nullopt;
+    return ResultChoice{PrepareJob(record, files, options), *row};
 }
