@@ -212,6 +212,7 @@ int RunConversion(const BatchOptions& options, ProjectRecord& settings)
     const LoadedFiles loaded = LoadFiles(options, stop.get_token(), watch.StoppedFd());
     TerminalObserver::Setup setup;
     setup.quiet = options.quiet;
+    setup.verbose = options.verbose;
     setup.stoppedFd = watch.StoppedFd();
     setup.failedBeforeRun = loaded.failed;
     setup.progress = options.progress;

@@ -85,7 +85,8 @@ const HelpSection kSections[] = {
      "  --quiet                  no progress lines\n"
      "  --progress text|jsonl    progress for people (default), or one JSON object a line on stdout:\n"
      "                           a started and a finished event per file, then the totals\n"
-     "  --verbose                also name the files inside folders that are left out\n"},
+     "  --verbose                also name the files inside folders that are left out, and the\n"
+     "                           quality --max-bytes chose for each file\n"},
     {"A list of files, for runs split across machines:",
      "  --files-from FILE        convert the files FILE names (- reads standard input), one a line,\n"
      "                           in the list's order: no folder searched, nothing sorted or left\n"

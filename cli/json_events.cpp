@@ -117,9 +117,15 @@ std::string FinishedEvent(const PlannedFile& file, const FileResult& result)
     std::string written;
     for (const std::string& name : result.written)
         written += (written.empty() ? "" : ",") + JsonString(name);
+    // Only where a --max-bytes search ran, so that other runs' lines stay as they were.
+    std::string sized;
+    if (result.quality > 0)
+        sized = ",\"quality\":" + std::to_string(result.quality);
+    if (result.warning)
+        sized += ",\"warning\":" + JsonString(FailureText(result.warning));
     return FileFields("finished", file) + ",\"outcome\":\"" + OutcomeName(result.outcome) +
            "\",\"reason\":" + JsonString(FailureText(result.failure)) + ",\"written\":[" + written +
-           "],\"kept\":" + JsonString(result.kept) + "}";
+           "],\"kept\":" + JsonString(result.kept) + sized + "}";
 }
 
 std::string TotalsEvent(const RunSummary& summary, int failedBeforeRun)

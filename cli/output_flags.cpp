@@ -1,5 +1,7 @@
 #include "cli/output_flags.h"
 
+#include <filesystem>
+
 #include "core/options/quality_values.h"
 #include "core/record/option_table.h"
 
@@ -41,7 +43,10 @@ std::string OutputFlags::Take(const std::string& name, const std::string& value)
     }
     const OptionFlag* form = nullptr;
     const OptionSpec* spec = OwnOption(name, &form);
-    const std::string text = form->sets.empty() ? value : form->sets;
+    std::string text = form->sets.empty() ? value : form->sets;
+    // Stored absolute, the logo stays the same file from wherever the settings are used.
+    if (name == "--watermark-image" && !text.empty() && text.front() != '/')
+        text = std::filesystem::absolute(text).lexically_normal().string();
     if (std::string refusal = spec->Refusal(name, text); !refusal.empty())
         return refusal;
     m_changes.push_back({spec, text});

@@ -147,6 +147,14 @@ void TerminalObserver::FileFinished(const PlannedFile& file, const FileResult& r
 {
     if (JsonLines())
         PrintLine(FinishedEvent(file, result));
+    if (result.warning || (m_setup.verbose && result.quality > 0))
+        EndProgressLine();
+    // Written all the same, so named even with --quiet, as a file not converted is.
+    if (result.warning)
+        std::fprintf(stderr, "kestrova-batch: warning: %s: written at quality %d, %s\n",
+                     PrintablePath(file.input).c_str(), result.quality, FailureText(result.warning).c_str());
+    else if (m_setup.verbose && result.quality > 0)
+        std::fprintf(stderr, "kestrova-batch: %s: quality %d\n", PrintablePath(file.input).c_str(), result.quality);
     if (result.outcome == FileOutcome::Converted)
         return;
     EndProgressLine();

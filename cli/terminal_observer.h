@@ -21,6 +21,7 @@ public:
         std::size_t fileCount = 0;
         OverwriteMode mode = OverwriteMode::No;
         bool quiet = false;
+        bool verbose = false;  // also names the quality a --max-bytes search chose for each file
         int stoppedFd = -1;
         int failedBeforeRun = 0;  // files that failed at loading: counted in the totals' Fails
         ProgressFormat progress = ProgressFormat::Text;

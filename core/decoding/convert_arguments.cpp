@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "core/decoding/operation_arguments.h"
+#include "core/decoding/watermark_arguments.h"
 #include "core/imaging/colour_profiles.h"
 #include "core/platform/path_text.h"
 #include "core/platform/text_case.h"
@@ -108,6 +109,17 @@ NewSize BoundedTarget(const PicturePlan& plan, const WriterTraits& writer)
     return Bounded(plan.resize, Turned(plan.cutSize, plan.quarterTurns % 2 ? 6 : 1), writer);
 }
 
+// The library turns a picture by the orientation it holds, which its coders take from the file
+// only for some formats; the header's, read where the library reads none, is told to it first.
+void AddTurn(std::vector<std::string>& args, int orientation)
+{
+    constexpr const char* kOrientationNames[] = {"TopRight", "BottomRight", "BottomLeft", "LeftTop",
+                                                 "RightTop", "RightBottom", "LeftBottom"};
+    if (orientation < 2 || orientation > 8)
+        return;
+    args.insert(args.end(), {"-orient", kOrientationNames[orientation - 2], "-auto-orient"});
+}
+
 // The cut, the filter, the resize and its sharpening, on the picture as stored before it is turned.
 void AddResize(std::vector<std::string>& args, const PicturePlan& plan, const NewSize& target,
                const ImageHeader& header, const OutputOptions& options)
@@ -121,19 +133,9 @@ void AddResize(std::vector<std::string>& args, const PicturePlan& plan, const Ne
     AddSharpen(args, plan, options.sharpen);
 }
 
-// The library turns a picture by the orientation it holds, which its coders take from the file
-// only for some formats; the header's, read where the library reads none, is told to it first.
-void AddTurn(std::vector<std::string>& args, int orientation)
-{
-    constexpr const char* kOrientationNames[] = {"TopRight", "BottomRight", "BottomLeft", "LeftTop",
-                                                 "RightTop", "RightBottom", "LeftBottom"};
-    if (orientation < 2 || orientation > 8)
-        return;
-    args.insert(args.end(), {"-orient", kOrientationNames[orientation - 2], "-auto-orient"});
-}
-
 // A picture's own steps, in their order: cut and resize as stored, turned upright, then the plan's
-// turns and its box. Pages of unequal size each take their own, as each would alone.
+// turns and its box, and the watermark on the finished picture. Pages of unequal size each take
+// their own, as each would alone.
 void AddPictureSteps(std::vector<std::string>& args, const PicturePlan& plan, const NewSize& target,
                      const ImageHeader& header, const OutputOptions& options)
 {
@@ -141,6 +143,10 @@ void AddPictureSteps(std::vector<std::string>& args, const PicturePlan& plan, co
     AddTurn(args, header.orientation);
     AddTurns(args, plan);
     AddBoxFinish(args, plan, options.padColour);
+    if (options.watermark.Any()) {
+        const SizeI shown = plan.box != BoxMode::Fit || !target.resizeNeeded ? plan.Result() : target.size;
+        AddWatermark(args, options.watermark, shown, header.cmyk);
+    }
 }
 
 void AddColourConversion(std::vector<std::string>& args, const ImageHeader& header, const WriterTraits& writer,
@@ -156,16 +162,25 @@ void AddColourConversion(std::vector<std::string>& args, const ImageHeader& head
     args.insert(args.end(), {"-profile", kSrgbProfile});
 }
 
-// Settings of the writer and what the metadata keeps, last before the output's name.
-void AddOutputOptions(std::vector<std::string>& args, const std::string& outputName, const WriterTraits& writer,
-                      const OutputOptions& options)
+// Settings of the writer: `quality` where above 0, else the options' quality for the format.
+void AddWriterSettings(std::vector<std::string>& args, const std::string& outputName, const WriterTraits& writer,
+                       const OutputOptions& options, int quality)
 {
-    if (const int quality = QualityFor(options, path_text::Extension(outputName)); quality > 0)
+    if (quality <= 0)
+        quality = QualityFor(options, path_text::Extension(outputName));
+    if (quality > 0)
         args.insert(args.end(), {"-quality", std::to_string(quality)});
     if (options.progressive && writer.progressive)
         args.insert(args.end(), {"-interlace", "Plane"});
     if (writer.accuracy)
         args.insert(args.end(), {"-define", writer.accuracy});
+}
+
+// Settings of the writer and what the metadata keeps, last before the output's name.
+void AddOutputOptions(std::vector<std::string>& args, const std::string& outputName, const WriterTraits& writer,
+                      const OutputOptions& options)
+{
+    AddWriterSettings(args, outputName, writer, options, 0);
     if (options.metadata == MetadataPolicy::Keep)
         return;
     // What the library writes of a picture's profiles and comment, in whatever format; the
@@ -250,6 +265,15 @@ std::vector<std::string> ConvertArguments(const std::string& inputName, const st
     if (writer.animates && IsAnimation(header))
         args.insert(args.end(), {"-layers", "Optimize"});
     AddOutputOptions(args, outputName, writer, options);
+    args.push_back(outputName);
+    return args;
+}
+
+std::vector<std::string> EncodeArguments(const std::string& inputName, const std::string& outputName,
+                                         const OutputOptions& options, int quality)
+{
+    std::vector<std::string> args{"convert", inputName};
+    AddWriterSettings(args, outputName, TraitsOf(outputName), options, quality);
     args.push_back(outputName);
     return args;
 }

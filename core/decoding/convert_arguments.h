@@ -54,3 +54,8 @@ std::vector<std::string> ConvertArguments(const std::string& inputName, const st
                                           const ImageHeader& header, const PicturePlan& plan,
                                           const std::vector<PicturePlan>& pages = {},
                                           const OutputOptions& options = {});
+
+// The convert command that only writes the converted picture `inputName` names to `outputName`,
+// with the writer's settings of ConvertArguments at `quality` (1-100).
+std::vector<std::string> EncodeArguments(const std::string& inputName, const std::string& outputName,
+                                         const OutputOptions& options, int quality);

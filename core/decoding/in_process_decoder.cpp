@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <optional>
+#include <string_view>
 #include <utility>
 
 #include <sys/resource.h>
@@ -13,9 +14,11 @@
 
 #include "core/decoding/convert_arguments.h"
 #include "core/decoding/decoded_size.h"
+#include "core/decoding/sized_output.h"
 #include "core/imaging/heif_image.h"
 #include "core/imaging/imaging_bridge.h"
 #include "core/imaging/library_thread_share.h"
+#include "core/imaging/literal_image_path.h"
 #include "core/imaging/output_metadata.h"
 #include "core/imaging/picture_orientation.h"
 #include "core/imaging/raw_image.h"
@@ -137,6 +140,28 @@ HeaderResult ReadHeifFileHeader(const SourceFile& source)
     return {std::move(header), {}};
 }
 
+std::string_view ProfileBytes(const Image& image, const char* name)
+{
+    const StringInfo* profile = GetImageProfile(&image, name);
+    if (!profile)
+        return {};
+    return {reinterpret_cast<const char*>(GetStringInfoDatum(profile)), GetStringInfoLength(profile)};
+}
+
+// The copyright notices from the profiles the library read with a JPEG's header, where they are
+// all of the file's metadata; other coders leave some of it out of their profiles (TIFF keeps its
+// own tags in properties) and their files are read whole for the notices. An XMP packet without
+// "rights" anywhere, the name of its notice in any namespace prefix, is not parsed.
+std::optional<CopyrightNotice> ProfileNotice(const Image& image)
+{
+    if (std::string_view(image.magick) != "JPEG")
+        return std::nullopt;
+    std::string_view xmp = ProfileBytes(image, "xmp");
+    if (xmp.find("rights") == std::string_view::npos)
+        xmp = {};
+    return NoticeOfProfiles(ProfileBytes(image, "exif"), xmp, ProfileBytes(image, "iptc"));
+}
+
 // The files the conversion wrote: the one output, or one a frame for a multi-image source written
 // to a single-image format.
 std::vector<std::string> WrittenFiles(const std::string& stagedName)
@@ -182,24 +207,58 @@ ConvertOutcome SettleMetadata(const ConvertOrder& order, const CopyrightNotice& 
 
 // Runs the convert command `args`, which reads `inputName`, and tells what came of it in the
 // user's names.
-ConvertOutcome RunConversion(const ConvertOrder& order, const std::string& inputName,
-                             const std::vector<std::string>& args, const std::atomic<bool>& abandon)
+ConvertOutcome RunCommand(const ConvertOrder& order, const std::string& inputName,
+                          const std::vector<std::string>& args, const std::atomic<bool>& abandon)
 {
-    // Read before the conversion: the library's output keeps no copyright notice under Remove.
-    const CopyrightNotice keep = order.options.metadata == MetadataPolicy::Remove
-                                     ? ReadCopyrightNotice(order.source.Name())
-                                     : CopyrightNotice{};
     LibraryReport report;
     const bool converted = RunConvertCommand(args, &report, &abandon);
     const int writeError = errno;
     if (converted)
-        return SettleMetadata(order, keep);
+        return {true, {}};
     if (writeError == ENOSPC || SaysDiskIsFull(report))
         return {false, {.kind = FailureKind::DiskFull, .error = ENOSPC, .severity = report.severity}};
     if (const std::optional<std::uint64_t> limit = ReachedFileSizeLimit(order.stagedName))
         return {false, {.kind = FailureKind::FileSizeLimit, .error = EFBIG, .allowed = *limit}};
     return {false, ConversionFailure(report, {{order.stagedName, order.outputPath}, {inputName, order.source.Path()}})};
 }
+
+// The conversion, with its output's metadata settled as the options ask.
+ConvertOutcome RunConversion(const ConvertOrder& order, const std::string& inputName,
+                             const std::vector<std::string>& args, const std::atomic<bool>& abandon)
+{
+    // Read before the conversion: the library's output keeps no copyright notice under Remove.
+    CopyrightNotice keep;
+    if (order.options.metadata == MetadataPolicy::Remove)
+        keep = order.header.copyright ? *order.header.copyright : ReadCopyrightNotice(order.source.Name());
+    const auto run = [&](const std::vector<std::string>& command) {
+        return RunCommand(order, inputName, command, abandon);
+    };
+    const auto settle = [&] { return SettleMetadata(order, keep); };
+    if (LimitsSize(order.options, order.stagedName))
+        return ConvertWithinSize(args, order.options, {run, settle, [&] { return WrittenFiles(order.stagedName); }});
+    const ConvertOutcome converted = run(args);
+    return converted.converted ? settle() : converted;
+}
+
+// The options as the convert command is given them: the logo by a name the library takes
+// literally, for as long as this lives.
+class LibraryOptions {
+public:
+    explicit LibraryOptions(const OutputOptions& options) : m_options(options)
+    {
+        if (options.watermark.image.empty())
+            return;
+        m_logo.emplace(options.watermark.image);
+        m_options.watermark.image = m_logo->Name();
+    }
+    // False when the logo could be given no safe name.
+    bool Ready() const { return !m_logo || !m_logo->Name().empty(); }
+    const OutputOptions& Options() const { return m_options; }
+
+private:
+    std::optional<LiteralImagePath> m_logo;
+    OutputOptions m_options;
+};
 
 // The convert command does the rest from a picture one of our decoders made.
 ConvertOutcome ConvertDecoded(const ConvertOrder& order, const Image& picture, const PicturePlan& plan,
@@ -208,8 +267,11 @@ ConvertOutcome ConvertDecoded(const ConvertOrder& order, const Image& picture, c
     const RegisteredImage registered(picture);
     if (registered.Name().empty())
         return {false, {.kind = FailureKind::PictureNotTaken}};
+    const LibraryOptions options(order.options);
+    if (!options.Ready())
+        return {false, {.kind = FailureKind::NoLibraryName, .path = order.options.watermark.image}};
     const std::vector<std::string> args =
-        ConvertArguments(registered.Name(), order.stagedName, order.header, plan, {}, order.options);
+        ConvertArguments(registered.Name(), order.stagedName, order.header, plan, {}, options.Options());
     return RunConversion(order, registered.Name(), args, abandon);
 }
 
@@ -282,6 +344,7 @@ HeaderResult InProcessDecoder::ReadHeader(const SourceFile& source)
     header.colourProfile = GetImageProfile(image.get(), "icc") != nullptr;
     header.metadata = GetImageProfile(image.get(), "exif") != nullptr || GetImageProfile(image.get(), "xmp") != nullptr;
     header.pageSizes = UnequalPageSizes(*image, header);
+    header.copyright = ProfileNotice(*image);
     return {std::move(header), {}};
 }
 
@@ -313,9 +376,12 @@ ConvertOutcome InProcessDecoder::Convert(const ConvertOrder& order, const std::a
     const std::vector<PicturePlan> pages = PagePlans(order.header, order.record, order.options);
     if (Failure refusal = SizeRefusal(order, plan, pages))
         return {false, std::move(refusal)};
+    const LibraryOptions options(order.options);
+    if (!options.Ready())
+        return {false, {.kind = FailureKind::NoLibraryName, .path = order.options.watermark.image}};
     return RunConversion(order, order.source.Name(),
                          ConvertArguments(order.source.Name(), order.stagedName, order.header, plan, pages,
-                                          order.options),
+                                          options.Options()),
                          abandon);
 }
 

@@ -29,13 +29,6 @@ Point StoredPoint(Point upright, int orientation)
     }
 }
 
-const char* GravityOf(Anchor anchor)
-{
-    static constexpr std::array<const char*, 9> kGravities{"Center", "North", "NorthEast", "East", "SouthEast",
-                                                           "South",  "SouthWest", "West", "NorthWest"};
-    return kGravities[static_cast<std::size_t>(anchor)];
-}
-
 std::string SizeText(int width, int height)
 {
     return std::to_string(width) + "x" + std::to_string(height);
@@ -64,6 +57,13 @@ constexpr Strength kStrengths[] = {
 };
 
 }  // namespace
+
+const char* GravityOf(Anchor anchor)
+{
+    static constexpr std::array<const char*, 9> kGravities{"Center", "North", "NorthEast", "East", "SouthEast",
+                                                           "South",  "SouthWest", "West", "NorthWest"};
+    return kGravities[static_cast<std::size_t>(anchor)];
+}
 
 CutShares StoredCut(const CutShares& upright, int orientation)
 {

@@ -8,6 +8,9 @@
 // The convert command's arguments for the operations of a PicturePlan, each added where the
 // command needs it (core/decoding/convert_arguments.cpp puts them in order).
 
+// The library's gravity that puts what it places at `anchor`.
+const char* GravityOf(Anchor anchor);
+
 // Shares of the picture as stored that the plan's cut of the upright picture takes off.
 CutShares StoredCut(const CutShares& upright, int orientation);
 

@@ -35,6 +35,7 @@ enum class FailureKind : std::uint8_t {
     DamagedRaw,       // LibRaw found the raw data corrupt or cut short
     MetadataNotRemoved,  // `text`: why the output's metadata could not be taken out
     NothingLeftByCut,    // the crop's margins take the whole picture
+    OverTargetSize,      // `needed` bytes even at the lowest quality, over the `allowed` the options set
     OutOfMemory,      // the program itself ran out of memory
     Unexpected,       // an exception nobody expected
     // The decoder that worked on it.

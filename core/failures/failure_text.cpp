@@ -140,6 +140,9 @@ std::string FailureText(const Failure& failure)
         return "its metadata could not be removed: " + failure.text;
     case FailureKind::NothingLeftByCut:
         return "the crop margins leave nothing of the picture";
+    case FailureKind::OverTargetSize:
+        return std::to_string(failure.needed) + " bytes even at the lowest quality, over the limit of " +
+               std::to_string(failure.allowed) + " bytes";
     case FailureKind::OutOfMemory:
         return "out of memory";
     case FailureKind::Unexpected:

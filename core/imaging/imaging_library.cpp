@@ -24,8 +24,10 @@ constexpr ResourceLimit kResourceLimits[] = {
 };
 
 // Only the coders of the formats this program reads and writes, plus the built-in canvases the
-// preview and the tests draw on, and the registry (MPRI) through which pictures we decode
-// ourselves reach the convert command (see RegisteredImage); users' names never reach it, as they
+// preview and the tests draw on, the empty image (NULL) that divides a list of frames from the
+// logo laid over each, and the registry (MPRI) through which pictures we decode ourselves reach
+// the convert command (see RegisteredImage) and a converted picture waits in memory to be written
+// at several qualities (see SizedOutput); users' names never reach it, as they
 // go to the library literally (see LiteralImagePath). Anything else a file could invoke (MSL,
 // MVG, SVG, TEXT, URL, EPHEMERAL, PostScript ...) is refused, and so are external programs and
 // "@file" indirections. Camera raw files are LibRaw's (see raw_image.h), not the library's, whose
@@ -33,7 +35,8 @@ constexpr ResourceLimit kResourceLimits[] = {
 constexpr const char* kSecurityPolicy = R"(<policymap>
   <policy domain="coder" rights="none" pattern="*"/>
   <policy domain="coder" rights="read|write" pattern="{BMP,BMP2,BMP3,GIF,GIF87,JPEG,JPG,JPE,PJPEG,PNG,PNG8,PNG00,PNG24,PNG32,PNG48,PNG64,JNG,MNG,ICO,ICON,CUR,TIFF,TIF,TIFF64,PTIF,TGA,ICB,VDA,VST,PCX,DCX,WBMP,WMF,JP2,J2K,J2C,JPC,JPT,JPM,PGX,PNM,PGM,PPM,PBM,PAM,SUN,RAS,HEIC,AVIF,WEBP}"/>
-  <policy domain="coder" rights="read" pattern="{XC,CANVAS,GRADIENT,MPRI}"/>
+  <policy domain="coder" rights="read" pattern="{XC,CANVAS,GRADIENT,NULL}"/>
+  <policy domain="coder" rights="read|write" pattern="{MPRI}"/>
   <policy domain="delegate" rights="none" pattern="*"/>
   <policy domain="path" rights="none" pattern="@*"/>
 </policymap>)";

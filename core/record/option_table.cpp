@@ -7,6 +7,8 @@
 
 #include "core/record/output_texts.h"
 #include "core/record/picture_operations.h"
+#include "core/record/watermark_options.h"
+#include "core/record/target_size_options.h"
 
 namespace {
 
@@ -287,6 +289,8 @@ std::vector<OptionSpec> BuildTable()
                                      {"--no-srgb", "0"}}},
                           Switch(&OutputOptions::toSrgb)));
     AddPictureOperations(table);
+    AddWatermarkOptions(table);
+    AddTargetSizeOptions(table);
     // The record's flags take these and keep each text where it fits (core/record/output_texts.h).
     table.push_back(Entry({.key = "OutputFolder",
                            .field = "outputFolder",

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -7,6 +8,7 @@
 
 #include "core/record/picture_operations.h"
 #include "core/record/project_config.h"
+#include "core/record/watermark.h"
 
 // What happens to metadata in the outputs.
 enum class MetadataPolicy {
@@ -14,6 +16,15 @@ enum class MetadataPolicy {
     Remove,     // everything but the colour profile and the copyright notice
     RemoveAll,  // everything; colours first go to sRGB so that they survive without the profile
 };
+
+// What a JPEG or WebP output whose size cannot come within maxBytes even at minQuality becomes.
+enum class SizeMiss {
+    Warn,  // written at minQuality, with a warning that gives its size
+    Fail,  // not written: the file fails
+};
+
+// The lowest quality a search for an output within maxBytes goes down to, unless set.
+constexpr int kDefaultMinQuality = 30;
 
 // The output options the settings record has no room for. They are kept beside it (the settings
 // store's own group, an optional block after the record in settings files), and their defaults are
@@ -46,6 +57,13 @@ struct OutputOptions {
     std::string padColour = "white";
     ScalingFilter filter = ScalingFilter::Default;
     Sharpen sharpen = Sharpen::Off;
+    // At most this many bytes for JPEG and WebP outputs, metadata included, 0 for no limit: the
+    // highest quality from minQuality up to the format's set quality (90 where none is set) that
+    // fits (core/record/byte_limit.h says how it is written).
+    std::uint64_t maxBytes = 0;
+    int minQuality = kDefaultMinQuality;
+    SizeMiss sizeMiss = SizeMiss::Warn;
+    Watermark watermark;  // last, on the finished picture
 
     bool operator==(const OutputOptions&) const = default;
 };

@@ -18,6 +18,7 @@
 #include "core/platform/path_text.h"
 #include "core/record/output_texts.h"
 #include "core/resources/string_table.h"
+#include "core/run/watermark_check.h"
 
 namespace {
 
@@ -166,6 +167,8 @@ SettingsCheck Check(ProjectConfig& record, OutputOptions& options, const std::ve
     }
 
     SettingsCheck check = CheckResize(record);
+    if (const std::string refusal = WatermarkRefusal(options.watermark); check.ok && !refusal.empty())
+        check = Refuse(0, refusal, CheckFocus::Watermark, CheckSeverity::Error);
     check.folderAccepted = true;
     if (!check.ok || !record.rename)
         return check;

@@ -8,7 +8,8 @@
 #include "core/record/project_config.h"
 
 // Which control a refused check points the user to.
-enum class CheckFocus { None, AddFiles, OutputFolder, RenamePattern, PixelsWidth, PixelsHeight, Percentage, SidePixels };
+enum class CheckFocus { None, AddFiles, OutputFolder, RenamePattern, PixelsWidth, PixelsHeight, Percentage, SidePixels,
+                        Watermark };
 
 enum class CheckSeverity { Warning, Error };
 
@@ -42,8 +43,8 @@ using ConfirmCreateFolder = std::function<bool(const std::string& question, cons
 // against the first file's folder and stored back, into the record or the options as its length
 // has it), the folder present or created with all its parents after asking, the sizes of the
 // resize mode in use (a scale factor finite and small enough that a 1-pixel picture stays within
-// the side limit), and a rename pattern with "#" or "*". The folder is checked whether or not
-// outputs go there.
+// the side limit), a watermark that can be drawn (core/run/watermark_check.h), and a rename
+// pattern with "#" or "*". The folder is checked whether or not outputs go there.
 SettingsCheck CheckSettings(ProjectConfig& record, OutputOptions& options, const std::vector<std::string>& fileList,
                             const ConfirmCreateFolder& confirmCreate);
 

@@ -13,6 +13,7 @@
 #include <sys/statvfs.h>
 
 #include "core/decoding/decoder_pool.h"
+#include "core/decoding/known_headers.h"
 #include "core/decoding/picture_limits.h"
 #include "core/imaging/library_text.h"
 #include "core/imaging/literal_image_path.h"
@@ -88,6 +89,14 @@ void Undo(const std::vector<StagedOutput::Result>& placed)
         rename(result.target.c_str(), result.staged.c_str());
 }
 
+// The header the load read of this very file, else one read now.
+HeaderResult HeaderOf(const SourceFile& input, ImageDecoder& decoder)
+{
+    if (std::optional<ImageHeader> known = KnownHeaders::Shared().Take(input.Status()))
+        return {std::move(known), {}};
+    return decoder.ReadHeader(input);
+}
+
 }  // namespace
 
 FileResult FailureOf(std::exception_ptr error)
@@ -120,7 +129,7 @@ FileResult FileConversion::Convert(const std::atomic<bool>& abandon, std::uint64
     // Before the header read: a worker fenced in for another folder would else read the header and
     // then make way for one fenced in for this folder.
     std::shared_ptr<const LockedFolder> staging = decoder->StagingFor(path_text::Folder(m_file.output));
-    const HeaderResult read = decoder->ReadHeader(input);
+    const HeaderResult read = HeaderOf(input, *decoder);
     if (!read.header)
         return Failed(read.failure);
     if (Failure tooMany = FrameCountFailure(*read.header))
@@ -140,11 +149,21 @@ FileResult FileConversion::Convert(const std::atomic<bool>& abandon, std::uint64
                           libraryThreads}, abandon);
     if (abandon)
         return Failed(FailureKind::Stopped);
-    if (outcome.converted)
-        return Ended(FileOutcome::Converted, {});
+    if (outcome.converted) {
+        m_quality = outcome.quality;
+        m_warning = outcome.warning;
+        return WithQuality(Ended(FileOutcome::Converted, {}));
+    }
     if (outcome.failure.kind == FailureKind::DiskFull || NearlyFull(m_staged->Folder()))
         return FailedForSpace();
     return Failed(outcome.failure);
+}
+
+FileResult FileConversion::WithQuality(FileResult result) const
+{
+    result.quality = m_quality;
+    result.warning = m_warning;
+    return result;
 }
 
 FileResult FileConversion::Commit(RunObserver& observer, OverwriteAnswer& standing, const RunClaims& claims)
@@ -169,7 +188,7 @@ FileResult FileConversion::Commit(RunObserver& observer, OverwriteAnswer& standi
         }
         const int error = Place(results, replace);
         if (error == 0) {
-            FileResult done{FileOutcome::Converted, {}, {}, {}};
+            FileResult done = WithQuality({FileOutcome::Converted, {}, {}, {}});
             for (const StagedOutput::Result& result : results)
                 done.written.push_back(result.target);
             if (m_record.keepDateTime)
@@ -227,7 +246,8 @@ std::vector<std::string> FileConversion::ExpectedOutputs(Failure* resultFailure)
     const SourceFile input(m_file.input);
     if (input.Name().empty())
         return {};
-    const HeaderResult read = DecoderPool::Shared().Acquire()->ReadHeader(input);
+    std::optional<ImageHeader> known = KnownHeaders::Shared().Find(input.Status());
+    const HeaderResult read = known ? HeaderResult{std::move(known), {}} : DecoderPool::Shared().Acquire()->ReadHeader(input);
     if (!read.header)
         return {};
     if (resultFailure)

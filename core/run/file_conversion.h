@@ -61,6 +61,8 @@ public:
 private:
     int Place(const std::vector<StagedOutput::Result>& results, bool replaceExisting);
     FileResult FailedForSpace();
+    // `result` with the quality the conversion chose and its warning.
+    FileResult WithQuality(FileResult result) const;
 
     const ProjectConfig& m_record;
     const OutputOptions& m_options;
@@ -68,6 +70,8 @@ private:
     FileStatus m_sourceStatus;
     std::unique_ptr<StagedOutput> m_staged;
     std::string m_stopReason;
+    int m_quality = 0;
+    Failure m_warning;
 };
 
 // How a file ends when its conversion threw `error`: failed, with what can be said of it.

@@ -17,6 +17,10 @@ struct FileResult {
     Failure failure;
     std::vector<std::string> written;  // the files put in place, numbered frames included
     std::string kept;                  // Skipped: the existing file the answer kept (a frame's name too)
+    // The quality a search for an output within the options' maxBytes chose, 0 where none ran;
+    // an OverTargetSize warning where it was written larger all the same.
+    int quality = 0;
+    Failure warning{};
 };
 
 struct RunSummary {

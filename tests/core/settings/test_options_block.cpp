@@ -160,7 +160,9 @@ TEST(OptionsBlockVersionTest, EveryKeyKeepsTheVersionItCameWith)
         {"Metadata", 1},    {"ConvertToSrgb", 1}, {"OutputFolder", 1}, {"RenamePattern", 1},
         {"CropMargins", 2}, {"CropRatio", 2},    {"Rotate", 2},      {"Flip", 2},        {"Flop", 2},
         {"TurnToBox", 2},   {"BoxMode", 2},      {"FillAnchor", 2},  {"PadColour", 2},   {"ResizeFilter", 2},
-        {"Sharpen", 2},
+        {"Sharpen", 2},     {"WatermarkText", 2}, {"WatermarkImage", 2}, {"WatermarkSize", 2},
+        {"WatermarkOpacity", 2}, {"WatermarkAnchor", 2}, {"WatermarkMargin", 2}, {"WatermarkColour", 2},
+        {"MaxBytes", 2},     {"MinQuality", 2},  {"SizeMiss", 2},
     };
     int latest = 0;
     for (const auto& entry : released)
