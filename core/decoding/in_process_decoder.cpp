@@ -27,6 +27,7 @@
 #include "core/imaging/source_file.h"
 #include "core/platform/path_text.h"
 #include "core/preview/preview_renderer.h"
+#include "core/run/run_budget.h"
 
 namespace {
 
@@ -318,6 +319,23 @@ std::variant<PreviewPicture, PreviewRefusal> PreviewHeif(const SourceFile& sourc
     return RenderPreview(std::move(picture), area);
 }
 
+// The files converting in this process share its one library and the library's limits, which a
+// decoding worker has for its one file alone: past them the library fails a file for want of
+// room. A file waits until its pixels fit beside those of the files converting; one larger than
+// the limits waits until it converts alone, and the library then has all of them for it.
+RunBudget& LibraryRoom()
+{
+    static RunBudget room(RunBudget::LibraryBounds());
+    return room;
+}
+
+std::variant<RunBudget::Reservation, Failure> ReserveRoom(const ConvertOrder& order, std::optional<SizeI> hint,
+                                                          const std::atomic<bool>& abandon)
+{
+    RunBudget& room = LibraryRoom();
+    return room.Reserve(room.Within(room.NeedOf(order.header, hint)), abandon);
+}
+
 }  // namespace
 
 HeaderResult InProcessDecoder::ReadHeader(const SourceFile& source)
@@ -365,7 +383,18 @@ ConvertOutcome InProcessDecoder::Convert(const ConvertOrder& order, const std::a
     const PicturePlan plan = PlanPicture(order.record, order.options, UprightSize(order.header));
     if (plan.Empty())
         return {false, {.kind = FailureKind::NothingLeftByCut}};
-    switch (DecoderFor(order.source)) {
+    const Decoder decoder = DecoderFor(order.source);
+    const std::vector<PicturePlan> pages = PagePlans(order.header, order.record, order.options);
+    // Refused before it waits for room it would never use.
+    if (Failure refusal = decoder == Decoder::Library ? SizeRefusal(order, plan, pages) : Failure{})
+        return {false, std::move(refusal)};
+    auto room = ReserveRoom(order,
+                            decoder == Decoder::Library ? DecodeSizeHint(order.stagedName, order.header, plan, pages)
+                                                        : std::nullopt,
+                            abandon);
+    if (auto* failure = std::get_if<Failure>(&room))
+        return {false, std::move(*failure)};
+    switch (decoder) {
     case Decoder::LibRaw:
         return ConvertRaw(order, plan, abandon);
     case Decoder::Libheif:
@@ -373,9 +402,6 @@ ConvertOutcome InProcessDecoder::Convert(const ConvertOrder& order, const std::a
     case Decoder::Library:
         break;
     }
-    const std::vector<PicturePlan> pages = PagePlans(order.header, order.record, order.options);
-    if (Failure refusal = SizeRefusal(order, plan, pages))
-        return {false, std::move(refusal)};
     const LibraryOptions options(order.options);
     if (!options.Ready())
         return {false, {.kind = FailureKind::NoLibraryName, .path = order.options.watermark.image}};

@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 
+#include "core/decoding/convert_arguments.h"
 #include "core/decoding/decoder_pool.h"
 #include "core/decoding/known_headers.h"
 #include "core/decoding/picture_limits.h"
@@ -89,6 +90,13 @@ void Undo(const std::vector<StagedOutput::Result>& placed)
         rename(result.target.c_str(), result.staged.c_str());
 }
 
+// A JPEG decoded towards a size hint holds only the hinted decode.
+RunBudget::Need NeedOf(const RunBudget& budget, const ImageHeader& header, const ProjectConfig& record,
+                       const OutputOptions& options, const std::string& output)
+{
+    return budget.NeedOf(header, DecodeSizeHint(output, header, PlanPicture(record, options, UprightSize(header))));
+}
+
 // The header the load read of this very file, else one read now.
 HeaderResult HeaderOf(const SourceFile& input, ImageDecoder& decoder)
 {
@@ -136,7 +144,7 @@ FileResult FileConversion::Convert(const std::atomic<bool>& abandon, std::uint64
         return Failed(std::move(tooMany));
     if (Failure over = ResultLimitFailure(*read.header, m_record, m_options, m_file.output, ConversionPictureLimits()))
         return Failed(std::move(over));
-    auto room = budget.Reserve(budget.NeedOf(*read.header), abandon);
+    auto room = budget.Reserve(NeedOf(budget, *read.header, m_record, m_options, m_file.output), abandon);
     if (auto* failure = std::get_if<Failure>(&room))
         return Failed(std::move(*failure));
 
