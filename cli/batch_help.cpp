@@ -5,16 +5,18 @@
 
 #include "cli/batch_options.h"
 #include "cli/record_flags.h"
+#include "core/presets/preset_store.h"
 #include "core/record/option_table.h"
 
 const char* const kBatchUsage =
-    "usage: kestrova-batch [--settings FILE | --defaults] [FLAG...] [--dry-run] [--overwrite ask|yes|no|keep-both]\n"
-    "                      [--quiet | --progress text|jsonl] [--verbose] [--jobs N] PATH...\n"
+    "usage: kestrova-batch [--settings FILE | --defaults | --preset NAME] [FLAG...] [--dry-run]\n"
+    "                      [--overwrite ask|yes|no|keep-both] [--quiet | --progress text|jsonl]\n"
+    "                      [--verbose] [--jobs N] PATH...\n"
     "       kestrova-batch [the same options] --files-from FILE|- [--null] [--shard K/N] [--plan-id ID]\n"
     "       kestrova-batch --plan-id [the same options] --files-from FILE|-\n"
     "       kestrova-batch --show-settings [--settings FILE | --defaults] [FLAG...]\n"
     "       kestrova-batch --save-settings FILE [--settings FILE | --defaults] [FLAG...]\n"
-    "       kestrova-batch --help | --version\n";
+    "       kestrova-batch --help | --version | --list-presets\n";
 
 namespace {
 
@@ -36,7 +38,9 @@ const HelpSection kSections[] = {
     {"Settings (the record a run starts from; FLAGs below change it for this run only):",
      "  --settings FILE          read a settings file (.opf)\n"
      "  --defaults               start from the default settings\n"
-     "                           (neither: the desktop program's stored settings)\n"
+     "  --preset NAME            the stored settings with the choices of preset NAME\n"
+     "                           (none of these: the desktop program's stored settings)\n"
+     "  --list-presets           print the presets' names, one a line\n"
      "  --show-settings          print every field of the settings as they would run\n"
      "  --save-settings FILE     write the settings, flags included, to FILE\n"},
     {"Output:",
@@ -214,6 +218,14 @@ std::optional<std::vector<std::string>> CompletionWords(const std::string& flag)
         return std::nullopt;
     if (flag == "--format")
         return FormatFlagValues();
+    if (flag == "--preset") {
+        PresetStore presets;
+        presets.Load();
+        std::vector<std::string> names;
+        for (const Preset& preset : presets.Presets())
+            names.push_back(preset.name);
+        return names;
+    }
     const std::pair<const char*, std::vector<std::string>> kOwn[] = {
         {"-o", {"@folder"}},
         {"--output", {"@folder"}},

@@ -75,7 +75,7 @@ bool IsRunValueOption(const std::string& name)
 
 bool TakesValue(const std::string& name)
 {
-    return name == "--settings" || name == "--list-values" || name == "--overwrite" || name == "--save-settings" || IsRunValueOption(name) ||
+    return name == "--settings" || name == "--preset" || name == "--list-values" || name == "--overwrite" || name == "--save-settings" || IsRunValueOption(name) ||
            RecordFlags::KindOf(name) == RecordFlags::Kind::Value ||
            OutputFlags::KindOf(name) == RecordFlags::Kind::Value;
 }
@@ -88,6 +88,7 @@ const std::pair<const char*, bool BatchOptions::*> kCommandSwitches[] = {
     {"--show-settings", &BatchOptions::showSettings}, {"--help", &BatchOptions::help},
     {"-h", &BatchOptions::help},                 {"--version", &BatchOptions::version},
     {"--list-formats", &BatchOptions::listFormats}, {"--null", &BatchOptions::nulSeparated},
+    {"--list-presets", &BatchOptions::listPresets},
 };
 
 // Takes one of the options of a run's files and progress; why its value was refused, or empty.
@@ -126,6 +127,8 @@ bool TakeOption(BatchOptions& options, const std::string& name, const std::strin
         }
     if (name == "--settings") {
         options.settingsPath = value;
+    } else if (name == "--preset") {
+        options.presetName = value;
     } else if (name == "--save-settings") {
         options.saveSettingsPath = value;
     } else if (name == "--list-values") {
@@ -156,6 +159,9 @@ std::string Mismatch(const BatchOptions& options)
                       options.progress != ProgressFormat::Text || options.printPlanId || options.planId;
     if (options.settingsPath && options.defaults)
         return "--settings and --defaults both choose the settings: give one of them";
+    if (options.presetName && (options.settingsPath || options.defaults))
+        return std::string("--preset and ") + (options.settingsPath ? "--settings" : "--defaults") +
+               " both choose the settings: give one of them";
     if (options.showSettings && (runs || options.saveSettingsPath))
         return "--show-settings takes no paths and no run options";
     if (options.saveSettingsPath && runs)
