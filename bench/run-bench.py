@@ -29,6 +29,16 @@ ROOT = Path(__file__).resolve().parent.parent
 BOX = "640x480"
 
 
+SCENARIOS_HEADING = "## Scenarios against vipsthumbnail on all CPUs"
+
+
+def kept_scenarios(results: Path) -> str:
+    """The part of `results` that bench/scenarios.py's runs filled in, kept when the rest is written anew."""
+    text = results.read_text() if results.exists() else ""
+    at = text.find(SCENARIOS_HEADING)
+    return "\n" + text[at:] if at >= 0 else ""
+
+
 def default_record(output_folder: str, box=(640, 480)) -> bytes:
     """The default settings record with an output folder: JPEG, a 640 x 480 box, no questions."""
     rec = bytearray(5036)
@@ -345,7 +355,7 @@ def main():
             "For 10,000 small files see bench/README.md (the loader takes about half the time of `identify -ping`).",
             "",
         ]
-    Path(args.output).write_text("\n".join(lines))
+    Path(args.output).write_text("\n".join(lines) + kept_scenarios(Path(args.output)))
     print("\n".join(lines))
     shutil.rmtree(out, ignore_errors=True)
 

@@ -2,8 +2,8 @@
 """How much of the picture the JPEG size hint costs, photo by photo, and what each choice saves.
 
 For each corpus photo fitted into 640 x 480 (the size vipsthumbnail gives it): the library's resize
-with the decoder asked for twice the target ("-define jpeg:size=", what kestrova does today), with
-the decoder asked for the target itself, and vipsthumbnail's own result, each as a 16-bit PNG
+with the decoder asked for twice the target ("-define jpeg:size="), for one and a half times it
+(what kestrova asks), for the target itself, and vipsthumbnail's own result, each as a 16-bit PNG
 compared (PSNR, dB) with the same resize from a full decode. Then the same choices written as JPEGs
 at quality 75 without metadata, as the pinned-quality row of the benchmark does, with the CPU seconds
 each choice takes over the corpus in one thread. Writes bench/SIZE-HINT.md.
@@ -11,6 +11,7 @@ each choice takes over the corpus in one thread. Writes bench/SIZE-HINT.md.
 Usage: bench/size-hint-psnr.py [--corpus DIR]
 """
 import argparse
+import math
 import os
 import statistics
 import subprocess
@@ -22,15 +23,17 @@ sys.path.insert(0, str(Path(__file__).resolve().parent))
 from picture_tools import CONVERT, cpu_seconds, psnr, resized, size_of  # noqa: E402
 
 ROOT = Path(__file__).resolve().parent.parent
-FACTORS = (2, 1)
+FACTORS = (2, 1.5, 1)
+KESTROVA_FACTOR = 1.5
 
 
 def hint_args(source: Path, target, factor):
-    """The size hint for `factor` times the target, given only when the decoder can halve the picture."""
+    """The size hint for `factor` times the target (rounded up, as kestrova does), given only when the
+    decoder can halve the picture."""
     if not factor:
         return []
     width, height = size_of(source)
-    hinted = (round(factor * target[0]), round(factor * target[1]))
+    hinted = (math.ceil(factor * target[0]), math.ceil(factor * target[1]))
     if 2 * hinted[0] <= width and 2 * hinted[1] <= height:
         return ["-define", f"jpeg:size={hinted[0]}x{hinted[1]}"]
     return []
@@ -39,8 +42,9 @@ def hint_args(source: Path, target, factor):
 # Ways to make the pinned-quality output: (label, hint factor, resize filter, JPEG DCT method). The
 # library writes with the fast integer DCT unless told otherwise.
 ENCODED = (
-    ("hint 2x, fast DCT (before)", 2, None, None),
-    ("hint 2x, accurate DCT (kestrova)", 2, None, "islow"),
+    ("hint 2x, fast DCT (the library's default)", 2, None, None),
+    ("hint 2x, accurate DCT (before)", 2, None, "islow"),
+    ("hint 1.5x, accurate DCT (kestrova)", 1.5, None, "islow"),
     ("hint 1.33x, accurate DCT", 1.33, None, "islow"),
     ("hint 1x, accurate DCT", 1, None, "islow"),
     ("hint 2x, 2-lobe Lanczos, accurate DCT", 2, "Lanczos2", "islow"),
@@ -55,8 +59,11 @@ def one_thread_cpu_seconds(commands) -> float:
 
 def encoded_rows(sources, targets, references, vips_values, work: Path):
     """Each way of ENCODED over the corpus: CPU seconds, bytes, and PSNR against vipsthumbnail's."""
-    decode_only = one_thread_cpu_seconds([CONVERT, *hint_args(s, targets[s], 2), str(s), "null:"] for s in sources)
-    rows = [f"| decoding alone, hint 2x (no resize, nothing written) | {decode_only:.2f} | | | | |"]
+    rows = []
+    for factor in (2, KESTROVA_FACTOR):
+        decode_only = one_thread_cpu_seconds([CONVERT, *hint_args(s, targets[s], factor), str(s), "null:"]
+                                             for s in sources)
+        rows.append(f"| decoding alone, hint {factor:g}x (no resize, nothing written) | {decode_only:.2f} | | | | |")
     for index, (label, factor, filter_name, dct) in enumerate(ENCODED):
         outputs, commands = [], []
         for source in sources:
@@ -103,23 +110,30 @@ def main():
             rows.append(f"| {source.stem} | {target[0]}x{target[1]} | " +
                         " | ".join(f"{values[k]:.2f}" for k in (*FACTORS, "vips")) + " |")
         encoded = encoded_rows(sources, targets, references, vips_encoded, work)
+    def below(factor):
+        return sum(1 for a, b in zip(columns[factor], columns["vips"]) if a < b)
+
+    def worst(factor):
+        return max((b - a for a, b in zip(columns[factor], columns["vips"]) if a < b), default=0)
+
     summary = "| median | | " + " | ".join(f"{statistics.median(columns[k]):.2f}" for k in (*FACTORS, "vips")) + " |"
     lines = [
         "# The JPEG size hint and the picture",
         "",
         "PSNR (dB) of each resize against the same resize from a full decode, 16-bit PNGs, before any output",
-        "encoding (`bench/size-hint-psnr.py`). Columns: the decoder asked for twice the target, for the target",
-        "itself, and vipsthumbnail's result.",
+        "encoding (`bench/size-hint-psnr.py`). Columns: the decoder asked for twice the target, for one and a",
+        "half times it (kestrova), for the target itself, and vipsthumbnail's result.",
         "",
-        "| photo | target | hint 2x | hint 1x | vipsthumbnail |",
-        "|---|---|---|---|---|",
+        "| photo | target | hint 2x | hint 1.5x | hint 1x | vipsthumbnail |",
+        "|---|---|---|---|---|---|",
         *rows,
         summary,
         "",
         f"Asking for the target itself costs {statistics.median(columns[2]) - statistics.median(columns[1]):.1f} dB "
         f"at the median and falls below vipsthumbnail's resize on "
         f"{sum(1 for a, b in zip(columns[1], columns['vips']) if a < b)} of {len(rows)} photos; twice the target "
-        f"falls below it on {sum(1 for a, b in zip(columns[2], columns['vips']) if a < b)}.",
+        f"falls below it on {below(2)}, one and a half times on {below(KESTROVA_FACTOR)}, by at most "
+        f"{worst(KESTROVA_FACTOR):.3f} dB.",
         "",
         "## Written at quality 75",
         "",
@@ -132,7 +146,7 @@ def main():
         "|---|---|---|---|---|---|",
         *encoded,
         "",
-        "kestrova keeps the row so marked: every cheaper choice puts more photos below vipsthumbnail, by far more.",
+        "kestrova keeps the row so marked; the cheaper choices below it put photos below vipsthumbnail by far more.",
         "",
     ]
     Path(args.output).write_text("\n".join(lines))

@@ -19,6 +19,7 @@
 #include "core/naming/output_naming.h"
 #include "core/options/binding_values.h"
 #include "core/platform/path_text.h"
+#include "core/presets/preset_store.h"
 #include "core/record/application_identity.h"
 #include "core/record/output_texts.h"
 #include "core/resources/string_table.h"
@@ -47,7 +48,8 @@ int RefuseSettingsFile(int messageId, const std::string& path, const Failure& wh
 }
 
 // A named settings file is read over the default record; with --defaults the default record
-// stands alone; otherwise the desktop program's stored settings apply (read, never written).
+// stands alone; otherwise the desktop program's stored settings apply (read, never written), with
+// a preset's choices over them as the window puts them there when the preset is picked.
 bool LoadRecord(const BatchOptions& options, ProjectRecord& settings, Failure& why)
 {
     settings = {DefaultProjectConfig(), {}, {}};
@@ -61,6 +63,18 @@ bool LoadRecord(const BatchOptions& options, ProjectRecord& settings, Failure& w
         return true;
     }
     return ReadSettingsFile(settings.config, settings.options, *options.settingsPath, &why);
+}
+
+// The choices of the preset --preset names over `settings`; why not, when no preset has that name.
+std::string ApplyNamedPreset(const std::string& name, ProjectRecord& settings)
+{
+    PresetStore presets;
+    presets.Load();
+    const Preset* preset = presets.Find(name);
+    if (!preset)
+        return "kestrova-batch: no preset is named \"" + name + "\" (--list-presets names them)";
+    ApplyPreset(*preset, settings.config, settings.options);
+    return {};
 }
 
 struct LoadedFiles {
@@ -119,7 +133,10 @@ int ExitCode(const RunSummary& summary, int failedBeforeRun, const InterruptWatc
 {
     if (watch.Signal() != 0)
         return kExitSignalBase + watch.Signal();
-    if (observer.OutputLost() || summary.stopped || summary.failed + summary.skipped + failedBeforeRun > 0)
+    // Outputs kept by an answer given for the whole run were asked to be kept: a re-run that finds
+    // every output there has done what it was asked.
+    const int notKeptAsAsked = summary.skipped - summary.keptStanding;
+    if (observer.OutputLost() || summary.stopped || summary.failed + notKeptAsAsked + failedBeforeRun > 0)
         return kExitSomeFailed;
     return kExitAllConverted;
 }
@@ -253,6 +270,11 @@ int PrintInformation(const BatchOptions& options)
     }
     if (options.help) {
         std::printf("%s\n%s", kBatchUsage, BatchHelp().c_str());
+    } else if (options.listPresets) {
+        PresetStore presets;
+        presets.Load();
+        for (const Preset& preset : presets.Presets())
+            std::printf("%s\n", preset.name.c_str());
     } else if (options.version) {
         std::printf("kestrova-batch (%s) %s\n", LoadStringUtf8(IDS_APP_TITLE).toStdString().c_str(), ApplicationVersion());
     } else {
@@ -273,13 +295,16 @@ int RunBatchCommand(const std::vector<std::string>& args)
         return kExitRefused;
     }
     const BatchOptions& options = *parsed.options;
-    if (options.help || options.version || options.listFormats || options.listValuesOf)
+    if (options.help || options.version || options.listFormats || options.listPresets || options.listValuesOf)
         return PrintInformation(options);
     ProjectRecord settings;
     ProjectConfig& record = settings.config;
     Failure why;
     if (!LoadRecord(options, settings, why))
         return RefuseSettingsFile(IDS_LOAD_FAILED, *options.settingsPath, why);
+    if (options.presetName)
+        if (const std::string refused = ApplyNamedPreset(*options.presetName, settings); !refused.empty())
+            return Refuse(refused);
     options.flags.ApplyTo(record, settings.options);
     const std::string unprepared = PrepareRecordForRun(record, settings.options);
     if (const std::string refused = options.outputFlags.ApplyTo(record, settings.options); !refused.empty())

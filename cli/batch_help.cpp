@@ -5,17 +5,19 @@
 
 #include "cli/batch_options.h"
 #include "cli/record_flags.h"
+#include "core/presets/preset_store.h"
 #include "core/record/option_table.h"
 
 const char* const kBatchUsage =
-    "usage: kestrova-batch [--settings FILE | --defaults] [FLAG...] [--dry-run] [--overwrite ask|yes|no]\n"
-    "                      [--quiet | --progress text|jsonl] [--verbose] [--jobs N] PATH...\n"
+    "usage: kestrova-batch [--settings FILE | --defaults | --preset NAME] [FLAG...] [--dry-run]\n"
+    "                      [--overwrite ask|yes|no|keep-both] [--quiet | --progress text|jsonl]\n"
+    "                      [--verbose] [--jobs N] PATH...\n"
     "       kestrova-batch [the same options] --files-from FILE|- [--null] [--root DIR] [--shard K/N]\n"
     "                      [--plan-id ID]\n"
     "       kestrova-batch --plan-id [the same options] --files-from FILE|-\n"
     "       kestrova-batch --show-settings [--settings FILE | --defaults] [FLAG...]\n"
     "       kestrova-batch --save-settings FILE [--settings FILE | --defaults] [FLAG...]\n"
-    "       kestrova-batch --help | --version\n";
+    "       kestrova-batch --help | --version | --list-presets\n";
 
 namespace {
 
@@ -37,7 +39,9 @@ const HelpSection kSections[] = {
     {"Settings (the record a run starts from; FLAGs below change it for this run only):",
      "  --settings FILE          read a settings file (.opf)\n"
      "  --defaults               start from the default settings\n"
-     "                           (neither: the desktop program's stored settings)\n"
+     "  --preset NAME            the stored settings with the choices of preset NAME\n"
+     "                           (none of these: the desktop program's stored settings)\n"
+     "  --list-presets           print the presets' names, one a line\n"
      "  --show-settings          print every field of the settings as they would run\n"
      "  --save-settings FILE     write the settings, flags included, to FILE\n"},
     {"Output:",
@@ -76,7 +80,9 @@ const HelpSection kSections[] = {
      "  --dry-run                show what a run would write, write nothing\n"
      "  --ask-overwrite, --no-ask-overwrite\n"
      "                           ask before replacing an existing file / replace it\n"
-     "  --overwrite ask|yes|no   the answer to that question (default: ask on a terminal, else no)\n"
+     "  --overwrite ask|yes|no|keep-both\n"
+     "                           the answer to that question (default: ask on a terminal, else no);\n"
+     "                           keep-both names the new file NAME_1.EXT, NAME_2.EXT, ... instead\n"
      "  --jobs N                 convert N files side by side, 1 to 1024 (default: the CPUs this\n"
      "                           process may use, by its affinity mask and cgroup CPU quota)\n"
      "  --quiet                  no progress lines\n"
@@ -215,6 +221,14 @@ std::optional<std::vector<std::string>> CompletionWords(const std::string& flag)
         return std::nullopt;
     if (flag == "--format")
         return FormatFlagValues();
+    if (flag == "--preset") {
+        PresetStore presets;
+        presets.Load();
+        std::vector<std::string> names;
+        for (const Preset& preset : presets.Presets())
+            names.push_back(preset.name);
+        return names;
+    }
     const std::pair<const char*, std::vector<std::string>> kOwn[] = {
         {"-o", {"@folder"}},
         {"--output", {"@folder"}},
@@ -223,7 +237,7 @@ std::optional<std::vector<std::string>> CompletionWords(const std::string& flag)
         {"--files-from", {"@file"}},
         {"--root", {"@folder"}},
         {"--progress", {"text", "jsonl"}},
-        {"--overwrite", {"ask", "yes", "no"}},
+        {"--overwrite", {"ask", "yes", "no", "keep-both"}},
         {"--quality", {"default"}},
         {"--side", {"width:", "height:", "long:", "short:"}},
     };

@@ -18,6 +18,8 @@ std::optional<OverwriteMode> OverwriteModeNamed(const std::string& name)
         return OverwriteMode::Yes;
     if (name == "no")
         return OverwriteMode::No;
+    if (name == "keep-both")
+        return OverwriteMode::KeepBoth;
     return std::nullopt;
 }
 
@@ -73,7 +75,7 @@ bool IsRunValueOption(const std::string& name)
 
 bool TakesValue(const std::string& name)
 {
-    return name == "--settings" || name == "--list-values" || name == "--overwrite" || name == "--save-settings" || IsRunValueOption(name) ||
+    return name == "--settings" || name == "--preset" || name == "--list-values" || name == "--overwrite" || name == "--save-settings" || IsRunValueOption(name) ||
            RecordFlags::KindOf(name) == RecordFlags::Kind::Value ||
            OutputFlags::KindOf(name) == RecordFlags::Kind::Value;
 }
@@ -86,6 +88,7 @@ const std::pair<const char*, bool BatchOptions::*> kCommandSwitches[] = {
     {"--show-settings", &BatchOptions::showSettings}, {"--help", &BatchOptions::help},
     {"-h", &BatchOptions::help},                 {"--version", &BatchOptions::version},
     {"--list-formats", &BatchOptions::listFormats}, {"--null", &BatchOptions::nulSeparated},
+    {"--list-presets", &BatchOptions::listPresets},
 };
 
 // Takes one of the options of a run's files and progress; why its value was refused, or empty.
@@ -128,6 +131,8 @@ bool TakeOption(BatchOptions& options, const std::string& name, const std::strin
         }
     if (name == "--settings") {
         options.settingsPath = value;
+    } else if (name == "--preset") {
+        options.presetName = value;
     } else if (name == "--save-settings") {
         options.saveSettingsPath = value;
     } else if (name == "--list-values") {
@@ -135,7 +140,9 @@ bool TakeOption(BatchOptions& options, const std::string& name, const std::strin
     } else if (name == "--overwrite") {
         options.overwrite = OverwriteModeNamed(value);
         if (!options.overwrite)
-            error = "--overwrite takes ask, yes or no, not \"" + value + "\"";
+            error = "--overwrite takes ask, yes, no or keep-both, not \"" + value + "\"";
+        else if (options.overwrite == OverwriteMode::KeepBoth)
+            error = options.outputFlags.Take("--taken-name", "keep-both");
     } else if (IsRunValueOption(name)) {
         error = TakeRunValue(options, name, value);
     } else if (RecordFlags::KindOf(name) != RecordFlags::Kind::None) {
@@ -156,6 +163,9 @@ std::string Mismatch(const BatchOptions& options)
                       options.progress != ProgressFormat::Text || options.printPlanId || options.planId;
     if (options.settingsPath && options.defaults)
         return "--settings and --defaults both choose the settings: give one of them";
+    if (options.presetName && (options.settingsPath || options.defaults))
+        return std::string("--preset and ") + (options.settingsPath ? "--settings" : "--defaults") +
+               " both choose the settings: give one of them";
     if (options.showSettings && (runs || options.saveSettingsPath))
         return "--show-settings takes no paths and no run options";
     if (options.saveSettingsPath && runs)
@@ -178,7 +188,7 @@ std::string Mismatch(const BatchOptions& options)
     if (options.dryRun && options.progress == ProgressFormat::JsonLines)
         return "--dry-run prints lines of its own: --progress jsonl goes with a run";
     if (options.overwrite == OverwriteMode::Ask && options.filesFrom == "-")
-        return "--overwrite ask answers on standard input, which --files-from - reads: give yes or no";
+        return "--overwrite ask answers on standard input, which --files-from - reads: give yes, no or keep-both";
     return options.flags.Conflict();
 }
 

@@ -8,12 +8,14 @@
 #include "cli/record_flags.h"
 #include "core/run/job_share.h"
 
-enum class OverwriteMode { Ask, Yes, No };
+// KeepBoth asks nothing: it chooses keep-both names for the run (as --taken-name keep-both).
+enum class OverwriteMode { Ask, Yes, No, KeepBoth };
 enum class ProgressFormat { Text, JsonLines };
 
 struct BatchOptions {
     std::optional<std::string> settingsPath;
     std::optional<std::string> saveSettingsPath;
+    std::optional<std::string> presetName;  // start from the stored settings with this preset's choices
     std::optional<OverwriteMode> overwrite;  // unset: ask on a terminal, else no
     bool defaults = false;                   // start from the default record, not the stored one
     bool dryRun = false;
@@ -23,6 +25,7 @@ struct BatchOptions {
     bool help = false;
     bool version = false;
     bool listFormats = false;  // for the shell completion: the names --format takes
+    bool listPresets = false;  // the presets' names, one a line
     std::optional<std::string> listValuesOf;  // for the shell completion: what follows that flag
     std::optional<std::string> filesFrom;  // the list of files, "-" for standard input
     bool nulSeparated = false;             // the list's names end with NUL, not a line end
@@ -42,7 +45,7 @@ struct ParsedOptions {
     std::string error;  // why the command line was refused
 };
 
-// kestrova-batch [--settings FILE | --defaults] [FLAG...] [RUN OPTION...] PATH...
+// kestrova-batch [--settings FILE | --defaults | --preset NAME] [FLAG...] [RUN OPTION...] PATH...
 // kestrova-batch [--settings FILE | --defaults] [FLAG...] [RUN OPTION...] --files-from FILE|-
 //                [--null] [--root DIR] [--shard K/N] [--plan-id ID]
 // kestrova-batch --plan-id [--settings FILE | --defaults] [FLAG...] [RUN OPTION...] --files-from FILE|-

@@ -122,6 +122,20 @@ void TerminalObserver::FileStarted(const PlannedFile& file)
     m_lineOpen = FlushOutput() && m_terminal;
 }
 
+OverwriteAnswer TerminalObserver::StandingAnswer() const
+{
+    switch (m_setup.mode) {
+    case OverwriteMode::Yes:
+        return OverwriteAnswer::YesToAll;
+    case OverwriteMode::No:
+        return OverwriteAnswer::NoToAll;
+    case OverwriteMode::Ask:
+    case OverwriteMode::KeepBoth:  // the run asks nothing then
+        break;
+    }
+    return OverwriteAnswer::Ask;
+}
+
 OverwriteAnswer TerminalObserver::AskOverwrite(const PlannedFile& file)
 {
     if (m_setup.mode != OverwriteMode::Ask)

@@ -14,8 +14,12 @@
 
 namespace {
 
-// Decoding at a DCT scale pays only when the decoder can at least halve the picture, and the
-// resize should still filter from at least twice the pixels it writes.
+// The JPEG decoder is asked for one and a half times the new size: the resize still filters from
+// more pixels than it writes, and written as JPEGs at quality 75 no photo of the benchmark corpus
+// falls more than 0.03 dB below vipsthumbnail's, at about 0.93 times the CPU of twice the size
+// (bench/SIZE-HINT.md). Decoding at a DCT scale pays only when the decoder can at least halve the
+// picture.
+constexpr std::int64_t kHintTimesTwo = 3;  // the hint, in halves of the new size
 constexpr std::int64_t kShrinkOnLoadFactor = 2;
 
 // What a format's writer keeps of a picture. Formats not listed keep neither CMYK nor a profile.
@@ -90,9 +94,14 @@ std::optional<SizeI> HintFor(const ImageHeader& header, const PicturePlan& plan,
         return std::nullopt;
     const SizeI stored = Turned(target.size, StoredOrientation(header, plan));
     const SizeI kept = Turned(plan.cutSize, header.orientation);
-    // In 64 bits: twice a target near the int limit must not wrap into a small hint.
-    const std::int64_t hintWidth = stored.cx * kShrinkOnLoadFactor * header.width / std::max(kept.cx, 1);
-    const std::int64_t hintHeight = stored.cy * kShrinkOnLoadFactor * header.height / std::max(kept.cy, 1);
+    // In 64 bits: a hint over a target near the int limit must not wrap into a small one. Rounded
+    // up, so that the decoder is never asked for less.
+    const auto hint = [](std::int64_t target, std::int64_t whole, int kept) {
+        const std::int64_t halves = 2 * std::max<std::int64_t>(kept, 1);
+        return (target * kHintTimesTwo * whole + halves - 1) / halves;
+    };
+    const std::int64_t hintWidth = hint(stored.cx, header.width, kept.cx);
+    const std::int64_t hintHeight = hint(stored.cy, header.height, kept.cy);
     if (hintWidth * kShrinkOnLoadFactor > header.width || hintHeight * kShrinkOnLoadFactor > header.height)
         return std::nullopt;
     return SizeI{static_cast<int>(hintWidth), static_cast<int>(hintHeight)};

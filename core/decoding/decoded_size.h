@@ -10,3 +10,8 @@
 // wherever a picture is decoded before the resize, its size is held to the header's first. Why a
 // `decoded` picture (as stored, before any turn) is not the size `header` gives; none when it is.
 Failure DecodedSizeFailure(SizeI decoded, const ImageHeader& header);
+
+// The size a JPEG decoder asked to scale a `stored` picture towards `hint` (DecodeSizeHint) gives:
+// the library divides by the whole times the hint fits in the picture on both sides, and the
+// decoder scales by the next eighth at or above that, never below an eighth.
+SizeI HintedDecodeSize(SizeI stored, SizeI hint);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/failures/failure.h"
+#include "core/imaging/copyright_notice.h"
 #include "core/preview/preview_picture.h"
 #include "core/record/output_options.h"
 #include "core/record/project_config.h"
@@ -33,6 +34,9 @@ struct ImageHeader {
     // Each page's stored size, for a source of up to kMaxSizedPages pages (not an animation) whose
     // pages differ in size, such as a TIFF of mixed paper sizes or an icon; empty otherwise.
     std::vector<SizeI> pageSizes;
+    // The copyright notices, where the header read could take them from the metadata it read
+    // anyway; none where only a reading of the whole file can tell.
+    std::optional<CopyrightNotice> copyright;
 };
 
 inline constexpr std::size_t kMaxSizedPages = 64;

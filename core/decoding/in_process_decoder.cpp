@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <optional>
+#include <string_view>
 #include <utility>
 
 #include <sys/resource.h>
@@ -26,6 +27,7 @@
 #include "core/imaging/source_file.h"
 #include "core/platform/path_text.h"
 #include "core/preview/preview_renderer.h"
+#include "core/run/run_budget.h"
 
 namespace {
 
@@ -139,6 +141,28 @@ HeaderResult ReadHeifFileHeader(const SourceFile& source)
     return {std::move(header), {}};
 }
 
+std::string_view ProfileBytes(const Image& image, const char* name)
+{
+    const StringInfo* profile = GetImageProfile(&image, name);
+    if (!profile)
+        return {};
+    return {reinterpret_cast<const char*>(GetStringInfoDatum(profile)), GetStringInfoLength(profile)};
+}
+
+// The copyright notices from the profiles the library read with a JPEG's header, where they are
+// all of the file's metadata; other coders leave some of it out of their profiles (TIFF keeps its
+// own tags in properties) and their files are read whole for the notices. An XMP packet without
+// "rights" anywhere, the name of its notice in any namespace prefix, is not parsed.
+std::optional<CopyrightNotice> ProfileNotice(const Image& image)
+{
+    if (std::string_view(image.magick) != "JPEG")
+        return std::nullopt;
+    std::string_view xmp = ProfileBytes(image, "xmp");
+    if (xmp.find("rights") == std::string_view::npos)
+        xmp = {};
+    return NoticeOfProfiles(ProfileBytes(image, "exif"), xmp, ProfileBytes(image, "iptc"));
+}
+
 // The files the conversion wrote: the one output, or one a frame for a multi-image source written
 // to a single-image format.
 std::vector<std::string> WrittenFiles(const std::string& stagedName)
@@ -204,9 +228,9 @@ ConvertOutcome RunConversion(const ConvertOrder& order, const std::string& input
                              const std::vector<std::string>& args, const std::atomic<bool>& abandon)
 {
     // Read before the conversion: the library's output keeps no copyright notice under Remove.
-    const CopyrightNotice keep = order.options.metadata == MetadataPolicy::Remove
-                                     ? ReadCopyrightNotice(order.source.Name())
-                                     : CopyrightNotice{};
+    CopyrightNotice keep;
+    if (order.options.metadata == MetadataPolicy::Remove)
+        keep = order.header.copyright ? *order.header.copyright : ReadCopyrightNotice(order.source.Name());
     const auto run = [&](const std::vector<std::string>& command) {
         return RunCommand(order, inputName, command, abandon);
     };
@@ -295,6 +319,23 @@ std::variant<PreviewPicture, PreviewRefusal> PreviewHeif(const SourceFile& sourc
     return RenderPreview(std::move(picture), area);
 }
 
+// The files converting in this process share its one library and the library's limits, which a
+// decoding worker has for its one file alone: past them the library fails a file for want of
+// room. A file waits until its pixels fit beside those of the files converting; one larger than
+// the limits waits until it converts alone, and the library then has all of them for it.
+RunBudget& LibraryRoom()
+{
+    static RunBudget room(RunBudget::LibraryBounds());
+    return room;
+}
+
+std::variant<RunBudget::Reservation, Failure> ReserveRoom(const ConvertOrder& order, std::optional<SizeI> hint,
+                                                          const std::atomic<bool>& abandon)
+{
+    RunBudget& room = LibraryRoom();
+    return room.Reserve(room.Within(room.NeedOf(order.header, hint)), abandon);
+}
+
 }  // namespace
 
 HeaderResult InProcessDecoder::ReadHeader(const SourceFile& source)
@@ -321,6 +362,7 @@ HeaderResult InProcessDecoder::ReadHeader(const SourceFile& source)
     header.colourProfile = GetImageProfile(image.get(), "icc") != nullptr;
     header.metadata = GetImageProfile(image.get(), "exif") != nullptr || GetImageProfile(image.get(), "xmp") != nullptr;
     header.pageSizes = UnequalPageSizes(*image, header);
+    header.copyright = ProfileNotice(*image);
     return {std::move(header), {}};
 }
 
@@ -341,7 +383,18 @@ ConvertOutcome InProcessDecoder::Convert(const ConvertOrder& order, const std::a
     const PicturePlan plan = PlanPicture(order.record, order.options, UprightSize(order.header));
     if (plan.Empty())
         return {false, {.kind = FailureKind::NothingLeftByCut}};
-    switch (DecoderFor(order.source)) {
+    const Decoder decoder = DecoderFor(order.source);
+    const std::vector<PicturePlan> pages = PagePlans(order.header, order.record, order.options);
+    // Refused before it waits for room it would never use.
+    if (Failure refusal = decoder == Decoder::Library ? SizeRefusal(order, plan, pages) : Failure{})
+        return {false, std::move(refusal)};
+    auto room = ReserveRoom(order,
+                            decoder == Decoder::Library ? DecodeSizeHint(order.stagedName, order.header, plan, pages)
+                                                        : std::nullopt,
+                            abandon);
+    if (auto* failure = std::get_if<Failure>(&room))
+        return {false, std::move(*failure)};
+    switch (decoder) {
     case Decoder::LibRaw:
         return ConvertRaw(order, plan, abandon);
     case Decoder::Libheif:
@@ -349,9 +402,6 @@ ConvertOutcome InProcessDecoder::Convert(const ConvertOrder& order, const std::a
     case Decoder::Library:
         break;
     }
-    const std::vector<PicturePlan> pages = PagePlans(order.header, order.record, order.options);
-    if (Failure refusal = SizeRefusal(order, plan, pages))
-        return {false, std::move(refusal)};
     const LibraryOptions options(order.options);
     if (!options.Ready())
         return {false, {.kind = FailureKind::NoLibraryName, .path = order.options.watermark.image}};

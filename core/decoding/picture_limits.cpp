@@ -3,6 +3,7 @@
 #include <magick/MagickCore.h>
 
 #include "core/decoding/convert_arguments.h"
+#include "core/decoding/decoded_size.h"
 #include "core/decoding/decoder_pool.h"
 
 namespace {
@@ -40,6 +41,20 @@ PictureLimits ConversionPictureLimits()
     return {.width = GetMagickResourceLimit(WidthResource),
             .height = GetMagickResourceLimit(HeightResource),
             .area = GetMagickResourceLimit(AreaResource)};
+}
+
+Failure DecodeLimitFailure(const ImageHeader& header, std::optional<SizeI> hint, const PictureLimits& limits)
+{
+    std::vector<SizeI> decoded{hint ? HintedDecodeSize({header.width, header.height}, *hint)
+                                    : SizeI{header.width, header.height}};
+    decoded.insert(decoded.end(), header.pageSizes.begin(), header.pageSizes.end());
+    for (const SizeI size : decoded)
+        if (Failure over = SizeOverLimits(size, limits)) {
+            over.kind = FailureKind::TooLarge;
+            over.needed = 0;
+            return over;
+        }
+    return {};
 }
 
 Failure ResultLimitFailure(const ImageHeader& header, const ProjectConfig& record, const OutputOptions& options,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "core/decoding/image_decoder.h"
@@ -21,6 +22,12 @@ PictureLimits WorkerPictureLimits();
 // The limits a run's conversions meet: the workers', or this process's library's when files are
 // decoded in process (see DecoderPool::Shared).
 PictureLimits ConversionPictureLimits();
+
+// Why the picture `header` describes is too large to decode within `limits`, at the size its decoder
+// gives it: the JPEG size `hint` where one is given, else as stored (TooLarge, naming the limit);
+// none when it fits. Judged before the file waits for room in the run's budget, which a picture
+// that can never be decoded must not hold up.
+Failure DecodeLimitFailure(const ImageHeader& header, std::optional<SizeI> hint, const PictureLimits& limits);
 
 // Why the record's resize and the options' operations would make the picture `header` describes larger than `limits`, for an
 // output named `outputName`: the first size over a limit (ResultTooLarge, with the size and the

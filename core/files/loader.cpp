@@ -2,9 +2,13 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <deque>
+#include <exception>
 #include <iterator>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -13,6 +17,7 @@
 #include <QString>
 
 #include "core/decoding/decoder_pool.h"
+#include "core/decoding/known_headers.h"
 #include "core/failures/failure_text.h"
 #include "core/imaging/source_file.h"
 #include "core/files/entry_texts.h"
@@ -20,6 +25,7 @@
 #include "core/platform/path_text.h"
 #include "core/platform/staging_name.h"
 #include "core/platform/text_case.h"
+#include "core/platform/usable_cpus.h"
 #include "core/resources/string_table.h"
 
 namespace {
@@ -115,8 +121,15 @@ void RemoveListedPaths(std::vector<std::string>& paths, const FileEntryArray& ex
 
 namespace {
 
-// Files whose headers go to the decoder together; a stop waits for at most one batch's opening.
+// The most files a reader hands its decoder at once; a stop waits for at most one such opening.
 constexpr std::size_t kHeaderBatch = 32;
+
+// A file as its header read left it: refused before reading, or read.
+struct FileRead {
+    struct stat status {};
+    std::string refusal;
+    std::optional<HeaderResult> result;  // none when refused
+};
 
 // A file opened for its header read, or why it is not read.
 struct OpenedFile {
@@ -143,6 +156,15 @@ OpenedFile OpenForHeader(const std::string& path)
     return file;
 }
 
+// The header of an opened file, kept for the file's conversion.
+HeaderResult ReadAndRemember(ImageDecoder& decoder, const SourceFile& source)
+{
+    HeaderResult read = decoder.ReadHeader(source);
+    if (read.header)
+        KnownHeaders::Shared().Remember(source.Status(), *read.header);
+    return read;
+}
+
 std::optional<FileEntry> EntryOf(const std::string& path, const struct stat& status, const HeaderResult& read,
                                  const QLocale& locale, std::string& whyNot)
 {
@@ -164,67 +186,119 @@ std::optional<FileEntry> EntryOf(const std::string& path, const struct stat& sta
     return entry;
 }
 
-// One batch of ReadFileEntries: the files refused before reading are reported in their places
-// between the header reads.
-class EntryBatch {
-public:
-    EntryBatch(const std::vector<std::string>& paths, std::size_t begin, std::size_t end, const QLocale& locale,
-               const EntryReads& reads, std::stop_token stop)
-        : m_paths(paths), m_begin(begin), m_next(begin), m_locale(locale), m_reads(reads), m_stop(std::move(stop))
-    {
-        for (std::size_t i = begin; i < end; ++i) {
-            const std::string_view refusal = NameRefusal(paths[i]);
-            m_files.push_back(refusal.empty() ? OpenForHeader(paths[i]) : OpenedFile{{}, nullptr, std::string(refusal)});
-            if (m_files.back().source) {
-                m_sources.push_back(m_files.back().source.get());
-                m_sourceAt.push_back(i);
-            }
+// Opens the files of `paths` from `begin` to `end` and reads their headers with `decoder`.
+std::vector<FileRead> ReadBatch(const std::vector<std::string>& paths, std::size_t begin, std::size_t end,
+                                ImageDecoder& decoder, const std::atomic<bool>& abandon)
+{
+    std::vector<FileRead> reads(end - begin);
+    std::vector<OpenedFile> opened;
+    std::vector<const SourceFile*> sources;
+    std::vector<std::size_t> sourceAt;  // each source's place in the batch
+    for (std::size_t k = 0; k < reads.size(); ++k) {
+        const std::string_view refusal = NameRefusal(paths[begin + k]);
+        opened.push_back(refusal.empty() ? OpenForHeader(paths[begin + k]) : OpenedFile{{}, nullptr, std::string(refusal)});
+        reads[k].status = opened.back().status;
+        reads[k].refusal = opened.back().refusal;
+        if (opened.back().source) {
+            sources.push_back(opened.back().source.get());
+            sourceAt.push_back(k);
         }
     }
+    const HeaderReads headers{[](std::size_t) {}, [&](std::size_t s, HeaderResult result) {
+                                  if (result.header)
+                                      KnownHeaders::Shared().Remember(sources[s]->Status(), *result.header);
+                                  reads[sourceAt[s]].result = std::move(result);
+                              }};
+    decoder.ReadHeaders(sources, headers, abandon);
+    // A source the decoder gave no result (it was abandoned) counts as unreadable.
+    for (const std::size_t k : sourceAt)
+        if (!reads[k].result)
+            reads[k].result = HeaderResult{};
+    return reads;
+}
 
-    // False when a stop landed.
-    bool Read(ImageDecoder& decoder, const std::atomic<bool>& abandon)
+// Reads the headers of a list of files side by side, on a few threads with a decoder each, batch
+// after batch as each thread is free; the caller takes the batches in list order. A stop ends the
+// reads as soon as the decoders let go.
+class SideBySideReads {
+public:
+    SideBySideReads(const std::vector<std::string>& paths, std::stop_token stop)
+        : m_paths(paths), m_stop(std::move(stop)), m_onStop(m_stop, [this] { Abandon(); })
     {
-        const HeaderReads headers{
-            [this](std::size_t k) { StartThrough(m_sourceAt[k]); },
-            [this](std::size_t k, HeaderResult result) {
-                if (m_stop.stop_requested())
-                    return;
-                const std::size_t i = m_sourceAt[k];
-                std::string whyNot;
-                std::optional<FileEntry> row = EntryOf(m_paths[i], File(i).status, result, m_locale, whyNot);
-                m_reads.done(i, std::move(row), whyNot);
-            }};
-        decoder.ReadHeaders(m_sources, headers, abandon);
-        return StartThrough(m_begin + m_files.size() - 1);
+        const std::size_t readers = std::max(2, UsableCpus());
+        m_batchSize = std::clamp<std::size_t>(paths.size() / (4 * readers), 1, kHeaderBatch);
+        m_batches.resize((paths.size() + m_batchSize - 1) / m_batchSize);
+        for (std::size_t r = 0; r < std::min(readers, m_batches.size()); ++r)
+            m_readers.emplace_back([this] { ReadAll(); });
+    }
+
+    ~SideBySideReads()
+    {
+        Abandon();
+        for (std::thread& reader : m_readers)
+            reader.join();
+    }
+
+    SideBySideReads(const SideBySideReads&) = delete;
+    SideBySideReads& operator=(const SideBySideReads&) = delete;
+
+    // The read of the file at `index` once it is in; null once a stop landed.
+    const FileRead* Wait(std::size_t index)
+    {
+        const std::size_t batch = index / m_batchSize;
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [&] { return m_batches[batch].has_value() || m_abandon; });
+        if (m_error)
+            std::rethrow_exception(m_error);
+        return m_abandon ? nullptr : &(*m_batches[batch])[index - batch * m_batchSize];
     }
 
 private:
-    OpenedFile& File(std::size_t i) { return m_files[i - m_begin]; }
-
-    // Starts each file up to `last`, reporting at once those refused before reading; false once a
-    // stop is requested.
-    bool StartThrough(std::size_t last)
+    void Abandon()
     {
-        for (; m_next <= last; ++m_next) {
-            if (m_stop.stop_requested())
-                return false;
-            m_reads.started(m_next);
-            if (!File(m_next).source)
-                m_reads.done(m_next, std::nullopt, File(m_next).refusal);
+        const std::lock_guard lock(m_mutex);
+        m_abandon = true;
+        m_changed.notify_all();
+    }
+
+    // What a reader could not carry on with (no decoder to be had) goes to the caller.
+    void ReadAll()
+    {
+        try {
+            ReadBatches();
+        } catch (...) {
+            const std::lock_guard lock(m_mutex);
+            if (!m_error)
+                m_error = std::current_exception();
+            m_abandon = true;
+            m_changed.notify_all();
         }
-        return !m_stop.stop_requested();
+    }
+
+    void ReadBatches()
+    {
+        const DecoderPool::Lease decoder = DecoderPool::Shared().Acquire();
+        for (std::size_t batch = m_next++; batch < m_batches.size() && !m_abandon; batch = m_next++) {
+            const std::size_t begin = batch * m_batchSize;
+            std::vector<FileRead> reads =
+                ReadBatch(m_paths, begin, std::min(m_paths.size(), begin + m_batchSize), *decoder, m_abandon);
+            const std::lock_guard lock(m_mutex);
+            m_batches[batch] = std::move(reads);
+            m_changed.notify_all();
+        }
     }
 
     const std::vector<std::string>& m_paths;
-    std::size_t m_begin;
-    std::size_t m_next;  // the first file not yet started
-    const QLocale& m_locale;
-    const EntryReads& m_reads;
+    std::size_t m_batchSize = 1;
+    std::vector<std::optional<std::vector<FileRead>>> m_batches;  // by batch, once read
+    std::atomic<std::size_t> m_next{0};                         // the first batch no reader took
+    std::atomic<bool> m_abandon{false};
+    std::exception_ptr m_error;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
     std::stop_token m_stop;
-    std::vector<OpenedFile> m_files;
-    std::vector<const SourceFile*> m_sources;
-    std::vector<std::size_t> m_sourceAt;  // each source's index among the paths
+    std::stop_callback<std::function<void()>> m_onStop;
+    std::vector<std::thread> m_readers;
 };
 
 }  // namespace
@@ -247,7 +321,8 @@ std::optional<FileEntry> ReadFileEntry(const std::string& path, const QLocale& l
     std::string reason = file.refusal;
     std::optional<FileEntry> entry;
     if (file.source)
-        entry = EntryOf(path, file.status, DecoderPool::Shared().Acquire()->ReadHeader(*file.source), locale, reason);
+        entry = EntryOf(path, file.status, ReadAndRemember(*DecoderPool::Shared().Acquire(), *file.source), locale,
+                        reason);
     if (whyNot && !entry)
         *whyNot = std::move(reason);
     return entry;
@@ -256,15 +331,18 @@ std::optional<FileEntry> ReadFileEntry(const std::string& path, const QLocale& l
 bool ReadFileEntries(const std::vector<std::string>& paths, const QLocale& locale, const EntryReads& reads,
                      std::stop_token stop)
 {
-    std::atomic<bool> abandon{false};
-    const std::stop_callback onStop(stop, [&abandon] { abandon = true; });
-    const DecoderPool::Lease decoder = DecoderPool::Shared().Acquire();
-    for (std::size_t begin = 0; begin < paths.size(); begin += kHeaderBatch) {
+    SideBySideReads headers(paths, stop);
+    for (std::size_t i = 0; i < paths.size(); ++i) {
         if (stop.stop_requested())
             return false;
-        EntryBatch batch(paths, begin, std::min(paths.size(), begin + kHeaderBatch), locale, reads, stop);
-        if (!batch.Read(*decoder, abandon))
+        reads.started(i);
+        const FileRead* file = headers.Wait(i);
+        if (!file)
             return false;
+        std::string whyNot = file->refusal;
+        std::optional<FileEntry> row =
+            file->result ? EntryOf(paths[i], file->status, *file->result, locale, whyNot) : std::nullopt;
+        reads.done(i, std::move(row), whyNot);
     }
     return !stop.stop_requested();
 }

@@ -72,15 +72,17 @@ void RemoveListedPaths(std::vector<std::string>& paths, const FileEntryArray& ex
 std::optional<FileEntry> ReadFileEntry(const std::string& path, const QLocale& locale = QLocale::system(),
                                        std::string* whyNot = nullptr);
 
-// How ReadFileEntries tells of each file, in order: its read begins, then its row or why there is
-// none.
+// How ReadFileEntries tells of each file, in order: its turn comes (its header may be read ahead
+// of it), then its row or why there is none.
 struct EntryReads {
     std::function<void(std::size_t index)> started;
     std::function<void(std::size_t index, std::optional<FileEntry> row, const std::string& whyNot)> done;
 };
 
-// Reads each of `paths` as ReadFileEntry does, after NameRefusal, with the headers read in batches.
-// False when a stop landed, between two files or during a header read, which it abandons; nothing
-// is reported after it.
+// Reads each of `paths` as ReadFileEntry does, after NameRefusal, the headers in batches read side
+// by side by a few decoders of the shared pool; the reports still come in list order, from the
+// calling thread. Each header read is kept for the file's conversion (KnownHeaders). False when a
+// stop landed, between two files or during a header read, which it abandons; nothing is reported
+// after it.
 bool ReadFileEntries(const std::vector<std::string>& paths, const QLocale& locale, const EntryReads& reads,
                      std::stop_token stop);

@@ -217,40 +217,7 @@ bool Fail(std::string* failure, std::string text)
     return false;
 }
 
-std::string XmpRights(const Exiv2::XmpData& xmp)
-{
-    const auto found = xmp.findKey(Exiv2::XmpKey("Xmp.dc.rights"));
-    if (found == xmp.end())
-        return {};
-    const auto* langAlt = dynamic_cast<const Exiv2::LangAltValue*>(&found->value());
-    if (!langAlt || langAlt->value_.empty())
-        return found->toString();
-    const auto preferred = langAlt->value_.find("x-default");
-    return preferred != langAlt->value_.end() ? preferred->second : langAlt->value_.begin()->second;
-}
-
-template <typename Data, typename Key>
-std::string ValueOf(const Data& data, const char* key)
-{
-    const auto found = data.findKey(Key(key));
-    return found == data.end() ? std::string() : found->toString();
-}
-
 }  // namespace
-
-CopyrightNotice ReadCopyrightNotice(const std::string& name)
-{
-    InitialiseExiv2();
-    try {
-        const auto image = Exiv2::ImageFactory::open(name);
-        image->readMetadata();
-        return {ValueOf<Exiv2::ExifData, Exiv2::ExifKey>(image->exifData(), "Exif.Image.Copyright"),
-                XmpRights(image->xmpData()),
-                ValueOf<Exiv2::IptcData, Exiv2::IptcKey>(image->iptcData(), "Iptc.Application2.Copyright")};
-    } catch (const std::exception&) {
-        return {};
-    }
-}
 
 bool SettleOutputMetadata(const std::string& name, MetadataPolicy policy, const CopyrightNotice& keep,
                           std::string* failure)

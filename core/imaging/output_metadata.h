@@ -2,24 +2,13 @@
 
 #include <string>
 
+#include "core/imaging/copyright_notice.h"
 #include "core/record/output_options.h"
 
 // The metadata of written outputs, with Exiv2. The imaging library copies a source's EXIF, XMP and
 // IPTC into outputs as they stand: sizes of the source, its thumbnail, its GPS position. This makes
 // what is kept true for the output and removes what the options remove. Names are opened as they
 // stand, without the imaging library's reading of names. Exiv2 prints nothing.
-
-// The copyright notices a source carries, each as its metadata kind stores it; empty when absent.
-struct CopyrightNotice {
-    std::string exif;  // Exif.Image.Copyright
-    std::string xmp;   // Xmp.dc.rights, its default language
-    std::string iptc;  // Iptc.Application2.Copyright
-
-    bool operator==(const CopyrightNotice&) const = default;
-};
-
-// The notices of the file `name`; empty when it has none or Exiv2 cannot read it.
-CopyrightNotice ReadCopyrightNotice(const std::string& name);
 
 // Settles the metadata of the output file `name` after the library wrote it, in place:
 // - Keep: the EXIF thumbnail and the previews in maker notes (Casio, Minolta, Nikon, Olympus,

@@ -11,3 +11,8 @@ std::uint64_t PixelCacheMemoryLimit()
 {
     return GetMagickResourceLimit(MemoryResource);
 }
+
+std::uint64_t PixelCacheDiskLimit()
+{
+    return GetMagickResourceLimit(DiskResource);
+}

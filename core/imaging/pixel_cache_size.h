@@ -7,3 +7,5 @@
 // process before it moves the picture to its disk cache.
 std::uint64_t PixelCacheBytesPerPixel(bool cmyk);
 std::uint64_t PixelCacheMemoryLimit();
+// What the library's disk cache may take in this process, for all its pictures together.
+std::uint64_t PixelCacheDiskLimit();

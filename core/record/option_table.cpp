@@ -311,6 +311,21 @@ std::vector<OptionSpec> BuildTable()
                            .flags = {{"--rename", "", "", true}},
                            .overrides = "renamePattern"},
                           LongText(&OutputOptions::renamePattern)));
+    // Marked: a reader that skipped it would ask about or replace the files the user chose to keep.
+    table.push_back(Entry({.key = "TakenName",
+                           .field = "takenName",
+                           .topic = kOutput,
+                           .example = "keep-both",
+                           .valueName = "ask|keep-old|keep-both",
+                           .flags = {{"--taken-name", "",
+                                      "when an output's name is taken: ask (as --ask-overwrite says), keep-old "
+                                      "(skip the file) or keep-both (name the new file NAME_1.EXT, NAME_2.EXT, ...)"}},
+                           .since = 2,
+                           .mustKnow = true},
+                          Choice(&OutputOptions::takenName, std::vector<std::pair<TakenName, std::string>>{
+                                                                {TakenName::Ask, "ask"},
+                                                                {TakenName::KeepOld, "keep-old"},
+                                                                {TakenName::KeepBoth, "keep-both"}})));
     return table;
 }
 

@@ -17,6 +17,13 @@ enum class MetadataPolicy {
     RemoveAll,  // everything; colours first go to sRGB so that they survive without the profile
 };
 
+// What a run does with an output name that is taken: by another file of the run or on disk.
+enum class TakenName {
+    Ask,       // as the record's askBeforeOverwrite says: ask, or replace the existing file
+    KeepOld,   // keep the existing file and skip the new one, without asking
+    KeepBoth,  // give the new file the first free name NAME_1.EXT, NAME_2.EXT, ...
+};
+
 // What a JPEG or WebP output whose size cannot come within maxBytes even at minQuality becomes.
 enum class SizeMiss {
     Warn,  // written at minQuality, with a warning that gives its size
@@ -70,6 +77,7 @@ struct OutputOptions {
     int minQuality = kDefaultMinQuality;
     SizeMiss sizeMiss = SizeMiss::Warn;
     Watermark watermark;  // last, on the finished picture
+    TakenName takenName = TakenName::Ask;
 
     bool operator==(const OutputOptions&) const = default;
 };

@@ -76,6 +76,7 @@ const QHash<int, const char*>& Table()
         {IDS_PREVIEW_TOO_LARGE, "Too large to preview"},
         {IDS_OPEN_FOLDER_FAILED, "No file manager could be started to open the folder \"%s\"."},
         {IDS_NOT_CONVERTED, "These files were not converted:"},
+        {IDS_KEPT_FILES, "Kept, as their outputs exist:"},
         {IDS_STORE_NOT_USED, "The settings store \"%s\" is not used: this session starts from the defaults and stores nothing."},
         // %1 the factor as shown, %2 the same as a plain number, %3 x %4 the example's new size,
         // %5 the number as a percent, %6 the factor that percent is.
@@ -87,6 +88,12 @@ const QHash<int, const char*>& Table()
         {IDS_FOLDER_FILES_NOT_ADDED, "%1 files inside the folders were not added."},
         {IDS_EMPTY_LIST_HINT, "Drop image files or folders here, or use Add Files... or Add Folder..."},
         {IDS_SELECT_INPUT_FOLDER, "Select a Folder of Images:"},
+        {IDS_PRESET_NAME_EMPTY, "Give the preset a name."},
+        {IDS_PRESET_NAME_LONG, "A preset's name can be at most 100 bytes long."},
+        {IDS_PRESET_BUILT_IN, "\"%s\" is the name of a built-in preset: give another name."},
+        {IDS_PRESET_NAME_TAKEN, "Another preset is named \"%s\"."},
+        {IDS_PRESET_NOT_STORED, "The presets could not be stored."},
+        {IDS_PRESET_REPLACE_ASK, "Replace the preset \"%s\" with the current choices?"},
         {IDS_APP_TITLE, "Kestrova"},
     };
     return table;

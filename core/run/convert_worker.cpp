@@ -16,8 +16,10 @@
 
 namespace {
 
-void Count(RunSummary& summary, FileOutcome outcome)
+void Count(RunSummary& summary, FileOutcome outcome, bool standing)
 {
+    if (outcome == FileOutcome::Skipped && standing)
+        ++summary.keptStanding;
     switch (outcome) {
     case FileOutcome::Converted:
         ++summary.converted;
@@ -40,7 +42,8 @@ public:
           m_stop(std::move(stop)),
           m_abort(std::move(abort)),
           m_claims(job),
-          m_started(job.files.size(), false)
+          m_started(job.files.size(), false),
+          m_standing(observer.StandingAnswer())
     {
     }
 
@@ -102,7 +105,7 @@ private:
     }
 
     // Files that cannot end otherwise end before converting: a clash in the plan, or (once the
-    // answer is no to all) outputs that all exist, which the commit would keep anyway.
+    // answer is to keep them) outputs that all exist, which the commit would keep anyway.
     void Begin(const PlannedFile& file, ConcurrentFiles& running)
     {
         if (Failure conflict = m_claims.PlanConflict(file)) {
@@ -122,10 +125,26 @@ private:
         }
     }
 
-    // The outputs of a file the standing answer would keep whole; empty when it may convert.
+    // Whether an existing output is kept without a question: the keep-old choice, or no to all.
+    bool KeepsExisting() const
+    {
+        if (m_job.options.takenName != TakenName::Ask)
+            return m_job.options.takenName == TakenName::KeepOld;
+        return m_job.record.askBeforeOverwrite && m_standing == OverwriteAnswer::NoToAll;
+    }
+
+    // The outputs of a file the standing answer would keep whole; empty when it may convert. The
+    // planned name is looked at first, as a question would be asked before the source is opened,
+    // so a re-run over outputs that are all there reads no source; only where that name is missing
+    // and its first frame's is there does the source's header tell which frames it writes.
     std::vector<std::string> KeptOutputs(const FileConversion& conversion) const
     {
-        if (!m_job.record.askBeforeOverwrite || m_standing != OverwriteAnswer::NoToAll)
+        const std::string& output = conversion.File().output;
+        if (!KeepsExisting())
+            return {};
+        if (PathExists(output))
+            return {output};
+        if (!PathExists(path_text::NumberedName(output, 0)))
             return {};
         std::vector<std::string> outputs = conversion.ExpectedOutputs();
         if (!std::all_of(outputs.begin(), outputs.end(), PathExists))
@@ -155,7 +174,7 @@ private:
         if (conversion && m_summary.stopReason.empty())
             m_summary.stopReason = conversion->StopReason();
         m_claims.Record(result.written, file.input);
-        Count(m_summary, result.outcome);
+        Count(m_summary, result.outcome, KeepsExisting());
         m_observer.FileFinished(file, result);
     }
 
@@ -165,7 +184,7 @@ private:
     std::stop_token m_abort;
     RunClaims m_claims;
     std::vector<bool> m_started;  // by list position: reported started
-    OverwriteAnswer m_standing = OverwriteAnswer::Ask;
+    OverwriteAnswer m_standing;
     RunSummary m_summary;
 };
 

@@ -19,7 +19,9 @@
 // became full (RunSummary::stopReason); a stopped run's summary names the files it left
 // unstarted. `abort` stops the same way and also abandons the files converting: the one under way
 // fails as stopped, and nothing of theirs is left. The standing answer (NoToAll, YesToAll)
-// belongs to this run only. Before the first file, staging folders that earlier runs left in the
+// belongs to this run only and starts as the observer's StandingAnswer; once it (or the keep-old
+// choice) keeps existing outputs, a file whose outputs are there ends kept before its source is
+// read, and counts in RunSummary::keptStanding. Before the first file, staging folders that earlier runs left in the
 // output folders are removed where their lock shows them abandoned. Ends with RunFinished and
 // returns the same summary.
 RunSummary ConvertWorker(const RunJob& job, RunObserver& observer, std::stop_token stop = {}, int parallelFiles = 0,

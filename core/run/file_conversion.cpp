@@ -12,7 +12,9 @@
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 
+#include "core/decoding/convert_arguments.h"
 #include "core/decoding/decoder_pool.h"
+#include "core/decoding/known_headers.h"
 #include "core/decoding/picture_limits.h"
 #include "core/imaging/library_text.h"
 #include "core/imaging/literal_image_path.h"
@@ -21,6 +23,7 @@
 #include "core/platform/path_text.h"
 #include "core/run/file_status.h"
 #include "core/run/frame_limits.h"
+#include "core/run/free_names.h"
 #include "core/run/output_folders.h"
 #include "core/run/result_placement.h"
 #include "core/run/run_budget.h"
@@ -47,10 +50,12 @@ FileResult Failed(FailureKind kind)
 constexpr int kPlaceAttempts = 3;
 
 // Settles an existing output named `existing`: true to replace it.
-bool MayOverwrite(const PlannedFile& file, const std::string& existing, const ProjectConfig& record,
+bool MayOverwrite(const PlannedFile& file, const std::string& existing, const RunJob& job,
                   RunObserver& observer, OverwriteAnswer& standing)
 {
-    if (!record.askBeforeOverwrite)
+    if (job.options.takenName == TakenName::KeepOld)
+        return false;
+    if (!job.record.askBeforeOverwrite)
         return true;
     if (standing == OverwriteAnswer::NoToAll)
         return false;
@@ -82,11 +87,32 @@ bool NearlyFull(const std::string& folder)
     return free && *free < kNearlyFullBytes;
 }
 
+// `results` put under `output` instead of the name they were staged for: a frame's number goes
+// with it.
+std::vector<StagedOutput::Result> Retargeted(std::vector<StagedOutput::Result> results, const std::string& output)
+{
+    if (results.size() == 1) {
+        results.front().target = output;
+        return results;
+    }
+    for (std::size_t frame = 0; frame < results.size(); ++frame)
+        results[frame].target = path_text::NumberedName(output, frame);
+    return results;
+}
+
 // Puts back in staging what a result placed before a name it needs turned out to be taken.
 void Undo(const std::vector<StagedOutput::Result>& placed)
 {
     for (const StagedOutput::Result& result : placed)
         rename(result.target.c_str(), result.staged.c_str());
+}
+
+// The header the load read of this very file, else one read now.
+HeaderResult HeaderOf(const SourceFile& input, ImageDecoder& decoder)
+{
+    if (std::optional<ImageHeader> known = KnownHeaders::Shared().Take(input.Status()))
+        return {std::move(known), {}};
+    return decoder.ReadHeader(input);
 }
 
 }  // namespace
@@ -103,7 +129,7 @@ FileResult FailureOf(std::exception_ptr error)
 }
 
 FileConversion::FileConversion(const PlannedFile& file, const RunJob& job)
-    : m_record(job.record), m_options(job.options), m_file(file)
+    : m_job(job), m_record(job.record), m_options(job.options), m_file(file)
 {
 }
 
@@ -124,14 +150,18 @@ FileResult FileConversion::Convert(const std::atomic<bool>& abandon, std::uint64
     // Before the header read: a worker fenced in for another folder would else read the header and
     // then make way for one fenced in for this folder.
     std::shared_ptr<const LockedFolder> staging = decoder->StagingFor(path_text::Folder(m_file.output));
-    const HeaderResult read = decoder->ReadHeader(input);
+    const HeaderResult read = HeaderOf(input, *decoder);
     if (!read.header)
         return Failed(read.failure);
     if (Failure tooMany = FrameCountFailure(*read.header))
         return Failed(std::move(tooMany));
     if (Failure over = ResultLimitFailure(*read.header, m_record, m_options, m_file.output, ConversionPictureLimits()))
         return Failed(std::move(over));
-    auto room = budget.Reserve(budget.NeedOf(*read.header), abandon);
+    const std::optional<SizeI> hint =
+        DecodeSizeHint(m_file.output, *read.header, PlanPicture(m_record, m_options, UprightSize(*read.header)));
+    if (Failure over = DecodeLimitFailure(*read.header, hint, ConversionPictureLimits()))
+        return Failed(std::move(over));
+    auto room = budget.Reserve(budget.NeedOf(*read.header, hint), abandon);
     if (auto* failure = std::get_if<Failure>(&room))
         return Failed(std::move(*failure));
 
@@ -166,6 +196,8 @@ FileResult FileConversion::Commit(RunObserver& observer, OverwriteAnswer& standi
     const std::vector<StagedOutput::Result> results = m_staged ? m_staged->Results() : std::vector<StagedOutput::Result>{};
     if (results.empty())
         return Failed({.kind = FailureKind::NotPlaced, .path = m_file.output});
+    if (m_options.takenName == TakenName::KeepBoth)
+        return CommitBeside(results, claims);
     for (const StagedOutput::Result& result : results)
         if (Failure conflict = claims.Conflict(result.target, m_file.index))
             return Failed(std::move(conflict));
@@ -174,7 +206,7 @@ FileResult FileConversion::Commit(RunObserver& observer, OverwriteAnswer& standi
         const auto existing = std::find_if(results.begin(), results.end(),
                                            [](const StagedOutput::Result& result) { return PathExists(result.target); });
         if (existing != results.end() && !replace) {
-            if (!MayOverwrite(m_file, existing->target, m_record, observer, standing)) {
+            if (!MayOverwrite(m_file, existing->target, m_job, observer, standing)) {
                 FileResult kept = Ended(FileOutcome::Skipped, {.kind = FailureKind::ExistingKept});
                 kept.kept = existing->target;
                 return kept;
@@ -182,20 +214,51 @@ FileResult FileConversion::Commit(RunObserver& observer, OverwriteAnswer& standi
             replace = true;
         }
         const int error = Place(results, replace);
-        if (error == 0) {
-            FileResult done = WithQuality({FileOutcome::Converted, {}, {}, {}});
-            for (const StagedOutput::Result& result : results)
-                done.written.push_back(result.target);
-            if (m_record.keepDateTime)
-                CopyDateTime(m_sourceStatus, done.written);
-            return done;
-        }
+        if (error == 0)
+            return Placed(results);
         if (error == ENOSPC)
             return FailedForSpace();
         if (error != EEXIST)
             return Failed({.kind = FailureKind::NotPlaced, .error = error, .path = m_file.output});
     }
     return Failed({.kind = FailureKind::NotPlaced, .error = EEXIST, .path = m_file.output});
+}
+
+// Under the first of the planned name, NAME_1, NAME_2, ... (NAME the name the plan gave or, if it
+// gave a free one, would have given) where no name of the result exists,
+// another file of the run claims it or the list plans it; a name that appears meanwhile is
+// never replaced, the next number is tried instead.
+FileResult FileConversion::CommitBeside(const std::vector<StagedOutput::Result>& staged, const RunClaims& claims)
+{
+    const std::string& base = m_file.takenName.empty() ? m_file.output : m_file.takenName;
+    for (int number = 0; number <= kMostKeepBothNumbers; ++number) {
+        const std::string output = number == 0 ? m_file.output : KeepBothName(base, number);
+        const std::vector<StagedOutput::Result> results = Retargeted(staged, output);
+        const bool taken = std::any_of(results.begin(), results.end(), [&](const StagedOutput::Result& result) {
+            return PathExists(result.target) || claims.Conflict(result.target, m_file.index) ||
+                   (number > 0 && claims.Planned(result.target));
+        });
+        if (taken)
+            continue;
+        const int error = Place(results, false);
+        if (error == 0)
+            return Placed(results);
+        if (error == ENOSPC)
+            return FailedForSpace();
+        if (error != EEXIST)
+            return Failed({.kind = FailureKind::NotPlaced, .error = error, .path = output});
+    }
+    return Failed({.kind = FailureKind::NotPlaced, .error = EEXIST, .path = m_file.output});
+}
+
+FileResult FileConversion::Placed(const std::vector<StagedOutput::Result>& results) const
+{
+    FileResult done = WithQuality({FileOutcome::Converted, {}, {}, {}});
+    for (const StagedOutput::Result& result : results)
+        done.written.push_back(result.target);
+    if (m_record.keepDateTime)
+        CopyDateTime(m_sourceStatus, done.written);
+    return done;
 }
 
 // New names first, so that a name found taken meanwhile undoes only what can be put back; the
@@ -241,7 +304,8 @@ std::vector<std::string> FileConversion::ExpectedOutputs(Failure* resultFailure)
     const SourceFile input(m_file.input);
     if (input.Name().empty())
         return {};
-    const HeaderResult read = DecoderPool::Shared().Acquire()->ReadHeader(input);
+    std::optional<ImageHeader> known = KnownHeaders::Shared().Find(input.Status());
+    const HeaderResult read = known ? HeaderResult{std::move(known), {}} : DecoderPool::Shared().Acquire()->ReadHeader(input);
     if (!read.header)
         return {};
     if (resultFailure)

@@ -44,8 +44,10 @@ public:
     // source. A name another file of the run wrote or has still to read fails the file. When any
     // of the names exists, the overwrite rules apply once for the whole result, naming the first
     // existing one: with asking off it is replaced, else `standing` (NoToAll, YesToAll) or the
-    // observer's answer decides, and takes the answer given. Names that did not exist are placed
-    // without replacing anything; one that appears meanwhile is an existing file, settled as above.
+    // observer's answer decides, and takes the answer given; the keep-old choice keeps them without
+    // asking. Names that did not exist are placed without replacing anything; one that appears
+    // meanwhile is an existing file, settled as above. With keep-both names nothing is asked or
+    // replaced: a result whose names are taken goes under the first free NAME_<n> (see free_names.h).
     FileResult Commit(RunObserver& observer, OverwriteAnswer& standing, const RunClaims& claims);
 
     // The names a conversion of the source would most likely write, from the decoder's reading of
@@ -59,11 +61,14 @@ public:
     const std::string& StopReason() const { return m_stopReason; }
 
 private:
+    FileResult CommitBeside(const std::vector<StagedOutput::Result>& staged, const RunClaims& claims);
+    FileResult Placed(const std::vector<StagedOutput::Result>& results) const;
     int Place(const std::vector<StagedOutput::Result>& results, bool replaceExisting);
     FileResult FailedForSpace();
     // `result` with the quality the conversion chose and its warning.
     FileResult WithQuality(FileResult result) const;
 
+    const RunJob& m_job;
     const ProjectConfig& m_record;
     const OutputOptions& m_options;
     PlannedFile m_file;

@@ -10,6 +10,7 @@
 
 #include <sys/statvfs.h>
 
+#include "core/decoding/decoded_size.h"
 #include "core/imaging/pixel_cache_size.h"
 #include "core/platform/machine_memory.h"
 
@@ -96,9 +97,19 @@ RunBudget::Bounds RunBudget::MachineBounds()
     return bounds;
 }
 
+RunBudget::Bounds RunBudget::LibraryBounds()
+{
+    Bounds bounds;
+    bounds.memoryPerFile = PixelCacheMemoryLimit();
+    bounds.memoryBytes = bounds.memoryPerFile;
+    bounds.diskFolder = DiskCacheFolder();
+    bounds.diskBytes = PixelCacheDiskLimit();
+    return bounds;
+}
+
 // The library keeps a picture's pixels in memory while they fit in what is left of its memory limit,
 // and moves a picture that does not fit to disk whole.
-RunBudget::Need RunBudget::NeedOf(const ImageHeader& header) const
+RunBudget::Need RunBudget::NeedOf(const ImageHeader& header, std::optional<SizeI> hint) const
 {
     const std::uint64_t bytesPerPixel = PixelCacheBytesPerPixel(header.cmyk);
     const auto bytesOf = [bytesPerPixel](int width, int height) {
@@ -116,10 +127,16 @@ RunBudget::Need RunBudget::NeedOf(const ImageHeader& header) const
         }
         return need;
     }
-    const std::uint64_t frameBytes = bytesOf(header.width, header.height);
+    const SizeI decoded = hint ? HintedDecodeSize({header.width, header.height}, *hint) : SizeI{header.width, header.height};
+    const std::uint64_t frameBytes = bytesOf(decoded.cx, decoded.cy);
     const std::uint64_t frames = std::max<std::uint64_t>(header.frames, 1);
     const std::uint64_t inMemory = frameBytes == 0 ? frames : std::min(frames, m_bounds.memoryPerFile / frameBytes);
     return {inMemory * frameBytes, Times(frames - inMemory, frameBytes)};
+}
+
+RunBudget::Need RunBudget::Within(const Need& need) const
+{
+    return {std::min(need.memoryBytes, m_bounds.memoryBytes), std::min(need.diskBytes, m_bounds.diskBytes)};
 }
 
 Failure RunBudget::NeverFits(const Need& need) const

@@ -57,11 +57,20 @@ public:
     // Test builds take "MEMORY,DISK,PER-FILE" bytes from KESTROVA_TEST_RUN_BUDGET instead, so that
     // a test meets each bound with small files whatever machine it runs on.
     static Bounds MachineBounds();
+    // What the files converting in this process share of its one library: the library's memory
+    // limit, for all of their pixels together, and its disk limit (where its disk cache goes, see
+    // DiskCacheFolder). Each decoding worker has a library and limits of its own.
+    static Bounds LibraryBounds();
 
     // What the pixels of a source with `header` take as the library holds them: its width x
     // height x frames (or each page's own size) x the library's bytes per pixel; each frame or
-    // page in memory while it fits in what is left of memoryPerFile, else on disk.
-    Need NeedOf(const ImageHeader& header) const;
+    // page in memory while it fits in what is left of memoryPerFile, else on disk. A JPEG decoded
+    // towards a size hint (DecodeSizeHint) counts at the size its decoder gives for `hint`;
+    // without one, every format counts at its full size.
+    Need NeedOf(const ImageHeader& header, std::optional<SizeI> hint = std::nullopt) const;
+    // The most of `need` that this budget ever holds: a need past its bounds, held at them, waits
+    // until no other file holds anything.
+    Need Within(const Need& need) const;
 
     // Waits until `need` fits beside what the files converting hold, after the files that asked
     // before; fails at once when it could never fit (TooLarge, RunMemory or TempDisk), and as

@@ -15,8 +15,11 @@ Failure EarlierOutput(const std::string& name, const std::string& source)
 
 RunClaims::RunClaims(const RunJob& job) : m_job(job)
 {
-    for (const PlannedFile& file : job.files)
+    for (const PlannedFile& file : job.files) {
         m_lastReader[SameFileKey(file.input)] = file.index;
+        m_planned.insert(SameFileKey(file.input));
+        m_planned.insert(SameFileKey(file.output));
+    }
     // A file that fails for a later file's source writes nothing, so it takes no output from one
     // after it (as x.jpg converted in place after x.png).
     for (const PlannedFile& file : job.files)
@@ -48,6 +51,12 @@ Failure RunClaims::LaterSourceConflict(const std::string& name, int index) const
     if (reader != m_lastReader.end() && reader->second > index)
         return {.kind = FailureKind::LaterSource, .path = name};
     return {};
+}
+
+bool RunClaims::Planned(const std::string& name) const
+{
+    const std::string key = SameFileKey(name);
+    return m_planned.contains(key) || m_written.contains(key);
 }
 
 void RunClaims::Record(const std::vector<std::string>& written, const std::string& source)

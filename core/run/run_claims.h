@@ -2,6 +2,7 @@
 
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "core/failures/failure.h"
@@ -23,6 +24,10 @@ public:
     // the run put one there, or a later file has still to read it. None when neither.
     Failure Conflict(const std::string& name, int index) const;
 
+    // Whether a file of the list plans `name` as its output or reads it as its source, or a file
+    // of the run put a result there: a name a free name must not take.
+    bool Planned(const std::string& name) const;
+
     // `written` was put in place from `source`.
     void Record(const std::vector<std::string>& written, const std::string& source);
 
@@ -33,4 +38,5 @@ private:
     std::unordered_map<std::string, int> m_firstWriter;       // planned output -> first list position
     std::unordered_map<std::string, int> m_lastReader;        // source -> last list position
     std::unordered_map<std::string, std::string> m_written;   // name put in place -> its source
+    std::unordered_set<std::string> m_planned;                // every planned output and source
 };

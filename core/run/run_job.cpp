@@ -5,6 +5,7 @@
 
 #include "core/naming/output_naming.h"
 #include "core/naming/output_tree.h"
+#include "core/run/free_names.h"
 
 namespace {
 
@@ -34,5 +35,7 @@ RunJob PrepareJob(const ProjectConfig& record, const std::vector<std::string>& f
         job.files.push_back({files[i], BuildOutputPath(files[i], job.record, options, index, now, root), index,
                              place ? place->madeBelow : std::string(), RootRefusal(files[i], root, job.record, options)});
     }
+    if (options.takenName == TakenName::KeepBoth)
+        GiveFreeNames(job.files);
     return job;
 }

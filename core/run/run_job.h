@@ -20,6 +20,9 @@ struct PlannedFile {
     // Why the plan fails the file whatever its name: a listed file that does not lie below the
     // root its folders are kept below (OutsideRoot).
     Failure refusal{};
+    // With keep-both names, the name the file would have had where the plan gave it a free one
+    // instead: numbers tried later, for a name taken on disk, count on from it. Empty otherwise.
+    std::string takenName{};
 };
 
 // A run as it will go: the record it converts with and its files in list order. Only the files of
@@ -34,7 +37,9 @@ struct RunJob {
 
 // The job for `files` (in list order) once the record has passed the checks. Every output name is
 // decided here, before anything is probed or converted, so later steps never name an output
-// again; date and time tokens of a rename pattern read the clock once, for the whole plan. The
+// again; date and time tokens of a rename pattern read the clock once, for the whole plan. With
+// keep-both names, a file whose name another file of the list takes gets a free one here (one taken
+// on disk gets one only as it is put in place, from the files then there). The
 // job's record names the format the options choose (WithOutputFormat); its share is the whole list.
 // `roots` holds each file's root where it has one (FileEntry::szRoot), by list position.
 RunJob PrepareJob(const ProjectConfig& record, const std::vector<std::string>& files,

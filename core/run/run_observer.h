@@ -26,6 +26,7 @@ struct FileResult {
 struct RunSummary {
     int converted = 0;
     int skipped = 0;
+    int keptStanding = 0;  // of the skipped, those kept by an answer that stands for the run
     int failed = 0;
     bool stopped = false;  // a stop request, a Cancel answer or a full disk ended the run before its last file
     std::string stopReason;  // why a full disk stopped the run, naming the folder; empty otherwise
@@ -46,6 +47,9 @@ class RunObserver {
 public:
     virtual ~RunObserver() = default;
     virtual void FileStarted(const PlannedFile& file) = 0;
+    // The answer that stands from the run's start, given before any question (a command's
+    // --overwrite): NoToAll or YesToAll; Ask when questions are to be asked.
+    virtual OverwriteAnswer StandingAnswer() const { return OverwriteAnswer::Ask; }
     // Yes, No, Cancel, NoToAll or YesToAll. Cancel keeps the file and stops the run.
     virtual OverwriteAnswer AskOverwrite(const PlannedFile& file) = 0;
     virtual void FileFinished(const PlannedFile& file, const FileResult& result) = 0;

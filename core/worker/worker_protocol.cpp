@@ -21,6 +21,9 @@ void PutHeader(FrameWriter& out, const ImageHeader& header)
     out.U32(static_cast<std::uint32_t>(header.pageSizes.size()));
     for (const SizeI& page : header.pageSizes)
         out.I32(page.cx).I32(page.cy);
+    out.U8(header.copyright ? 1 : 0);
+    if (header.copyright)
+        out.Text(header.copyright->exif).Text(header.copyright->xmp).Text(header.copyright->iptc);
 }
 
 // Page sizes come for every page of a paged source or not at all, each a picture.
@@ -48,6 +51,13 @@ ImageHeader GetHeader(FrameReader& in)
     for (std::uint32_t page = 0; page < pages && page < kMaxSizedPages; ++page) {
         const int width = in.I32();
         header.pageSizes.push_back({width, in.I32()});
+    }
+    if (in.U8() != 0) {
+        CopyrightNotice notice;
+        notice.exif = in.Text();
+        notice.xmp = in.Text();
+        notice.iptc = in.Text();
+        header.copyright = std::move(notice);
     }
     return header;
 }

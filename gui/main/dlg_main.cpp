@@ -33,6 +33,7 @@
 #include "gui/main/dlg_main_ids.h"
 #include "gui/main/dlg_output_options.h"
 #include "gui/main/dlg_picture_options.h"
+#include "gui/main/preset_choice.h"
 #include "gui/main/window_placement.h"
 #include "gui/platform/dialog_builder.h"
 #include "gui/platform/message_box.h"
@@ -95,7 +96,8 @@ CDlgMain::CDlgMain(QWidget* parent)
       m_background(DrawBackgroundArt()),
       m_fileList(*this),
       m_outputOptions(*this),
-      m_resizeOptions(*this)
+      m_resizeOptions(*this),
+      m_result(*this, [this] { return ResultChoices(); })
 {
     // A window with a taskbar button that can be minimised, and grown where the screen has room.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -122,6 +124,8 @@ CDlgMain::CDlgMain(QWidget* parent)
         {IDC_LOAD_SETTING, &CDlgMain::OnLoadSetting},
         {IDC_OUTPUT_OPTIONS, &CDlgMain::OnOutputOptions},
         {IDC_PICTURE_OPTIONS, &CDlgMain::OnPictureOptions},
+        {IDC_PRESETS, &CDlgMain::OnPresets},
+        {IDC_RESULT, &CDlgMain::OpenResult},
     };
     for (const auto& [id, handler] : commands)
         connect(DlgItem<QPushButton>(this, id), &QPushButton::clicked, this, handler);
@@ -424,4 +428,33 @@ void CDlgMain::OnPictureOptions()
 {
     if (OutputOptions* options = ProjectStore::Instance().GetCurrentOptions())
         CDlgPictureOptions(*options, this).exec();
+}
+
+void CDlgMain::OnPresets()
+{
+    ProjectStore& store = ProjectStore::Instance();
+    ProjectConfig* record = store.GetCurrent();
+    std::vector<std::string>* fileList = store.GetCurrentFileList();
+    OutputOptions* options = store.GetCurrentOptions();
+    if (!record || !fileList || !options)
+        return;
+    // What the controls show is what Save keeps, and what a chosen preset leaves in place.
+    ReadControls(*record, *fileList, *options);
+    if (ChoosePreset(this, *record, *options))
+        ExchangeSettings(kRecordToControls, *record, *fileList, *options);
+}
+
+std::optional<ResultChoice> CDlgMain::ResultChoices() const
+{
+    ProjectStore& store = ProjectStore::Instance();
+    const std::optional<std::size_t> row = m_fileList.SelectedRow();
+    if (!row || !store.GetCurrent() || !store.GetCurrentOptions())
+        return std::nullopt;
+    // Copies: looking changes nothing the window holds.
+    ProjectConfig record = *store.GetCurrent();
+    OutputOptions options = *store.GetCurrentOptions();
+    std::vector<std::string> files;
+    if (!ReadControls(record, files, options).empty())
+        return std::nullopt;
+    return ResultChoice{PrepareJob(record, files, options), *row};
 }

@@ -17,6 +17,7 @@
 #include "gui/main/output_options_panel.h"
 #include "gui/main/panel_refusal.h"
 #include "gui/main/resize_options_panel.h"
+#include "gui/main/result_view_link.h"
 #include "gui/main/window_growth.h"
 #include "gui/platform/panel_dialog.h"
 
@@ -106,6 +107,11 @@ private:
     void OnLoadSetting();
     void OnOutputOptions();
     void OnPictureOptions();
+    void OnPresets();
+    void OpenResult() { m_result.Open(); }
+    // The job the controls would run now and the selected file; none while no single file is
+    // selected or the controls hold what no record can take.
+    std::optional<ResultChoice> ResultChoices() const;
 
     // The checks before a run with their messages, focus moves and history updates.
     bool CheckSettings(ProjectConfig& record, OutputOptions& options, const std::vector<std::string>& fileList);
@@ -121,4 +127,5 @@ private:
     FileListPanel m_fileList;
     OutputOptionsPanel m_outputOptions;
     ResizeOptionsPanel m_resizeOptions;
+    ResultViewLink m_result;
 };

@@ -40,6 +40,8 @@ const DialogItem kItems[] = {
     {1017, ControlKind::PushButton, "Convert", 479, 328, 68, 20, kTabStop},
     {1029, ControlKind::PushButton, "Options...", 214, 334, 68, 14, kTabStop},
     {1070, ControlKind::PushButton, "Picture...", 284, 334, 68, 14, kTabStop},
+    {1071, ControlKind::PushButton, "Presets...", 354, 334, 56, 14, kTabStop},
+    {1072, ControlKind::PushButton, "Result...", 412, 334, 56, 14, kTabStop},
     {1019, ControlKind::PushButton, "Load Setting...", 144, 334, 68, 14, kTabStop},
     {1018, ControlKind::PushButton, "Save Setting...", 74, 334, 68, 14, kTabStop},
     {1049, ControlKind::PushButton, "About", 33, 334, 39, 14, kTabStop},

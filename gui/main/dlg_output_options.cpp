@@ -1,5 +1,9 @@
 #include "gui/main/dlg_output_options.h"
 
+#include <map>
+#include <string>
+
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -40,13 +44,20 @@ const DialogItem kItems[] = {
     {IDC_OPTIONS_REMOVE_ALL, ControlKind::RadioButton, "Remove all, colour profile too (colours go to sRGB)", 62, 100, 200, 10,
      kStyleNone},
     {IDC_OPTIONS_TO_SRGB, ControlKind::CheckBox, "Convert colours to sRGB", 62, 118, 100, 10, kTabStop},
-    {-1, ControlKind::Static, "Folders:", 7, 137, 52, 8, kStyleNone},
-    {IDC_OPTIONS_KEEP_STRUCTURE, ControlKind::CheckBox, "Keep the folder structure in the output folder", 62, 136,
+    {-1, ControlKind::Static, "Name taken:", 7, 137, 52, 8, kStyleNone},
+    {IDC_OPTIONS_TAKEN_ASK, ControlKind::RadioButton, "Ask, or replace when not asking", 62, 136, 200, 10,
+     kGroup | kTabStop},
+    {IDC_OPTIONS_TAKEN_KEEP_OLD, ControlKind::RadioButton, "Keep the old file, skip the new one", 62, 149, 200, 10,
+     kStyleNone},
+    {IDC_OPTIONS_TAKEN_KEEP_BOTH, ControlKind::RadioButton, "Keep both: name the new file NAME_1, NAME_2, ...", 62,
+     162, 200, 10, kStyleNone},
+    {-1, ControlKind::Static, "Folders:", 7, 178, 52, 8, kStyleNone},
+    {IDC_OPTIONS_KEEP_STRUCTURE, ControlKind::CheckBox, "Keep the folder structure in the output folder", 62, 177,
      200, 10, kTabStop},
-    {-1, ControlKind::Static, "Sub-folder beside each source:", 62, 152, 112, 8, kStyleNone},
-    {IDC_OPTIONS_BESIDE_IN, ControlKind::Edit, "", 176, 150, 86, 12, kBorder | kTabStop},
-    {kOkButtonId, ControlKind::PushButton, "OK", 159, 170, 50, 14, kDefault | kTabStop},
-    {IDC_OPTIONS_CANCEL, ControlKind::PushButton, "Cancel", 213, 170, 50, 14, kTabStop},
+    {-1, ControlKind::Static, "Sub-folder beside each source:", 62, 193, 112, 8, kStyleNone},
+    {IDC_OPTIONS_BESIDE_IN, ControlKind::Edit, "", 176, 191, 86, 12, kBorder | kTabStop},
+    {kOkButtonId, ControlKind::PushButton, "OK", 159, 211, 50, 14, kDefault | kTabStop},
+    {IDC_OPTIONS_CANCEL, ControlKind::PushButton, "Cancel", 213, 211, 50, 14, kTabStop},
 };
 
 // The controls are bound to the options by their keys in the option table, which reads and writes
@@ -76,10 +87,14 @@ constexpr ValueRow kSwitches[] = {
     {IDC_OPTIONS_TO_SRGB, "ConvertToSrgb", "1"},
     {IDC_OPTIONS_KEEP_STRUCTURE, "KeepStructure", "1"},
 };
-constexpr ValueRow kMetadataRows[] = {
+// The radio buttons, each group one choice.
+constexpr ValueRow kChoiceRows[] = {
     {IDC_OPTIONS_KEEP_ALL, "Metadata", "keep"},
     {IDC_OPTIONS_REMOVE, "Metadata", "remove"},
     {IDC_OPTIONS_REMOVE_ALL, "Metadata", "remove-all"},
+    {IDC_OPTIONS_TAKEN_ASK, "TakenName", "ask"},
+    {IDC_OPTIONS_TAKEN_KEEP_OLD, "TakenName", "keep-old"},
+    {IDC_OPTIONS_TAKEN_KEEP_BOTH, "TakenName", "keep-both"},
 };
 
 const OptionSpec& Option(const char* key)
@@ -101,12 +116,20 @@ void EnableQuality(const QWidget& dialog, const QualityRow& row, bool enabled)
 
 }  // namespace
 
-const DialogTemplate kDlgOutputOptions144{144, "Options", 270, 191, kItems};
+const DialogTemplate kDlgOutputOptions144{144, "Options", 270, 232, kItems};
 
 CDlgOutputOptions::CDlgOutputOptions(OutputOptions& options, QWidget* parent)
     : CMyDlgBase(kDlgOutputOptions144, parent, false), m_options(options)
 {
     connect(DlgItem<QPushButton>(this, IDC_OPTIONS_CANCEL), &QPushButton::clicked, this, &QDialog::reject);
+    // The buttons of one option exclude each other only: the template's radio buttons share a parent.
+    std::map<std::string, QButtonGroup*> groups;
+    for (const ValueRow& row : kChoiceRows) {
+        QButtonGroup*& group = groups[row.key];
+        if (!group)
+            group = new QButtonGroup(this);
+        group->addButton(DlgItem<QRadioButton>(this, row.button));
+    }
     for (const QualityRow& row : kQualityRows) {
         AttachUpDown(*this, {row.spin, row.edit, kQualityLower, kQualityUpper, false});
         // The number is kept while the library chooses, in case the user changes their mind; an
@@ -133,7 +156,7 @@ void CDlgOutputOptions::Show()
     }
     for (const ValueRow& row : kSwitches)
         DlgItem<QCheckBox>(this, row.button)->setChecked(Holds(m_options, row));
-    for (const ValueRow& row : kMetadataRows)
+    for (const ValueRow& row : kChoiceRows)
         if (Holds(m_options, row))
             DlgItem<QRadioButton>(this, row.button)->setChecked(true);
     DlgItem<QLineEdit>(this, IDC_OPTIONS_BESIDE_IN)->setText(QString::fromStdString(m_options.besideIn));
@@ -159,7 +182,7 @@ bool CDlgOutputOptions::Read(OutputOptions& options)
     }
     for (const ValueRow& row : kSwitches)
         Option(row.key).read(options, DlgItem<QCheckBox>(this, row.button)->isChecked() ? row.value : "0");
-    for (const ValueRow& row : kMetadataRows)
+    for (const ValueRow& row : kChoiceRows)
         if (DlgItem<QRadioButton>(this, row.button)->isChecked())
             Option(row.key).read(options, row.value);
     auto* besideIn = DlgItem<QLineEdit>(this, IDC_OPTIONS_BESIDE_IN);

@@ -184,3 +184,11 @@ void FileListPanel::UpdateListButtons()
         Button(id)->setEnabled(selected);
     Button(IDC_CLEAR)->setEnabled(!Entries().IsEmpty());
 }
+
+std::optional<std::size_t> FileListPanel::SelectedRow() const
+{
+    const RowMarks marks = m_listFiles->Marks();
+    if (marks.selected.size() != 1 || marks.selected.front() >= Entries().Count())
+        return std::nullopt;
+    return marks.selected.front();
+}

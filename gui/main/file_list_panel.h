@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,8 @@ public:
     ~FileListPanel() override;
 
     const FileEntryArray& Entries() const { return m_model.Rows(); }
+    // The row selected alone; none with no row or several selected.
+    std::optional<std::size_t> SelectedRow() const;
 
     // Takes rows just loaded: they get their icons, the whole list is sorted again by the header's
     // column, and row 0 is selected if nothing is.

@@ -16,3 +16,4 @@ extern const DialogTemplate kDlgRunFailures143;
 extern const DialogTemplate kDlgOutputOptions144;
 extern const DialogTemplate kDlgPictureOptions146;
 extern const DialogTemplate kDlgNotAdded145;
+extern const DialogTemplate kDlgPresets148;

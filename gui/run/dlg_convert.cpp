@@ -98,6 +98,8 @@ void CDlgConvert::FileFinished(const PlannedFile& file, const FileResult& result
     ++(result.outcome == FileOutcome::Converted ? m_succeeded : m_failed);
     if (result.outcome == FileOutcome::Failed)
         m_failures.push_back({file.input, FailureText(result.failure)});
+    else if (result.outcome == FileOutcome::Skipped)
+        m_failures.push_back({file.input, FailureText(result.failure), result.kept});
     ShowTotals();
 }
 
@@ -113,7 +115,11 @@ void CDlgConvert::RunFinished(const RunSummary& summary)
     button->setEnabled(true);
     button->setText(LoadString(IDS_DONE));
     button->setFocus();
-    if (!m_failures.empty())
+    // Kept files alone open the list only after a run that went to its end: a stopped run closes
+    // itself unless something failed.
+    const bool failed = std::any_of(m_failures.begin(), m_failures.end(),
+                                    [](const FailedFile& file) { return file.kept.empty(); });
+    if (failed || (!m_failures.empty() && !summary.stopped))
         ShowFailures(summary.stopped);
     else if (summary.stopped)
         close();

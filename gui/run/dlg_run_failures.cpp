@@ -30,8 +30,19 @@ CDlgRunFailures::CDlgRunFailures(const std::vector<FailedFile>& failures, QWidge
 {
     DlgItem<QLabel>(this, IDC_FAILURES_HEADING)->setText(LoadString(IDS_NOT_CONVERTED));
     QStringList lines;
-    for (const FailedFile& failure : failures)
-        lines.append(OneLineText(failure.path) + QStringLiteral(": ") + OneLineText(failure.reason));
+    QStringList kept;
+    for (const FailedFile& failure : failures) {
+        if (failure.kept.empty())
+            lines.append(OneLineText(failure.path) + QStringLiteral(": ") + OneLineText(failure.reason));
+        else
+            kept.append(OneLineText(failure.path) + QStringLiteral(" (kept ") + OneLineText(failure.kept) + u')');
+    }
+    if (!kept.empty()) {
+        if (!lines.empty())
+            lines.append(QString());
+        lines.append(LoadString(IDS_KEPT_FILES));
+        lines.append(kept);
+    }
     auto* list = DlgItem<QTextEdit>(this, IDC_FAILURES_LIST);
     // Long paths scroll sideways rather than wrap, so that each line is one file.
     list->setLineWrapMode(QTextEdit::NoWrap);

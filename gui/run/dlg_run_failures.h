@@ -9,10 +9,13 @@
 struct FailedFile {
     std::string path;
     std::string reason;
+    std::string kept{};  // the existing output the overwrite answer kept in its place; empty if none
 };
 
-// "Not Converted": after a run with failures, each failed file with its reason, one a line, in a
-// read-only text; Copy puts the whole list on the clipboard. Closed by OK, Enter or Escape.
+// "Not Converted": after a run with files not converted, each failed file with its reason, one a
+// line, then under a heading of their own the files whose existing outputs were kept, each with the
+// output kept, in a read-only text; Copy puts the whole list on the clipboard. Closed by OK, Enter
+// or Escape.
 class CDlgRunFailures : public CMyDlgBase {
     Q_OBJECT
 public:

@@ -47,4 +47,6 @@ expects "--shard --sharpen" --sha
 expects "north-east north-west" --fill-anchor north-
 expects "" --jobs 4
 expects "" --shard 1
+expects "web-2048" --preset w
+expects "--preset" --pres
 exit $failed

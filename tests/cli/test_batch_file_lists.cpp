@@ -203,7 +203,7 @@ TEST_F(BatchFlagsTest, NulSeparatedListsAndListsThatAreRefused)
         {{"--files-from", dir.Path("none")}, "cannot read the file list \"" + dir.Path("none") + "\": No such file or directory"},
         {{"--files-from", dir.Path("in")}, "cannot read the file list \"" + dir.Path("in") + "\": Is a directory"},
         {{"--files-from", "-", "--overwrite", "ask"},
-         "--overwrite ask answers on standard input, which --files-from - reads: give yes or no"},
+         "--overwrite ask answers on standard input, which --files-from - reads: give yes, no or keep-both"},
         {{"--files-from", list, "--shard", "1/2", "--rename", "x_$y_#"},
          "--shard: the rename pattern \"x_$y_#\" has date or time tokens, which would follow each machine's clock; "
          "write the date into the pattern instead"},

@@ -65,14 +65,17 @@ TEST_F(KestrovaBatchTest, OverwriteAnswersComeFromTheOptionOrTheTerminal)
         std::string input;
         std::vector<bool> replaced;
         int reached;  // files the run got to before a Cancel stopped it
+        int exitCode;  // 0 also when every file kept was kept by an answer for the whole run
     };
     const Case cases[] = {
-        {{"--overwrite", "yes"}, "", {true, true, true}, 3},
-        {{"--overwrite", "no"}, "", {false, false, false}, 3},
-        {{}, "", {false, false, false}, 3},  // not a terminal: no
-        {{"--overwrite", "ask"}, "n\nmaybe\ne\n", {false, true, true}, 3},
-        {{"--overwrite", "ask"}, "y\nc\n", {true, false, false}, 2},
-        {{"--overwrite", "ask"}, "", {false, false, false}, 1},  // input ends: Cancel
+        {{"--overwrite", "yes"}, "", {true, true, true}, 3, 0},
+        {{"--overwrite", "no"}, "", {false, false, false}, 3, 0},
+        {{}, "", {false, false, false}, 3, 0},  // not a terminal: no
+        {{"--taken-name", "keep-old"}, "", {false, false, false}, 3, 0},
+        {{"--overwrite", "ask"}, "n\nmaybe\ne\n", {false, true, true}, 3, 1},
+        {{"--overwrite", "ask"}, "y\no\n", {true, false, false}, 3, 0},
+        {{"--overwrite", "ask"}, "y\nc\n", {true, false, false}, 2, 1},
+        {{"--overwrite", "ask"}, "", {false, false, false}, 1, 1},  // input ends: Cancel
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.input);
@@ -82,8 +85,7 @@ TEST_F(KestrovaBatchTest, OverwriteAnswersComeFromTheOptionOrTheTerminal)
         args.insert(args.end(), {"--settings", settings});
         args.insert(args.end(), sources.begin(), sources.end());
         const Outcome outcome = Run(args, c.input);
-        const int replaced = static_cast<int>(std::count(c.replaced.begin(), c.replaced.end(), true));
-        EXPECT_EQ(outcome.exitCode, replaced == 3 ? 0 : 1);
+        EXPECT_EQ(outcome.exitCode, c.exitCode);
         const char* names[] = {"a.png", "b.png", "c.png"};
         for (int i = 0; i < 3; ++i)
             EXPECT_EQ(ReadFileBytes(Out(names[i])) != "old", c.replaced[i]) << names[i];

@@ -1,5 +1,6 @@
 #include "core/files/batch_loader.h"
 
+#include <map>
 #include <ostream>
 #include <stop_token>
 #include <string>
@@ -13,6 +14,7 @@
 #include "core/files/entry_order.h"
 #include "support/file_tree.h"
 #include "support/temp_dir.h"
+#include "support/watched_decoder.h"
 
 namespace {
 
@@ -113,6 +115,37 @@ TEST_F(BatchLoaderTest, AStopEndsTheLoadBetweenFiles)
         stop.get_token());
     EXPECT_TRUE(rows.IsEmpty());
     EXPECT_EQ(reported, (Paths{At("b.txt")}));
+}
+
+// Headers are read side by side: a later file's read comes in while the first one's is held. The
+// reports and rows still come in list order, refused paths in their places, and each file is read
+// once.
+TEST_F(BatchLoaderTest, HeadersAreReadSideBySideAndToldInListOrder)
+{
+    ASSERT_TRUE(MakeFolder(At("")));
+    for (const char* image : {"a.png", "c.png", "d.png", "e.png", "z.png"})
+        ASSERT_TRUE(WriteImageAs(At(image))) << image;
+    ASSERT_TRUE(WriteImageAs(At("b.txt")));
+    ASSERT_TRUE(WriteFileBytes(At("broken.png"), "not an image"));
+    WatchedDecoders decoders;
+    decoders.log.Hold(At("a.png"), At("z.png"));
+    std::vector<LeftOut> reported;
+    const FileEntryArray rows = LoadPathsForBatch(
+        {At("a.png"), At("missing.png"), At("b.txt"), At("c.png"), At("broken.png"), At("d.png"), At("e.png"),
+         At("z.png")},
+        [&](const std::string& path, std::string_view reason, bool given) {
+            reported.push_back({path, std::string(reason), given});
+        });
+    EXPECT_TRUE(decoders.log.HeldReadWasPassed());
+    EXPECT_EQ(PathsOf(rows), (Paths{At("a.png"), At("c.png"), At("d.png"), At("e.png"), At("z.png")}));
+    EXPECT_EQ(reported, (std::vector<LeftOut>{
+                            {At("missing.png"), "no such file", true},
+                            {At("b.txt"), "not a supported image type", true},
+                            {At("broken.png"), "improper image header `" + At("broken.png") + "'", true},
+                        }));
+    const std::map<std::string, int> once{{At("a.png"), 1}, {At("broken.png"), 1}, {At("c.png"), 1},
+                                          {At("d.png"), 1}, {At("e.png"), 1}, {At("z.png"), 1}};
+    EXPECT_EQ(decoders.log.Counts(), once);
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 
 #include "support/file_tree.h"
 #include "support/temp_dir.h"
+#include "support/watched_decoder.h"
 
 namespace {
 
@@ -383,6 +384,26 @@ TEST_F(LoaderTest, NameThatIsNotUtf8LoadsUnderItsRealBytes)
     const QString shown = QString::fromStdString(row.szPath);
     EXPECT_TRUE(shown.contains(QChar::ReplacementCharacter));
     EXPECT_TRUE(shown.endsWith(QStringLiteral("bild.png")));
+}
+
+// The Loading window hears of the files as when they were read one after the other, in list order
+// with their count first, though later files are read while an earlier one still is.
+TEST_F(LoaderTest, TheWindowHearsOfSideBySideReadsInListOrder)
+{
+    Paths files;
+    for (const char* name : {"a.png", "b.png", "c.png", "d.png", "e.png", "f.png"}) {
+        files.push_back(dir.Path(name));
+        ASSERT_TRUE(WriteImageAs(files.back()));
+    }
+    WatchedDecoders decoders;
+    decoders.log.Hold(files.front(), files.back());
+    RecordingObserver observer;
+    const FileEntryArray rows = LoadFilesThreadProc({files, {}}, observer);
+    EXPECT_TRUE(decoders.log.HeldReadWasPassed());
+    EXPECT_EQ(PathsOf(rows), files);
+    EXPECT_EQ(observer.counts, (std::vector<std::size_t>{6}));
+    EXPECT_EQ(observer.files, files);
+    EXPECT_EQ(observer.indices, (std::vector<std::size_t>{0, 1, 2, 3, 4, 5}));
 }
 
 }  // namespace

@@ -15,6 +15,7 @@ public:
 
     std::vector<OverwriteAnswer> script;  // one answer per question, in order; Cancel after the last
     std::function<void(int index)> onFile;
+    OverwriteAnswer standing = OverwriteAnswer::Ask;  // the answer that stands from the run's start
 
     std::vector<std::string> reportedOutputs;
     std::vector<std::string> asked;
@@ -31,6 +32,8 @@ public:
         if (onFile)
             onFile(file.index);
     }
+
+    OverwriteAnswer StandingAnswer() const override { return standing; }
 
     OverwriteAnswer AskOverwrite(const PlannedFile& file) override
     {

@@ -299,6 +299,82 @@ TEST_F(ConvertWorkerTest, NoToAllKeepsFilesWhoseOutputsAllExistWithoutReadingThe
     EXPECT_EQ(ReadFileBytes(Out("anim-1.png")), "old");
 }
 
+// Keep-both names on disk: a result whose name (or any of its frames' names) exists, or appears
+// while the run goes on, is put under the first NAME_<n> free on disk and in the plan; frames move
+// together; nothing is asked and nothing replaced.
+TEST_F(ConvertWorkerTest, KeepBothPutsResultsUnderTheFirstFreeNameAndReplacesNothing)
+{
+    options.takenName = TakenName::KeepBoth;
+    const std::string anim = MakeSource("anim.gif", "anim");
+    const std::string photo = MakeSource("photo.png", "40x20");
+    const std::string late = MakeSource("late.png", "20x40");
+    const std::string other = MakeSource("photo_2.png", "30x30");
+    for (const int parallel : kParallelSettings) {
+        SCOPED_TRACE(parallel);
+        Restart();
+        parallelFiles = parallel;
+        for (const char* name : {"anim-1.png", "photo.png", "photo_1.png"})
+            ASSERT_TRUE(WriteFileBytes(Out(name), "old"));
+        // Appears after the plan, before the file's result is put in place.
+        target.onFile = [&](int index) {
+            if (index == 2) {
+                EXPECT_TRUE(WriteFileBytes(Out("late.png"), "meanwhile"));
+            }
+        };
+        Run({anim, photo, late, other});
+        ASSERT_EQ(target.finished.size(), 4u);
+        EXPECT_TRUE(target.asked.empty());
+        const std::vector<std::vector<std::string>> written = {
+            {Out("anim_1-0.png"), Out("anim_1-1.png"), Out("anim_1-2.png")},
+            {Out("photo_3.png")},  // photo_2 is the plan's name for the last file
+            {Out("late_1.png")},
+            {Out("photo_2.png")},
+        };
+        for (std::size_t i = 0; i < written.size(); ++i) {
+            EXPECT_EQ(target.finished[i].outcome, FileOutcome::Converted) << i;
+            EXPECT_EQ(target.finished[i].written, written[i]) << i;
+        }
+        EXPECT_EQ(Width(Out("photo_3.png")), 10);
+        EXPECT_EQ(Width(Out("late_1.png")), 5);
+        EXPECT_FALSE(std::filesystem::exists(Out("anim-0.png")));
+        for (const char* name : {"anim-1.png", "photo.png", "photo_1.png"})
+            EXPECT_EQ(ReadFileBytes(Out(name)), "old") << name;
+        EXPECT_EQ(ReadFileBytes(Out("late.png")), "meanwhile");
+        EXPECT_TRUE(StagingLeftovers(Out()).empty());
+    }
+}
+
+// The keep-old choice and an answer given for the whole run before it starts keep every file whose
+// outputs are there, without asking, and count each as kept by a standing answer.
+TEST_F(ConvertWorkerTest, AStandingAnswerFromTheStartKeepsExistingOutputsWithoutAsking)
+{
+    const std::vector<std::string> files = MakeSources(2);
+    ASSERT_TRUE(WriteFileBytes(Out("src0.png"), "old"));
+    const struct {
+        const char* what;
+        TakenName taken;
+        A standing;
+    } cases[] = {
+        {"keep-old", TakenName::KeepOld, A::Ask},
+        {"keep-old over yes to all", TakenName::KeepOld, A::YesToAll},
+        {"no to all from the start", TakenName::Ask, A::NoToAll},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(Out("src1.png"));
+        target = RecordingObserver();
+        target.standing = c.standing;
+        options.takenName = c.taken;
+        Run(files);
+        EXPECT_TRUE(target.asked.empty());
+        ASSERT_TRUE(target.summary);
+        EXPECT_EQ(target.summary->skipped, 1);
+        EXPECT_EQ(target.summary->keptStanding, 1);
+        EXPECT_EQ(target.summary->converted, 1);
+        EXPECT_EQ(ReadFileBytes(Out("src0.png")), "old");
+    }
+}
+
 // A second request abandons the file converting: it fails as stopped, nothing of it is left in
 // the output folder, and no other file starts.
 TEST_F(ConvertWorkerTest, AbortAbandonsTheFileConvertingAndLeavesNothing)

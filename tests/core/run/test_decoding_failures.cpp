@@ -4,9 +4,11 @@
 #include "support/worker_hooks.h"
 #include "convert_fixture.h"
 #include "core/decoding/decoder_pool.h"
+#include "core/decoding/in_process_decoder.h"
 #include "core/failures/failure_text.h"
 #include "core/run/frame_limits.h"
 #include "support/raw_png.h"
+#include "support/turned_heic.h"
 
 namespace {
 
@@ -204,6 +206,48 @@ TEST_F(DecodingFailuresTest, RunLimitsFailOnlyTheFileThatPassesThem)
         {"mid3.png", {}},
         {"pages.tif", "it has " + pages + " pages, more than the allowed " + std::to_string(kMaxPages)},
     });
+}
+
+// The run's budget counts a JPEG that its decoder scales down on the way at that scale, and a
+// source without a size hint (PNG, HEIC) at its full decode: of three pictures of one size, only
+// the JPEG fits.
+TEST_F(DecodingFailuresTest, TheBudgetCountsTheDecodeEachFormatMakes)
+{
+    SKIP_WITHOUT_WORKER_HOOKS();
+    std::filesystem::create_directory(dir.Path("cache"));
+    const ScopedEnvironment cache("MAGICK_TMPDIR", dir.Path("cache"));
+    // 2 MiB of each; a full 1200 x 900 decode takes about 9 MB, the JPEG's at an eighth 135 kB.
+    const ScopedEnvironment budget("KESTROVA_TEST_RUN_BUDGET", "2097152,2097152,2097152");
+    ASSERT_TRUE(WriteTestImage(In("photo.jpg"), 1200, 900));
+    ASSERT_TRUE(WriteTestImage(In("screen.png"), 1200, 900));
+    ASSERT_TRUE(WriteTurnedHeic(In("phone.heic"), 1200, 900, 8));
+    const std::string tooLarge = "its pixels need about 9 MB of temporary disk space, more than the 2 MB free in " +
+                                 dir.Path("cache");
+    RunAndCheck({{"photo.jpg", {}}, {"screen.png", tooLarge}, {"phone.heic", tooLarge}});
+}
+
+// In its own process every file shares the one library and its memory and disk limits, which a
+// worker has for one file alone: pictures of which only two fit those limits at a time (one in
+// memory, one on disk) all convert, each waiting for the room the ones before give back.
+TEST_F(DecodingFailuresTest, InProcessFilesTakeTurnsWithinTheLibrarysLimits)
+{
+    DecoderPool::Shared().Replace([] { return std::make_unique<InProcessDecoder>(); });
+    // Each 1600 x 1200 picture takes about 15 MB of pixels.
+    constexpr std::pair<ResourceType, MagickSizeType> kLimits[] = {
+        {MemoryResource, 16 * 1024 * 1024}, {MapResource, 0}, {DiskResource, 16 * 1024 * 1024}};
+    std::vector<MagickSizeType> limits;
+    for (const auto& [resource, limit] : kLimits) {
+        limits.push_back(GetMagickResourceLimit(resource));
+        SetMagickResourceLimit(resource, limit);
+    }
+    std::vector<Expected> expected;
+    for (const char* name : {"a.heic", "b.heic", "c.heic", "d.png", "e.heic"}) {
+        ASSERT_TRUE(name[2] == 'p' ? WriteTestImage(In(name), 1600, 1200) : WriteTurnedHeic(In(name), 1600, 1200, 8));
+        expected.push_back({name, {}});
+    }
+    RunAndCheck(expected);
+    for (std::size_t i = 0; i < limits.size(); ++i)
+        SetMagickResourceLimit(kLimits[i].first, limits[i]);
 }
 
 }  // namespace

@@ -60,6 +60,21 @@ TEST(RunBudget, APicturesPixelsGoToMemoryUpToTheLibrarysLimitAndToDiskBeyond)
     }
 }
 
+// A JPEG decoded towards a size hint counts at the size its decoder gives (an eighth here), a
+// source without one at its full size; a need held within the bounds waits for an empty budget.
+TEST(RunBudget, AHintedDecodeCountsAtItsScaleAndANeedPastTheBoundsIsHeldAtThem)
+{
+    const RunBudget budget(SmallBounds());
+    const RunBudget::Need hinted = budget.NeedOf(Header(4000, 3000), SizeI{300, 225});
+    EXPECT_EQ(hinted.memoryBytes, 500 * 375 * kPixel);
+    EXPECT_EQ(hinted.diskBytes, 0u);
+    EXPECT_EQ(budget.NeedOf(Header(4000, 3000)).diskBytes, 4000 * 3000 * kPixel);
+    const RunBudget::Need within = budget.Within({9 * kMiB, 5 * kMiB});
+    EXPECT_EQ(within.memoryBytes, 8 * kMiB);
+    EXPECT_EQ(within.diskBytes, 4 * kMiB);
+    EXPECT_FALSE(budget.NeverFits(within));
+}
+
 // A need beyond a bound fails at once, naming the bound; one within waits for room.
 TEST(RunBudget, ANeedThatCouldNeverFitFailsSayingWhichBound)
 {

@@ -1,4 +1,5 @@
 #include "core/decoding/convert_arguments.h"
+#include "core/decoding/decoded_size.h"
 #include "core/decoding/decoder_pool.h"
 #include "core/decoding/in_process_decoder.h"
 #include "core/failures/failure_text.h"
@@ -42,14 +43,17 @@ TEST(ConvertArguments, SizeHintOnlyForJpegsThatCanBeHalvedOnLoad)
         Args expected;
     } cases[] = {
         {"large photo", {4000, 3000}, true, vga,
-         {"convert", "-define", "jpeg:size=1280x960", "in", "-resize", "!640x480", "out"}},
-        {"exactly four times", {2560, 1920}, true, vga,
-         {"convert", "-define", "jpeg:size=1280x960", "in", "-resize", "!640x480", "out"}},
-        {"one side short of four times", {2559, 1920}, true, vga, {"convert", "in", "-resize", "!640x480", "out"}},
+         {"convert", "-define", "jpeg:size=960x720", "in", "-resize", "!640x480", "out"}},
+        {"exactly three times", {1920, 1440}, true, vga,
+         {"convert", "-define", "jpeg:size=960x720", "in", "-resize", "!640x480", "out"}},
+        {"one side short of three times", {1919, 1440}, true, vga, {"convert", "in", "-resize", "!640x480", "out"}},
+        // Half a pixel rounds up: the decoder is never asked for less than one and a half times.
+        {"odd side", {4000, 3000}, true, {{640, 427}, true},
+         {"convert", "-define", "jpeg:size=960x641", "in", "-resize", "!640x427", "out"}},
         {"not a jpeg", {4000, 3000}, false, vga, {"convert", "in", "-resize", "!640x480", "out"}},
         {"no resize", {4000, 3000}, true, {{4000, 3000}, false}, {"convert", "in", "out"}},
-        {"stretched", {8000, 1000}, true, {{100, 300}, true}, {"convert", "in", "-resize", "!100x300", "out"}},
-        // Twice the target no longer fits an int: the arithmetic must not wrap into a small hint.
+        {"stretched", {8000, 800}, true, {{100, 300}, true}, {"convert", "in", "-resize", "!100x300", "out"}},
+        // The hint over this target no longer fits an int: the arithmetic must not wrap into a small one.
         {"huge target", {4000, 3000}, true, {{INT_MAX, INT_MAX}, true},
          {"convert", "in", "-resize", "!2147483647x2147483647", "out"}},
     };
@@ -264,6 +268,37 @@ TEST_F(ShrinkOnLoadTest, HeadersPastTheAreaLimitAreRefusedBeforeDecoding)
     }
 }
 
+// The run's budget counts a hinted JPEG at the size its decoder gives (HintedDecodeSize): the size
+// the library reads it at with the same hint, at each of the decoder's scales and its rounding.
+TEST_F(ShrinkOnLoadTest, HintedDecodeSizeIsTheSizeTheDecoderGives)
+{
+    const struct {
+        SizeI source;
+        NewSize target;
+        SizeI decoded;
+    } cases[] = {
+        {{2000, 1500}, {{640, 480}, true}, {1000, 750}},   // a half
+        {{3000, 2250}, {{640, 480}, true}, {1125, 844}},   // three eighths, rounded up
+        {{4352, 2448}, {{640, 360}, true}, {1088, 612}},   // a quarter
+        {{2600, 1950}, {{320, 240}, true}, {650, 488}},    // a quarter from a fifth
+        {{3000, 2000}, {{200, 133}, true}, {375, 250}},    // an eighth, the least
+        {{2500, 1700}, {{200, 100}, true}, {313, 213}},    // stretched: the nearer side decides
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.source.cx << "x" << c.source.cy);
+        const std::string photo = In("photo.jpg");
+        ASSERT_TRUE(WriteLargeJpeg(photo, c.source.cx, c.source.cy));
+        const ImageHeader header = HeaderOf(c.source, true);
+        const std::optional<SizeI> hint = DecodeSizeHint("out.png", header, ResizePlan(header, c.target));
+        ASSERT_TRUE(hint);
+        const ImagePtr read = ProbeImageScaled(photo, true, static_cast<std::size_t>(hint->cx),
+                                               static_cast<std::size_t>(hint->cy));
+        ASSERT_TRUE(read);
+        EXPECT_EQ((SizeI{static_cast<int>(read->columns), static_cast<int>(read->rows)}), c.decoded);
+        EXPECT_EQ(HintedDecodeSize(c.source, *hint), c.decoded);
+    }
+}
+
 // The JPEG size hint of a fill is taken on the side fill resizes to, before its crop; a crop's on
 // the part it keeps; and a crop of a small part, where a hint would leave too few pixels, gets none.
 TEST(PictureOperationArguments, SizeHintFollowsTheCut)
@@ -280,9 +315,9 @@ TEST(PictureOperationArguments, SizeHintFollowsTheCut)
         std::function<void(OutputOptions&)> set;
         std::optional<SizeI> hint;
     } cases[] = {
-        {"fit", 400, 400, [](OutputOptions&) {}, SizeI{800, 600}},
-        {"fill", 400, 400, [](OutputOptions& o) { o.boxMode = BoxMode::Fill; }, SizeI{1066, 800}},
-        {"crop ratio", 300, 300, [](OutputOptions& o) { o.cropRatio = {1, 1, Anchor::Centre}; }, SizeI{800, 600}},
+        {"fit", 400, 400, [](OutputOptions&) {}, SizeI{600, 450}},
+        {"fill", 400, 400, [](OutputOptions& o) { o.boxMode = BoxMode::Fill; }, SizeI{800, 600}},
+        {"crop ratio", 300, 300, [](OutputOptions& o) { o.cropRatio = {1, 1, Anchor::Centre}; }, SizeI{600, 450}},
         {"small part", 300, 300, [](OutputOptions& o) { o.cropMargins = {45, 45, 45, 45, true}; }, std::nullopt},
         {"fill of a small part", 300, 300,
          [](OutputOptions& o) {

@@ -162,7 +162,7 @@ TEST(OptionsBlockVersionTest, EveryKeyKeepsTheVersionItCameWith)
         {"TurnToBox", 2},   {"BoxMode", 2},      {"FillAnchor", 2},  {"PadColour", 2},   {"ResizeFilter", 2},
         {"Sharpen", 2},     {"WatermarkText", 2}, {"WatermarkImage", 2}, {"WatermarkSize", 2},
         {"WatermarkOpacity", 2}, {"WatermarkAnchor", 2}, {"WatermarkMargin", 2}, {"WatermarkColour", 2},
-        {"MaxBytes", 2},     {"MinQuality", 2},  {"SizeMiss", 2},
+        {"MaxBytes", 2},     {"MinQuality", 2},  {"SizeMiss", 2},    {"TakenName", 2},
         {"KeepStructure", 2}, {"BesideIn", 2},
     };
     int latest = 0;

@@ -38,6 +38,10 @@
 #include "gui/dialogs/dlg_about.h"
 #include "gui/main/dlg_main.h"
 #include "gui/main/dlg_output_options.h"
+#include "gui/main/dlg_presets.h"
+#include "gui/main/dlg_result.h"
+#include "core/preview/result_preview.h"
+#include "core/run/run_job.h"
 #include "gui/main/dlg_picture_options.h"
 #include "gui/dialogs/dlg_rename_fmt.h"
 #include "gui/main/dlg_resize_percent.h"
@@ -147,6 +151,7 @@ bool RenderRun(const std::vector<std::string>& paths, const QTemporaryDir& folde
 {
     ProjectConfig record = DefaultProjectConfig();
     SetFieldText(record.outputFolder, folder.filePath(QStringLiteral("out")).toStdString());
+    SetFieldText(record.outputFormat.extension, "jpg");  // as the format box sets it
     SetFieldText(record.outputFormat.extension, "png");
     std::filesystem::create_directories(FieldText(record.outputFolder));
     CDlgConvert convert(PrepareJob(record, paths));
@@ -247,6 +252,7 @@ bool RenderOutputOptions(const QDir& out)
     set.progressive = true;
     set.metadata = MetadataPolicy::Remove;
     set.toSrgb = true;
+    set.takenName = TakenName::KeepBoth;
     CDlgOutputOptions second(set);
     ok &= Save(second, out, QStringLiteral("output_options_144_set.png"));
     return ok;
@@ -271,6 +277,43 @@ bool RenderPictureOptions(const QDir& out)
     set.sharpen = Sharpen::Medium;
     CDlgPictureOptions second(set);
     ok &= Save(second, out, QStringLiteral("picture_options_146_set.png"));
+    return ok;
+}
+
+// The Presets dialog with the built-in presets and one of the user's of the longest name.
+bool RenderPresets(const QDir& out)
+{
+    PresetStore store;
+    store.Load();
+    const Preset current = PresetOf({}, DefaultProjectConfig(), {});
+    Preset longest = current;
+    longest.name = "Holiday photos for the family album, 1600 px";
+    store.Save(longest);
+    CDlgPresets dialog(store, current);
+    return Save(dialog, out, QStringLiteral("presets_148.png"));
+}
+
+// The Result window over the main window's second picture as the defaults convert it, fitted, at
+// 1:1 and before; then at the size a 1366 x 768 screen gives it.
+bool RenderResult(const std::vector<std::string>& paths, const QTemporaryDir& folder, const QDir& out)
+{
+    ProjectConfig record = DefaultProjectConfig();
+    SetFieldText(record.outputFolder, folder.filePath(QStringLiteral("out")).toStdString());
+    SetFieldText(record.outputFormat.extension, "jpg");  // as the format box sets it
+    const std::atomic<bool> abandon{false};
+    const ResultPreview preview = PreviewResult(PrepareJob(record, paths), 1, abandon);
+    CDlgResult view;
+    view.show();
+    view.ShowResult(preview, paths[1]);
+    bool ok = Save(view, out, QStringLiteral("result.png"));
+    for (QPushButton* button : view.findChildren<QPushButton*>())
+        if (button->text() == QStringLiteral("&1:1"))
+            button->click();
+    ok &= Save(view, out, QStringLiteral("result_1to1.png"));
+    view.findChild<QCheckBox*>()->setChecked(true);
+    ok &= Save(view, out, QStringLiteral("result_before.png"));
+    view.resize(1366 * 4 / 5, 768 * 4 / 5);
+    ok &= Save(view, out, QStringLiteral("result_1366.png"));
     return ok;
 }
 
@@ -324,6 +367,8 @@ int main(int argc, char** argv)
     ok &= Save(help, out, QStringLiteral("rename_help_141.png"));
     ok &= RenderOutputOptions(out);
     ok &= RenderPictureOptions(out);
+    ok &= RenderPresets(out);
+    ok &= RenderResult(paths, folder, out);
     ok &= RenderRun(paths, folder, out);
     ok &= RenderPages(out);
     ok &= RenderLongMessage(out);

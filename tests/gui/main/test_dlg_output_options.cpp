@@ -33,6 +33,7 @@ OutputOptions AllSet()
     options.toSrgb = true;
     options.keepStructure = true;
     options.besideIn = "resized";
+    options.takenName = TakenName::KeepBoth;
     return options;
 }
 
@@ -73,6 +74,7 @@ TEST_F(DlgOutputOptionsTest, ShowsTheOptionsWithTheLibrarysChoiceAsAnEmptyLocked
     EXPECT_EQ(Item<QLineEdit>(IDC_OPTIONS_JPEG_QUALITY)->text(), "90");
     EXPECT_EQ(Item<QLineEdit>(IDC_OPTIONS_AVIF_QUALITY)->text(), "50");
     EXPECT_TRUE(Item<QRadioButton>(IDC_OPTIONS_REMOVE)->isChecked());
+    EXPECT_TRUE(Item<QRadioButton>(IDC_OPTIONS_TAKEN_KEEP_BOTH)->isChecked());
 
     Open(OutputOptions());
     for (const int id : {IDC_OPTIONS_JPEG_DEFAULT, IDC_OPTIONS_WEBP_DEFAULT, IDC_OPTIONS_AVIF_DEFAULT})
@@ -83,6 +85,7 @@ TEST_F(DlgOutputOptionsTest, ShowsTheOptionsWithTheLibrarysChoiceAsAnEmptyLocked
     }
     EXPECT_FALSE(Item(IDC_OPTIONS_AVIF_SPIN)->isEnabled());
     EXPECT_TRUE(Item<QRadioButton>(IDC_OPTIONS_KEEP_ALL)->isChecked());
+    EXPECT_TRUE(Item<QRadioButton>(IDC_OPTIONS_TAKEN_ASK)->isChecked());
 }
 
 // What OK writes after the user has done something, or nothing, to the options shown. The format
@@ -99,11 +102,12 @@ TEST_F(DlgOutputOptionsTest, OkWritesTheControlsAndKeepsTheFormat)
         Click(IDC_OPTIONS_PROGRESSIVE);
         Click(IDC_OPTIONS_REMOVE_ALL);
         Click(IDC_OPTIONS_TO_SRGB);
+        Click(IDC_OPTIONS_TAKEN_KEEP_OLD);
         Click(IDC_OPTIONS_KEEP_STRUCTURE);
         Type(IDC_OPTIONS_BESIDE_IN, "small");
     };
     const auto backToTheLibrary = [this] {
-        for (const int id : {IDC_OPTIONS_JPEG_DEFAULT, IDC_OPTIONS_WEBP_DEFAULT, IDC_OPTIONS_AVIF_DEFAULT, IDC_OPTIONS_PROGRESSIVE, IDC_OPTIONS_TO_SRGB, IDC_OPTIONS_KEEP_ALL, IDC_OPTIONS_KEEP_STRUCTURE})
+        for (const int id : {IDC_OPTIONS_JPEG_DEFAULT, IDC_OPTIONS_WEBP_DEFAULT, IDC_OPTIONS_AVIF_DEFAULT, IDC_OPTIONS_PROGRESSIVE, IDC_OPTIONS_TO_SRGB, IDC_OPTIONS_KEEP_ALL, IDC_OPTIONS_TAKEN_ASK, IDC_OPTIONS_KEEP_STRUCTURE})
             Click(id);
         Type(IDC_OPTIONS_BESIDE_IN, "");
     };
@@ -116,6 +120,7 @@ TEST_F(DlgOutputOptionsTest, OkWritesTheControlsAndKeepsTheFormat)
     changed.toSrgb = true;
     changed.keepStructure = true;
     changed.besideIn = "small";
+    changed.takenName = TakenName::KeepOld;
     const struct {
         const char* what;
         OutputOptions shown;

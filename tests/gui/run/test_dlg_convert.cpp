@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/resources/string_table.h"
 #include "core/run/run_job.h"
 #include "gui/controls/shell_open.h"
 #include "gui/platform/dialog_builder.h"
@@ -256,6 +257,28 @@ TEST_F(DlgConvertTest, FailedFilesAreListedWithTheirReasons)
     EXPECT_TRUE(dialog.isVisible());
 }
 
+// A run that went to its end with outputs kept by the answer lists them under their own heading,
+// each with the file kept, though nothing failed; the counts stay as they were.
+TEST_F(DlgConvertTest, KeptFilesAreListedUnderTheirOwnHeading)
+{
+    AddSources(2, true);
+    CDlgConvert dialog(PrepareJob(record, files));
+    WhenQuestionAppears([](CDlgOverwrite& question) {
+        QTest::mouseClick(DlgItem<QPushButton>(&question, OverwriteButtonId(OverwriteAnswer::NoToAll)), Qt::LeftButton);
+    });
+    dialog.show();
+    WaitUntilDone(dialog);
+    EXPECT_EQ(dialog.Failed(), 2);
+
+    const QPointer<CDlgRunFailures> failures = dialog.findChild<CDlgRunFailures*>();
+    ASSERT_TRUE(failures);
+    QStringList expected{LoadString(IDS_KEPT_FILES)};
+    for (int i = 0; i < 2; ++i)
+        expected.append(QString::fromStdString(files[i] + " (kept " + dir.Path("out/src" + std::to_string(i) + ".png") + ")"));
+    EXPECT_EQ(DlgItem<QTextEdit>(failures, IDC_FAILURES_LIST)->toPlainText(), expected.join(u'\n'));
+    EXPECT_TRUE(dialog.isVisible());
+}
+
 // A run stopped after a failure lists it too; the progress dialog closes once the list is closed.
 TEST_F(DlgConvertTest, StoppedRunWithFailuresListsThemBeforeClosing)
 {
@@ -272,7 +295,10 @@ TEST_F(DlgConvertTest, StoppedRunWithFailuresListsThemBeforeClosing)
     EXPECT_TRUE(dialog.isVisible());
     const QString list = DlgItem<QTextEdit>(failures, IDC_FAILURES_LIST)->toPlainText();
     EXPECT_TRUE(list.startsWith(QString::fromStdString(dir.Path("notes.png") + ": "))) << list.toStdString();
-    EXPECT_FALSE(list.contains(QStringLiteral("src0.png"))) << "a file kept by the answer is no failure";
+    // A file kept by the answer is no failure: it is listed under its own heading, with what was kept.
+    EXPECT_TRUE(list.endsWith(LoadString(IDS_KEPT_FILES) + u'\n' + QString::fromStdString(files[1]) + " (kept " +
+                              QString::fromStdString(dir.Path("out/src0.png")) + ")"))
+        << list.toStdString();
     QTest::keyClick(failures, Qt::Key_Escape);
     EXPECT_FALSE(dialog.isVisible());
 }
