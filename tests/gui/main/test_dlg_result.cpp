@@ -72,8 +72,15 @@ TEST_F(DlgResultTest, ShowsThePixelsAndBytesConvertWrites)
         {"jpeg", [](OutputOptions& o) { o.jpegQuality = 60; }, "JPEG", "a.jpg"},
         {"webp", [](OutputOptions& o) { o.webpQuality = 50; }, "WebP", "a.webp"},
         {"crop", [](OutputOptions& o) { o.cropMargins = {50, 100, 0, 20, false}; }, "JPEG", "a.jpg"},
+        {"crop and watermark",
+         [](OutputOptions& o) {
+             o.watermark.text = "Kestrova";
+             o.watermark.size = 12;
+         },
+         "JPEG", "a.jpg"},
     };
     auto* format = Item<QComboBox>(IDC_FORMAT);
+    QImage before;  // each case changes what the view shows
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CDlgResult* view = m_dlg->findChild<CDlgResult*>();
@@ -85,6 +92,8 @@ TEST_F(DlgResultTest, ShowsThePixelsAndBytesConvertWrites)
         ASSERT_TRUE(WaitForResult(*view, waits)) << view->InfoText().toStdString();
         EXPECT_TRUE(view->InfoText().startsWith(QString::fromLatin1(c.output) + u':')) << view->InfoText().toStdString();
         const QImage shown = view->Shown();
+        EXPECT_NE(shown, before);
+        before = shown;
         const QString info = view->InfoText();
         EXPECT_TRUE(info.endsWith("a new file")) << info.toStdString();
         {
