@@ -87,7 +87,8 @@ TEST_F(DlgPresetsTest, SavedRenamedAndDeletedPresetsSurviveARestart)
     Click(IDC_PRESETS_SAVE);
     EXPECT_EQ(List()->currentItem()->text(), "other");
     EXPECT_TRUE(DlgItem(m_dlg.get(), IDC_PRESETS_DELETE)->isEnabled());
-    const Preset* quarter = Reloaded().Find("quarter");
+    const PresetStore reloaded = Reloaded();
+    const Preset* quarter = reloaded.Find("quarter");
     ASSERT_NE(quarter, nullptr);
     EXPECT_EQ(quarter->config.scale, 0.25f);
     EXPECT_EQ(quarter->options.sharpen, Sharpen::Light);
