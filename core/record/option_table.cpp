@@ -1,10 +1,10 @@
 #include "core/record/option_table.h"
 
 #include <algorithm>
-#include <charconv>
 #include <optional>
 #include <utility>
 
+#include "core/record/option_access.h"
 #include "core/record/output_texts.h"
 #include "core/record/placement_options.h"
 #include "core/record/picture_operations.h"
@@ -16,72 +16,6 @@ namespace {
 const char* const kOutput = "Output";
 const char* const kMetadata = "Metadata and colour";
 const char* const kPicture = "Cut, turn, fill and sharpen";
-
-std::optional<int> WholeNumber(const std::string& text)
-{
-    int value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || error != std::errc() || end != text.data() + text.size())
-        return std::nullopt;
-    return value;
-}
-
-// The kind-specific half of an entry: how the member is read and written as text.
-struct Access {
-    OptionKind kind;
-    std::vector<std::string> choices;
-    int lowest = 0;
-    int highest = 0;
-    std::function<std::string(const OutputOptions&)> text;
-    std::function<bool(OutputOptions&, const std::string&)> read;
-};
-
-Access Switch(bool OutputOptions::*member)
-{
-    return {OptionKind::Switch, {}, 0, 1, [member](const OutputOptions& o) { return o.*member ? "1" : "0"; },
-            [member](OutputOptions& o, const std::string& text) {
-                if (text != "0" && text != "1")
-                    return false;
-                o.*member = text == "1";
-                return true;
-            }};
-}
-
-// A number from `lowest` to `highest`, or `zeroWord` for 0 (the library's choice).
-Access Number(int OutputOptions::*member, int lowest, int highest, const std::string& zeroWord)
-{
-    return {OptionKind::Number, {zeroWord}, lowest, highest,
-            [member, zeroWord](const OutputOptions& o) { return o.*member ? std::to_string(o.*member) : zeroWord; },
-            [member, lowest, highest, zeroWord](OutputOptions& o, const std::string& text) {
-                const std::optional<int> value = text == zeroWord ? 0 : WholeNumber(text);
-                if (!value || (*value != 0 && (*value < lowest || *value > highest)))
-                    return false;
-                o.*member = *value;
-                return true;
-            }};
-}
-
-// One of `names`, each standing for a value of the member.
-template <typename T>
-Access Choice(T OutputOptions::*member, std::vector<std::pair<T, std::string>> names)
-{
-    std::vector<std::string> choices;
-    for (const auto& entry : names)
-        if (!entry.second.empty())
-            choices.push_back(entry.second);
-    return {OptionKind::Choice, choices, 0, 0,
-            [member, names](const OutputOptions& o) {
-                const auto found = std::ranges::find(names, o.*member, &std::pair<T, std::string>::first);
-                return found == names.end() ? std::string() : found->second;
-            },
-            [member, names](OutputOptions& o, const std::string& text) {
-                const auto found = std::ranges::find(names, text, &std::pair<T, std::string>::second);
-                if (found == names.end())
-                    return false;
-                o.*member = found->first;
-                return true;
-            }};
-}
 
 // A folder or pattern too long for the record's field; one that fits belongs in the record, so it
 // is refused here and the record's text stands.
@@ -121,32 +55,12 @@ Access PadColour()
             }};
 }
 
-template <typename E>
-std::vector<std::pair<E, std::string>> Named(const std::vector<std::string>& names)
-{
-    std::vector<std::pair<E, std::string>> named;
-    for (std::size_t i = 0; i < names.size(); ++i)
-        named.emplace_back(static_cast<E>(i), names[i]);
-    return named;
-}
-
 std::vector<std::pair<std::string, std::string>> FormatNames()
 {
     std::vector<std::pair<std::string, std::string>> names{{"", ""}};
     for (const std::string& format : ExtraOutputFormats())
         names.emplace_back(format, format);
     return names;
-}
-
-OptionSpec Entry(OptionSpec spec, Access access)
-{
-    spec.kind = access.kind;
-    spec.choices = std::move(access.choices);
-    spec.lowest = access.lowest;
-    spec.highest = access.highest;
-    spec.text = std::move(access.text);
-    spec.read = std::move(access.read);
-    return spec;
 }
 
 OptionSpec Quality(const char* key, const char* field, const char* flag, const char* format,

@@ -1,58 +1,41 @@
 #include "core/record/target_size_options.h"
 
-#include <charconv>
-
 #include "core/record/byte_limit.h"
+#include "core/record/option_access.h"
 
 namespace {
 
 const char* const kTopic = "Output";
 
-OptionSpec ByteLimit(OptionSpec spec)
+OptionSpec ByteLimit(OptionSpec entry)
 {
-    spec.kind = OptionKind::Text;
-    spec.text = [](const OutputOptions& o) { return ByteLimitText(o.maxBytes); };
-    spec.read = [](OutputOptions& o, const std::string& text) {
+    entry.kind = OptionKind::Text;
+    entry.text = [](const OutputOptions& o) { return ByteLimitText(o.maxBytes); };
+    entry.read = [](OutputOptions& o, const std::string& text) {
         const std::optional<std::uint64_t> bytes = ParseByteLimit(text);
         if (!bytes)
             return false;
         o.maxBytes = *bytes;
         return true;
     };
-    return spec;
+    return entry;
 }
 
 // A quality from 1 to 100, without a word for the library's choice: the search needs a number.
-OptionSpec Quality(OptionSpec spec)
+OptionSpec Quality(OptionSpec entry)
 {
-    spec.kind = OptionKind::Number;
-    spec.lowest = 1;
-    spec.highest = 100;
-    spec.text = [](const OutputOptions& o) { return std::to_string(o.minQuality); };
-    spec.read = [](OutputOptions& o, const std::string& text) {
-        int value = 0;
-        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-        if (text.empty() || error != std::errc() || end != text.data() + text.size() || value < 1 || value > 100)
+    entry.kind = OptionKind::Number;
+    entry.lowest = 1;
+    entry.highest = 100;
+    entry.text = [](const OutputOptions& o) { return std::to_string(o.minQuality); };
+    entry.read = [](OutputOptions& o, const std::string& text) {
+        const std::optional<int> value = WholeNumber(text);
+        if (!value || *value < 1 || *value > 100)
             return false;
-        o.minQuality = value;
+        o.minQuality = *value;
         return true;
     };
-    return spec;
-}
-
-OptionSpec Miss(OptionSpec spec)
-{
-    static const char* const kNames[] = {"warn", "fail"};  // in the order of SizeMiss
-    spec.kind = OptionKind::Choice;
-    spec.choices = {kNames[0], kNames[1]};
-    spec.text = [](const OutputOptions& o) { return std::string(kNames[static_cast<int>(o.sizeMiss)]); };
-    spec.read = [](OutputOptions& o, const std::string& text) {
-        if (text != kNames[0] && text != kNames[1])
-            return false;
-        o.sizeMiss = text == kNames[0] ? SizeMiss::Warn : SizeMiss::Fail;
-        return true;
-    };
-    return spec;
+    return entry;
 }
 
 }  // namespace
@@ -77,14 +60,15 @@ void AddTargetSizeOptions(std::vector<OptionSpec>& table)
                              .valueName = "Q",
                              .flags = {{"--min-quality", "",
                                         "the lowest quality --max-bytes goes down to, 1 to 100 (30 unless set)"}}}));
-    table.push_back(Miss({.key = "SizeMiss",
+    table.push_back(Entry({.key = "SizeMiss",
                           .field = "sizeMiss",
                           .topic = kTopic,
                           .example = "fail",
                           .valueName = "warn|fail",
                           .flags = {{"--size-miss", "",
                                      "an output --max-bytes cannot reach even at --min-quality: written at that "
-                                     "quality with a warning (warn, unless set), or not written (fail)"}}}));
+                                     "quality with a warning (warn, unless set), or not written (fail)"}}},
+                          Choice(&OutputOptions::sizeMiss, Named<SizeMiss>({"warn", "fail"}))));
     // They came with the block's second version, and each changes the file written.
     for (std::size_t i = first; i < table.size(); ++i) {
         table[i].since = 2;

@@ -1,7 +1,8 @@
 #include "core/record/watermark_options.h"
 
-#include <charconv>
 #include <optional>
+
+#include "core/record/option_access.h"
 
 namespace {
 
@@ -10,50 +11,48 @@ const char* const kTopic = "Watermark";
 using Check = bool (*)(const std::string&);
 
 // A text member the check lets through.
-OptionSpec Text(OptionSpec spec, std::string Watermark::*member, Check check)
+OptionSpec Text(OptionSpec entry, std::string Watermark::*member, Check check)
 {
-    spec.kind = OptionKind::Text;
-    spec.text = [member](const OutputOptions& o) { return o.watermark.*member; };
-    spec.read = [member, check](OutputOptions& o, const std::string& text) {
+    entry.kind = OptionKind::Text;
+    entry.text = [member](const OutputOptions& o) { return o.watermark.*member; };
+    entry.read = [member, check](OutputOptions& o, const std::string& text) {
         if (!check(text))
             return false;
         o.watermark.*member = text;
         return true;
     };
-    return spec;
+    return entry;
 }
 
 // A whole number from `lowest` to `highest`; every one of them is a value of its own.
-OptionSpec Number(OptionSpec spec, int Watermark::*member, int lowest, int highest)
+OptionSpec Number(OptionSpec entry, int Watermark::*member, int lowest, int highest)
 {
-    spec.kind = OptionKind::Number;
-    spec.lowest = lowest;
-    spec.highest = highest;
-    spec.text = [member](const OutputOptions& o) { return std::to_string(o.watermark.*member); };
-    spec.read = [member, lowest, highest](OutputOptions& o, const std::string& text) {
-        int value = 0;
-        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-        if (text.empty() || error != std::errc() || end != text.data() + text.size() || value < lowest ||
-            value > highest)
+    entry.kind = OptionKind::Number;
+    entry.lowest = lowest;
+    entry.highest = highest;
+    entry.text = [member](const OutputOptions& o) { return std::to_string(o.watermark.*member); };
+    entry.read = [member, lowest, highest](OutputOptions& o, const std::string& text) {
+        const std::optional<int> value = WholeNumber(text);
+        if (!value || *value < lowest || *value > highest)
             return false;
-        o.watermark.*member = value;
+        o.watermark.*member = *value;
         return true;
     };
-    return spec;
+    return entry;
 }
 
-OptionSpec AnchorChoice(OptionSpec spec)
+OptionSpec AnchorChoice(OptionSpec entry)
 {
-    spec.kind = OptionKind::Choice;
-    spec.choices = AnchorNames();
-    spec.text = [](const OutputOptions& o) { return AnchorName(o.watermark.anchor); };
-    spec.read = [](OutputOptions& o, const std::string& text) {
+    entry.kind = OptionKind::Choice;
+    entry.choices = AnchorNames();
+    entry.text = [](const OutputOptions& o) { return AnchorName(o.watermark.anchor); };
+    entry.read = [](OutputOptions& o, const std::string& text) {
         const std::optional<Anchor> anchor = AnchorNamed(text);
         if (anchor)
             o.watermark.anchor = *anchor;
         return anchor.has_value();
     };
-    return spec;
+    return entry;
 }
 
 bool IsWords(const std::string& text)

@@ -46,6 +46,23 @@
 
 namespace {
 
+// The store's current record, file list and options, where it holds all three.
+struct CurrentSettings {
+    ProjectConfig& record;
+    std::vector<std::string>& fileList;
+    OutputOptions& options;
+};
+
+std::optional<CurrentSettings> Current(ProjectStore& store)
+{
+    ProjectConfig* record = store.GetCurrent();
+    std::vector<std::string>* fileList = store.GetCurrentFileList();
+    OutputOptions* options = store.GetCurrentOptions();
+    if (!record || !fileList || !options)
+        return std::nullopt;
+    return CurrentSettings{*record, *fileList, *options};
+}
+
 // The local files and folders of a drop, as file-system paths; anything else dropped is ignored.
 std::vector<std::string> DroppedPaths(const QMimeData* data)
 {
@@ -277,10 +294,8 @@ bool CDlgMain::LoadSettings()
         QTimer::singleShot(0, this, [this, text = StoreRefusalText(store.Refusal())] {
             ShowMessageBox(this, text, MbIcon::Warning);
         });
-    ProjectConfig* record = store.GetCurrent();
-    std::vector<std::string>* fileList = store.GetCurrentFileList();
-    OutputOptions* options = store.GetCurrentOptions();
-    return record && fileList && options && ExchangeSettings(kRecordToControls, *record, *fileList, *options);
+    const std::optional<CurrentSettings> current = Current(store);
+    return current && ExchangeSettings(kRecordToControls, current->record, current->fileList, current->options);
 }
 
 void CDlgMain::SaveSettings()
@@ -292,12 +307,10 @@ void CDlgMain::SaveSettings()
 void CDlgMain::StoreSettings()
 {
     ProjectStore& store = ProjectStore::Instance();
-    ProjectConfig* record = store.GetCurrent();
-    std::vector<std::string>* fileList = store.GetCurrentFileList();
-    OutputOptions* options = store.GetCurrentOptions();
-    if (!record || !fileList || !options || store.Refused())
+    const std::optional<CurrentSettings> current = Current(store);
+    if (!current || store.Refused())
         return;
-    ExchangeSettings(kControlsToRecord, *record, *fileList, *options);
+    ExchangeSettings(kControlsToRecord, current->record, current->fileList, current->options);
     store.SaveToRegistry();
 }
 
@@ -314,21 +327,20 @@ void CDlgMain::AddRenameHistory(const std::string& text)
 void CDlgMain::OnConvert()
 {
     ProjectStore& store = ProjectStore::Instance();
-    ProjectConfig* record = store.GetCurrent();
-    std::vector<std::string>* fileList = store.GetCurrentFileList();
-    OutputOptions* options = store.GetCurrentOptions();
-    if (!record || !fileList || !options)
+    const std::optional<CurrentSettings> current = Current(store);
+    if (!current)
         return;
-    if (const std::vector<PanelRefusal> refusals = ReadControls(*record, *fileList, *options); !refusals.empty()) {
+    auto& [record, fileList, options] = *current;
+    if (const std::vector<PanelRefusal> refusals = ReadControls(record, fileList, options); !refusals.empty()) {
         Refuse(refusals.front());
         return;
     }
-    if (!CheckSettings(*record, *options, *fileList) || !ConfirmScale(*record))
+    if (!CheckSettings(record, options, fileList) || !ConfirmScale(record))
         return;
     // Stored before the run, histories included, so a crash or a killed session during it loses
     // nothing the user set.
     StoreSettings();
-    CDlgConvert convert(PrepareJob(*record, *fileList, *options, FileListRoots(Entries())), this);
+    CDlgConvert convert(PrepareJob(record, fileList, options, FileListRoots(Entries())), this);
     convert.exec();
 }
 
@@ -392,14 +404,13 @@ void CDlgMain::OnAbout()
 void CDlgMain::OnSaveSetting()
 {
     ProjectStore& store = ProjectStore::Instance();
-    ProjectConfig* record = store.GetCurrent();
-    std::vector<std::string>* fileList = store.GetCurrentFileList();
-    OutputOptions* options = store.GetCurrentOptions();
-    if (!record || !fileList || !options)
+    const std::optional<CurrentSettings> current = Current(store);
+    if (!current)
         return;
+    auto& [record, fileList, options] = *current;
     // A missing format does not stop the saving: the record keeps the one it names. A text the
     // record cannot take does, since the file would not hold what the box shows.
-    const std::vector<PanelRefusal> refusals = ReadControls(*record, *fileList, *options);
+    const std::vector<PanelRefusal> refusals = ReadControls(record, fileList, options);
     const auto blocking = std::ranges::find_if(refusals, &PanelRefusal::blocksSaving);
     if (blocking != refusals.end()) {
         Refuse(*blocking);
@@ -411,11 +422,9 @@ void CDlgMain::OnSaveSetting()
 void CDlgMain::OnLoadSetting()
 {
     ProjectStore& store = ProjectStore::Instance();
-    ProjectConfig* record = store.GetCurrent();
-    std::vector<std::string>* fileList = store.GetCurrentFileList();
-    OutputOptions* options = store.GetCurrentOptions();
-    if (record && fileList && options && LoadSettingWithDialog(this, store))
-        ExchangeSettings(kRecordToControls, *record, *fileList, *options);
+    const std::optional<CurrentSettings> current = Current(store);
+    if (current && LoadSettingWithDialog(this, store))
+        ExchangeSettings(kRecordToControls, current->record, current->fileList, current->options);
 }
 
 void CDlgMain::OnOutputOptions()
@@ -433,15 +442,14 @@ void CDlgMain::OnPictureOptions()
 void CDlgMain::OnPresets()
 {
     ProjectStore& store = ProjectStore::Instance();
-    ProjectConfig* record = store.GetCurrent();
-    std::vector<std::string>* fileList = store.GetCurrentFileList();
-    OutputOptions* options = store.GetCurrentOptions();
-    if (!record || !fileList || !options)
+    const std::optional<CurrentSettings> current = Current(store);
+    if (!current)
         return;
+    auto& [record, fileList, options] = *current;
     // What the controls show is what Save keeps, and what a chosen preset leaves in place.
-    ReadControls(*record, *fileList, *options);
-    if (ChoosePreset(this, *record, *options))
-        ExchangeSettings(kRecordToControls, *record, *fileList, *options);
+    ReadControls(record, fileList, options);
+    if (ChoosePreset(this, record, options))
+        ExchangeSettings(kRecordToControls, record, fileList, options);
 }
 
 std::optional<ResultChoice> CDlgMain::ResultChoices() const
