@@ -61,6 +61,8 @@ CDlgResult::CDlgResult(QWidget* parent)
       m_area(new QScrollArea(this)), m_view(new QLabel)
 {
     setWindowTitle(QStringLiteral("Result"));
+    // The program's dialogs stand on the panel gray, this resizable one too.
+    ApplyPanelGray(this);
     m_info->setWordWrap(true);
     m_info->setTextFormat(Qt::PlainText);
     auto* fit = new QPushButton(QStringLiteral("&Fit"), this);
