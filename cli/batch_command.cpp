@@ -23,6 +23,7 @@
 #include "core/record/application_identity.h"
 #include "core/record/output_texts.h"
 #include "core/resources/string_table.h"
+#include "core/run/capture_times.h"
 #include "core/run/check_settings.h"
 #include "core/run/convert_worker.h"
 #include "core/run/plan_id.h"
@@ -151,11 +152,16 @@ int EndStoppedLoad(const TerminalObserver::Setup& setup, const std::stop_source&
     return ExitCode(summary, setup.failedBeforeRun, watch, observer);
 }
 
-// The plan of the whole list, with the share of it this process converts.
+// The plan of the whole list, with the share of it this process converts. Names after the capture
+// time need the time of every file of the list, whichever share converts it; the shares then
+// agree on the file times that stand in for missing dates whatever their machines' time zones.
 RunJob PlanRun(const ProjectConfig& record, const LoadedFiles& loaded, const OutputOptions& outputOptions,
                const BatchOptions& options)
 {
-    RunJob job = PrepareJob(record, loaded.files, outputOptions, loaded.roots);
+    const std::vector<std::optional<CaptureTime>> captured =
+        NamesNeedCaptureTimes(record, outputOptions) ? ReadCaptureTimes(loaded.files, options.shard.has_value())
+                                                     : std::vector<std::optional<CaptureTime>>{};
+    RunJob job = PrepareJob(record, loaded.files, outputOptions, loaded.roots, captured);
     job.share = options.shard.value_or(JobShare{});
     return job;
 }
@@ -176,11 +182,11 @@ int DryRun(ProjectConfig& record, OutputOptions& outputOptions, const LoadedFile
 // With --plan-id alone, the id of the run's plan, printed; with an id, a refusal when the run's own
 // plan has another: the share was given another list or other settings than the run it belongs to.
 std::optional<int> PlanIdOutcome(const BatchOptions& options, const ProjectRecord& settings,
-                                 const std::vector<std::string>& files)
+                                 const LoadedFiles& loaded)
 {
     if (!options.printPlanId && !options.planId)
         return std::nullopt;
-    const PlanId own = PlanIdOf(files, settings.config, settings.options);
+    const PlanId own = PlanIdOf(loaded.files, settings.config, settings.options, loaded.roots);
     if (options.printPlanId) {
         std::printf("%s\n", own.Text().c_str());
         return kExitAllConverted;
@@ -236,7 +242,7 @@ int RunConversion(const BatchOptions& options, ProjectRecord& settings)
         return EndStoppedLoad(setup, stop, watch);
     if (!loaded.error.empty())
         return Refuse("kestrova-batch: " + loaded.error);
-    if (const std::optional<int> planned = PlanIdOutcome(options, settings, loaded.files))
+    if (const std::optional<int> planned = PlanIdOutcome(options, settings, loaded))
         return *planned;
 
     if (options.dryRun)

@@ -15,6 +15,7 @@
 #include "core/decoding/convert_arguments.h"
 #include "core/decoding/decoded_size.h"
 #include "core/decoding/sized_output.h"
+#include "core/imaging/capture_date.h"
 #include "core/imaging/heif_image.h"
 #include "core/imaging/imaging_bridge.h"
 #include "core/imaging/library_thread_share.h"
@@ -363,7 +364,17 @@ HeaderResult InProcessDecoder::ReadHeader(const SourceFile& source)
     header.metadata = GetImageProfile(image.get(), "exif") != nullptr || GetImageProfile(image.get(), "xmp") != nullptr;
     header.pageSizes = UnequalPageSizes(*image, header);
     header.copyright = ProfileNotice(*image);
+    if (header.format == "JPEG")
+        header.captured = CaptureDateOfExif(ProfileBytes(*image, "exif"));
     return {std::move(header), {}};
+}
+
+HeaderResult InProcessDecoder::ReadDatedHeader(const SourceFile& source)
+{
+    HeaderResult read = ReadHeader(source);
+    if (read.header && !read.header->captured)
+        read.header->captured = ReadCaptureDate(source.Name());
+    return read;
 }
 
 void InProcessDecoder::ReadHeaders(std::span<const SourceFile* const> sources, const HeaderReads& reads,
@@ -373,7 +384,7 @@ void InProcessDecoder::ReadHeaders(std::span<const SourceFile* const> sources, c
         reads.started(i);
         if (abandon)
             return;
-        reads.done(i, ReadHeader(*sources[i]));
+        reads.done(i, reads.captureDates ? ReadDatedHeader(*sources[i]) : ReadHeader(*sources[i]));
     }
 }
 

@@ -20,7 +20,8 @@ Failure RootRefusal(const std::string& file, const std::string& root, const Proj
 }  // namespace
 
 RunJob PrepareJob(const ProjectConfig& record, const std::vector<std::string>& files,
-                  const OutputOptions& options, const std::vector<std::string>& roots)
+                  const OutputOptions& options, const std::vector<std::string>& roots,
+                  const std::vector<std::optional<CaptureTime>>& captured)
 {
     static const std::string kNoRoot;
     RunJob job;
@@ -32,7 +33,8 @@ RunJob PrepareJob(const ProjectConfig& record, const std::vector<std::string>& f
         const int index = static_cast<int>(i);
         const std::string& root = i < roots.size() ? roots[i] : kNoRoot;
         const std::optional<OutputPlace> place = PlaceOutput(files[i], root, job.record, options);
-        job.files.push_back({files[i], BuildOutputPath(files[i], job.record, options, index, now, root), index,
+        const std::optional<CaptureTime> taken = i < captured.size() ? captured[i] : std::nullopt;
+        job.files.push_back({files[i], BuildOutputPath(files[i], job.record, options, index, now, root, taken), index,
                              place ? place->madeBelow : std::string(), RootRefusal(files[i], root, job.record, options)});
     }
     if (options.takenName == TakenName::KeepBoth)

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "core/failures/failure.h"
+#include "core/naming/capture_time.h"
 #include "core/record/output_options.h"
 #include "core/record/project_config.h"
 #include "core/run/job_share.h"
@@ -41,6 +43,9 @@ struct RunJob {
 // keep-both names, a file whose name another file of the list takes gets a free one here (one taken
 // on disk gets one only as it is put in place, from the files then there). The
 // job's record names the format the options choose (WithOutputFormat); its share is the whole list.
-// `roots` holds each file's root where it has one (FileEntry::szRoot), by list position.
+// `roots` holds each file's root where it has one (FileEntry::szRoot), by list position, and
+// `captured` each file's capture time where the names need it (NamesNeedCaptureTimes,
+// ReadCaptureTimes).
 RunJob PrepareJob(const ProjectConfig& record, const std::vector<std::string>& files,
-                  const OutputOptions& options = {}, const std::vector<std::string>& roots = {});
+                  const OutputOptions& options = {}, const std::vector<std::string>& roots = {},
+                  const std::vector<std::optional<CaptureTime>>& captured = {});
