@@ -158,10 +158,7 @@ int EndStoppedLoad(const TerminalObserver::Setup& setup, const std::stop_source&
 RunJob PlanRun(const ProjectConfig& record, const LoadedFiles& loaded, const OutputOptions& outputOptions,
                const BatchOptions& options)
 {
-    const std::vector<std::optional<CaptureTime>> captured =
-        NamesNeedCaptureTimes(record, outputOptions) ? ReadCaptureTimes(loaded.files, options.shard.has_value())
-                                                     : std::vector<std::optional<CaptureTime>>{};
-    RunJob job = PrepareJob(record, loaded.files, outputOptions, loaded.roots, captured);
+    RunJob job = PrepareDatedJob(record, loaded.files, outputOptions, loaded.roots, options.shard.has_value());
     job.share = options.shard.value_or(JobShare{});
     return job;
 }

@@ -11,6 +11,7 @@
 #include "core/decoding/decoder_pool.h"
 #include "core/decoding/known_headers.h"
 #include "core/imaging/source_file.h"
+#include "core/naming/output_naming.h"
 #include "core/platform/usable_cpus.h"
 
 namespace {
@@ -123,4 +124,12 @@ std::vector<std::optional<CaptureTime>> ReadCaptureTimes(const std::vector<std::
     for (std::size_t i = 0; i < dates.size(); ++i)
         times.push_back(abandon ? std::nullopt : TimeOf(dates[i], utc));
     return times;
+}
+
+RunJob PrepareDatedJob(const ProjectConfig& record, const std::vector<std::string>& files, const OutputOptions& options,
+                       const std::vector<std::string>& roots, bool utc)
+{
+    if (!NamesNeedCaptureTimes(record, options))
+        return PrepareJob(record, files, options, roots);
+    return PrepareJob(record, files, options, roots, ReadCaptureTimes(files, utc));
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/naming/capture_time.h"
+#include "core/run/run_job.h"
 
 // The capture time of each of `files` (the whole list, in list order), for names built from it: the
 // EXIF date the file's header brings, from the header kept since the file was loaded or from one
@@ -15,3 +16,8 @@
 // which the run fails, and for every file once `stop` lands.
 std::vector<std::optional<CaptureTime>> ReadCaptureTimes(const std::vector<std::string>& files, bool utc,
                                                          std::stop_token stop = {});
+
+// PrepareJob, with the capture time of every file read first where the names need it
+// (NamesNeedCaptureTimes); `utc` as for ReadCaptureTimes.
+RunJob PrepareDatedJob(const ProjectConfig& record, const std::vector<std::string>& files, const OutputOptions& options,
+                       const std::vector<std::string>& roots, bool utc);

@@ -25,6 +25,7 @@
 #include "core/platform/path_text.h"
 #include "core/record/output_texts.h"
 #include "core/resources/string_table.h"
+#include "core/run/capture_times.h"
 #include "core/run/run_job.h"
 #include "core/settings/project_store.h"
 #include "gui/dialogs/dlg_about.h"
@@ -340,7 +341,7 @@ void CDlgMain::OnConvert()
     // Stored before the run, histories included, so a crash or a killed session during it loses
     // nothing the user set.
     StoreSettings();
-    CDlgConvert convert(PrepareJob(record, fileList, options, FileListRoots(Entries())), this);
+    CDlgConvert convert(PrepareDatedJob(record, fileList, options, FileListRoots(Entries()), false), this);
     convert.exec();
 }
 
