@@ -139,6 +139,8 @@ HeaderResult ReadHeifFileHeader(const SourceFile& source)
     header.frames = 1;
     header.colourProfile = heif->colourProfile;
     header.metadata = heif->metadata;
+    // The container's EXIF came with the header read: the file need not be read again for it.
+    header.captured = heif->captured;
     return {std::move(header), {}};
 }
 

@@ -11,6 +11,6 @@
 // the EXIF directory alone are walked.
 std::string CaptureDateOfExif(std::string_view exif);
 
-// From the file `name` as Exiv2 reads its metadata, whatever the format (TIFF, PNG, HEIC, WebP,
+// From the file `name` as Exiv2 reads its metadata, whatever the format (TIFF, PNG, WebP,
 // camera raw files as well as JPEG); empty also when Exiv2 cannot read it.
 std::string ReadCaptureDate(const std::string& name);
