@@ -38,8 +38,8 @@ struct ImageHeader {
     // anyway; none where only a reading of the whole file can tell.
     std::optional<CopyrightNotice> copyright;
     // When the photo was taken, as its EXIF says (core/imaging/capture_date.h), empty when it does
-    // not say; none where the read did not look, as it does only where that is free (the EXIF of a
-    // JPEG or HEIC came with the header) unless the reads are asked for it (HeaderReads::captureDates).
+    // not say; none where the read did not look, as it looks only where that is free (the EXIF
+    // of a JPEG or HEIC came with the header) unless asked to (HeaderReads::captureDates).
     std::optional<std::string> captured;
 };
 
