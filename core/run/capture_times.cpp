@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "core/decoding/decoder_pool.h"
@@ -32,14 +33,15 @@ public:
     {
     }
 
-    // Reads batch after batch until none is left; what stops a reader goes to the caller.
+    // Reads batch after batch until none is left; what stops a reader goes to the caller. A decoder
+    // is borrowed only once a batch has a file whose date no kept header brings.
     void ReadAll(const std::atomic<bool>& abandon)
     {
         try {
-            const DecoderPool::Lease decoder = DecoderPool::Shared().Acquire();
+            std::optional<DecoderPool::Lease> decoder;
             for (std::size_t begin = m_next.fetch_add(kBatch); begin < m_files.size() && !abandon;
                  begin = m_next.fetch_add(kBatch))
-                ReadBatch(*decoder, begin, std::min(m_files.size(), begin + kBatch), abandon);
+                ReadBatch(decoder, begin, std::min(m_files.size(), begin + kBatch), abandon);
         } catch (...) {
             const std::lock_guard lock(m_mutex);
             if (!m_error)
@@ -55,7 +57,8 @@ public:
 
 private:
     // Each file's date belongs to the one reader of its batch.
-    void ReadBatch(ImageDecoder& decoder, std::size_t begin, std::size_t end, const std::atomic<bool>& abandon)
+    void ReadBatch(std::optional<DecoderPool::Lease>& decoder, std::size_t begin, std::size_t end,
+                   const std::atomic<bool>& abandon)
     {
         std::vector<std::unique_ptr<SourceFile>> opened;
         std::vector<const SourceFile*> unread;
@@ -81,7 +84,11 @@ private:
                               m_dates[unreadAt[s]].exif = result.header->captured;
                           }};
         reads.captureDates = true;
-        decoder.ReadHeaders(unread, reads, abandon);
+        if (unread.empty())
+            return;
+        if (!decoder)
+            decoder.emplace(DecoderPool::Shared().Acquire());
+        (*decoder)->ReadHeaders(unread, reads, abandon);
     }
 
     const std::vector<std::string>& m_files;
