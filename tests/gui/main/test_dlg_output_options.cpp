@@ -17,7 +17,7 @@
 #include "gui/main/dlg_output_options_ids.h"
 #include "gui/main/up_down_control.h"
 #include "gui/platform/dialog_builder.h"
-#include "support/dialog_driver.h"
+#include "support/options_dialog_test.h"
 
 namespace {
 
@@ -44,28 +44,7 @@ OutputOptions WithFormat(const char* format)
     return options;
 }
 
-class DlgOutputOptionsTest : public ::testing::Test {
-protected:
-    void Open(const OutputOptions& options)
-    {
-        m_options = options;
-        m_dlg = std::make_unique<CDlgOutputOptions>(m_options);
-        m_dlg->show();
-    }
-
-    template <typename T = QWidget>
-    T* Item(int id) const { return DlgItem<T>(m_dlg.get(), id); }
-    void Click(int id) { Item<QAbstractButton>(id)->click(); }
-    void Type(int id, const QString& text)
-    {
-        Item<QLineEdit>(id)->clear();
-        QTest::keyClicks(Item(id), text);
-    }
-
-    OutputOptions m_options;
-    std::unique_ptr<CDlgOutputOptions> m_dlg;
-    MessageLog m_messages;
-};
+class DlgOutputOptionsTest : public OptionsDialogTest<CDlgOutputOptions> {};
 
 TEST_F(DlgOutputOptionsTest, ShowsTheOptionsWithTheLibrarysChoiceAsAnEmptyLockedField)
 {

@@ -15,7 +15,7 @@
 #include "core/resources/string_table.h"
 #include "gui/main/dlg_picture_options_ids.h"
 #include "gui/platform/dialog_builder.h"
-#include "support/dialog_driver.h"
+#include "support/options_dialog_test.h"
 
 namespace {
 
@@ -39,34 +39,7 @@ constexpr int kControls[] = {IDC_PICTURE_BOX_MODE, IDC_PICTURE_ANCHOR,  IDC_PICT
                              IDC_PICTURE_CROP_MARGINS, IDC_PICTURE_ROTATE, IDC_PICTURE_FLIP, IDC_PICTURE_FLOP,
                              IDC_PICTURE_TURN_TO_BOX, IDC_PICTURE_FILTER, IDC_PICTURE_SHARPEN};
 
-class DlgPictureOptionsTest : public ::testing::Test {
-protected:
-    void Open(const OutputOptions& options)
-    {
-        m_options = options;
-        m_dlg = std::make_unique<CDlgPictureOptions>(m_options);
-        m_dlg->show();
-    }
-
-    template <typename T = QWidget>
-    T* Item(int id) const { return DlgItem<T>(m_dlg.get(), id); }
-    void Click(int id) { Item<QAbstractButton>(id)->click(); }
-    void Pick(int id, const char* word) { Item<QComboBox>(id)->setCurrentText(word); }
-    QLineEdit* Field(int id) const
-    {
-        auto* combo = qobject_cast<QComboBox*>(Item(id));
-        return combo ? combo->lineEdit() : Item<QLineEdit>(id);
-    }
-    void Type(int id, const QString& text)
-    {
-        Field(id)->clear();
-        QTest::keyClicks(Field(id), text);
-    }
-
-    OutputOptions m_options;
-    std::unique_ptr<CDlgPictureOptions> m_dlg;
-    MessageLog m_messages;
-};
+class DlgPictureOptionsTest : public OptionsDialogTest<CDlgPictureOptions> {};
 
 // What OK writes: the options as shown when nothing is touched, and each control's choice.
 TEST_F(DlgPictureOptionsTest, OkWritesTheControls)
