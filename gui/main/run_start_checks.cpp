@@ -7,9 +7,11 @@
 
 #include "core/options/scale_question.h"
 #include "core/record/output_texts.h"
+#include "gui/main/dlg_main_ids.h"
 #include "gui/main/file_list_panel.h"
 #include "gui/main/output_options_panel.h"
 #include "gui/main/resize_options_panel.h"
+#include "gui/platform/dialog_builder.h"
 #include "gui/platform/message_box.h"
 
 namespace {
@@ -89,6 +91,9 @@ bool RunStartChecks::ConfirmScale(ProjectConfig& record)
 
 QWidget* RunStartChecks::FocusTarget(CheckFocus focus) const
 {
+    // The watermark is set in the Picture dialog: its button is where the user mends it.
+    if (focus == CheckFocus::Watermark)
+        return DlgItem(&m_window, IDC_PICTURE_OPTIONS);
     if (QWidget* target = m_fileList.FocusTarget(focus))
         return target;
     if (QWidget* target = m_outputOptions.FocusTarget(focus))
