@@ -178,9 +178,15 @@ TEST_F(DlgResultTest, ShowsTheWatermarkChosenInThePictureDialog)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const int waits = view->Waits();
         ThroughDialog<CDlgPictureOptions>(Item<QPushButton>(IDC_PICTURE_OPTIONS), c.choose);
-        ASSERT_TRUE(WaitForResult(*view, waits)) << view->InfoText().toStdString();
+        // The Convert before may have changed the histories, which the window also follows: waited
+        // for is the preview that has the mark, whichever request it came from.
+        const auto showsMark = [&] {
+            return !view->Waiting() && PixelsOf(view->Shown(), c.colour, view->Shown().rect()) > 0;
+        };
+        for (int i = 0; i < 6000 && !showsMark(); ++i)
+            QTest::qWait(10);
+        ASSERT_TRUE(showsMark()) << view->InfoText().toStdString();
         const QImage shown = view->Shown();
         ASSERT_EQ(shown.size(), plain.size());
         EXPECT_NE(shown, plain);
