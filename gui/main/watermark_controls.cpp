@@ -170,6 +170,7 @@ bool WatermarkControls::ReadShared(OutputOptions& options) const
                                         .arg(option.lowest)
                                         .arg(option.highest));
     }
-    Option("WatermarkAnchor").read(options, DlgItem<QComboBox>(&m_dialog, IDC_PICTURE_MARK_ANCHOR)->currentText().toStdString());
+    const QString anchor = DlgItem<QComboBox>(&m_dialog, IDC_PICTURE_MARK_ANCHOR)->currentText();
+    Option("WatermarkAnchor").read(options, anchor.toStdString());
     return true;
 }

@@ -208,6 +208,9 @@ OutputOptions Within(std::uint64_t bytes, int floor, SizeMiss miss)
     return options;
 }
 
+constexpr int kLockedWithoutALimit[] = {IDC_OPTIONS_MIN_QUALITY, IDC_OPTIONS_MIN_QUALITY_SPIN, IDC_OPTIONS_MISS_WARN,
+                                        IDC_OPTIONS_MISS_FAIL};
+
 // The target size: an empty field for none, bytes with K or M for thousands and millions; the
 // floor and what becomes of a miss are locked, and kept, while there is no limit.
 TEST_F(DlgOutputOptionsTest, TheTargetSizeWithItsFloorAndWhatAMissBecomes)
@@ -216,10 +219,10 @@ TEST_F(DlgOutputOptionsTest, TheTargetSizeWithItsFloorAndWhatAMissBecomes)
     EXPECT_EQ(Field(IDC_OPTIONS_MAX_BYTES)->text(), "");
     EXPECT_EQ(Field(IDC_OPTIONS_MIN_QUALITY)->text(), QString::number(kDefaultMinQuality));
     EXPECT_TRUE(Item<QRadioButton>(IDC_OPTIONS_MISS_WARN)->isChecked());
-    for (const int id : {IDC_OPTIONS_MIN_QUALITY, IDC_OPTIONS_MIN_QUALITY_SPIN, IDC_OPTIONS_MISS_WARN, IDC_OPTIONS_MISS_FAIL})
+    for (const int id : kLockedWithoutALimit)
         EXPECT_FALSE(Item(id)->isEnabled()) << id;
     Type(IDC_OPTIONS_MAX_BYTES, "300K");
-    for (const int id : {IDC_OPTIONS_MIN_QUALITY, IDC_OPTIONS_MIN_QUALITY_SPIN, IDC_OPTIONS_MISS_WARN, IDC_OPTIONS_MISS_FAIL})
+    for (const int id : kLockedWithoutALimit)
         EXPECT_TRUE(Item(id)->isEnabled()) << id;
     Open(Within(250000, 45, SizeMiss::Fail));
     EXPECT_EQ(Field(IDC_OPTIONS_MAX_BYTES)->text(), "250K");
@@ -292,7 +295,8 @@ TEST_F(DlgOutputOptionsTest, ATargetSizeOrFloorItCannotTakeIsRefused)
         EXPECT_EQ(m_messages.shown[0].text, LoadString(c.message)) << c.size << " " << c.floor;
         EXPECT_TRUE(m_dlg->isVisible()) << c.size;
         EXPECT_EQ(m_dlg->focusWidget(), Item(c.field)) << c.size << " " << c.floor;
-        EXPECT_EQ(Field(c.field)->selectedText(), QString::fromUtf8(c.field == IDC_OPTIONS_MAX_BYTES ? c.size : c.floor));
+        const char* typed = c.field == IDC_OPTIONS_MAX_BYTES ? c.size : c.floor;
+        EXPECT_EQ(Field(c.field)->selectedText(), QString::fromUtf8(typed));
         EXPECT_EQ(m_options, OutputOptions()) << c.size;
     }
 }

@@ -198,8 +198,13 @@ TEST_F(DlgPictureOptionsTest, EveryControlIsReachedByTheKeyboard)
 OutputOptions TextMark()
 {
     OutputOptions options;
-    options.watermark = {.text = "(c) 2027 Kestrova", .image = "", .size = 12, .opacity = 100, .anchor = Anchor::NorthWest,
-                         .margin = 0, .colour = "#336699"};
+    options.watermark = {.text = "(c) 2027 Kestrova",
+                         .image = "",
+                         .size = 12,
+                         .opacity = 100,
+                         .anchor = Anchor::NorthWest,
+                         .margin = 0,
+                         .colour = "#336699"};
     return options;
 }
 
@@ -246,7 +251,12 @@ TEST_F(DlgPictureOptionsTest, TheWatermarksChoiceLocksTheFieldsItLeavesOut)
 TEST_F(DlgPictureOptionsTest, OkWritesTheChosenWatermark)
 {
     OutputOptions typed;
-    typed.watermark = {.text = "Kestrova 100%", .image = "", .size = 20, .opacity = 75, .anchor = Anchor::Centre, .margin = 50,
+    typed.watermark = {.text = "Kestrova 100%",
+                       .image = "",
+                       .size = 20,
+                       .opacity = 75,
+                       .anchor = Anchor::Centre,
+                       .margin = 50,
                        .colour = "black"};
     OutputOptions logo = TextMark();
     logo.watermark.text.clear();
