@@ -103,6 +103,8 @@ const QHash<int, const char*>& Table()
         {IDS_MAX_BYTES_FORM,
          "The size must be a number of bytes, or one followed by K (1000 bytes) or M (1000000 bytes): 300K; "
          "empty for no limit."},
+        {IDS_LARGER_FILES, "Written all the same, larger than the target size:"},
+        {IDS_LARGER_FILES_TITLE, "Target Size Missed"},
         {IDS_APP_TITLE, "Kestrova"},
     };
     return table;

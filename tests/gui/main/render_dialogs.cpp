@@ -161,6 +161,10 @@ bool RenderRun(const std::vector<std::string>& paths, const QTemporaryDir& folde
     bool ok = Save(convert, out, QStringLiteral("convert_136_done.png"));
 
     ok &= RenderFailures(paths, record, folder, out);
+    // Outputs written all the same, larger than the target size.
+    CDlgRunFailures larger({{paths[5], "written at quality 30, 48211 bytes even at the lowest quality, over the limit of "
+                                       "20000 bytes", {}, true}});
+    ok &= Save(larger, out, QStringLiteral("run_larger_143.png"));
 
     CDlgOverwrite overwrite;
     overwrite.SetPath(FieldText(record.outputFolder) + "/holiday10.png");
