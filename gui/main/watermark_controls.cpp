@@ -62,6 +62,14 @@ QLineEdit* Field(const PanelDialog& dialog, int id)
     return DlgItem<QLineEdit>(&dialog, id);
 }
 
+// The choice that stands for `mark`; 0 for words and a logo at once, which none does.
+int ChoiceFor(const Watermark& mark)
+{
+    if (!mark.text.empty())
+        return mark.image.empty() ? IDC_PICTURE_MARK_TEXT : 0;
+    return mark.image.empty() ? IDC_PICTURE_MARK_NONE : IDC_PICTURE_MARK_IMAGE;
+}
+
 }  // namespace
 
 WatermarkControls::WatermarkControls(PanelDialog& dialog) : m_dialog(dialog)
@@ -89,11 +97,8 @@ void WatermarkControls::Show(const OutputOptions& options)
     DlgItem<QComboBox>(&m_dialog, IDC_PICTURE_MARK_ANCHOR)->setCurrentText(Shown(options, "WatermarkAnchor"));
     for (const NumberRow& row : kNumbers)
         Field(m_dialog, row.edit)->setText(Shown(options, row.key));
-    if (mark.text.empty() || mark.image.empty())
-        DlgItem<QRadioButton>(&m_dialog, !mark.Any()          ? IDC_PICTURE_MARK_NONE
-                                         : mark.text.empty() ? IDC_PICTURE_MARK_IMAGE
-                                                             : IDC_PICTURE_MARK_TEXT)
-            ->setChecked(true);
+    if (const int choice = ChoiceFor(mark))
+        DlgItem<QRadioButton>(&m_dialog, choice)->setChecked(true);
     Follow();
 }
 
