@@ -2,8 +2,8 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <optional>
 #include <map>
+#include <optional>
 #include <set>
 #include <vector>
 
