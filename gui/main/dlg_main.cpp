@@ -15,6 +15,7 @@
 #include <QTimer>
 
 #include "core/failures/failure_text.h"
+#include "core/naming/output_naming.h"
 #include "core/options/binding_values.h"
 #include "core/options/exchange_direction.h"
 #include "core/platform/path_text.h"
@@ -367,5 +368,11 @@ std::optional<ResultChoice> CDlgMain::ResultChoices() const
     std::vector<std::string> files;
     if (!ReadControls(record, files, options).empty())
         return std::nullopt;
-    return ResultChoice{PrepareJob(record, files, options), *row};
+    // The file looked at is named after its own capture time; the others' are not read for it.
+    std::vector<std::optional<CaptureTime>> captured;
+    if (NamesNeedCaptureTimes(record, options) && *row < files.size()) {
+        captured.resize(files.size());
+        captured[*row] = ReadCaptureTimes({files[*row]}, false).front();
+    }
+    return ResultChoice{PrepareJob(record, files, options, {}, captured), *row};
 }
