@@ -11,6 +11,7 @@
 #include "cli/dry_run.h"
 #include "cli/file_list.h"
 #include "cli/interrupt_watch.h"
+#include "cli/run_check.h"
 #include "cli/settings_printer.h"
 #include "cli/terminal_observer.h"
 #include "core/failures/failure_text.h"
@@ -82,6 +83,7 @@ struct LoadedFiles {
     std::vector<std::string> roots;  // by list position: the folder each file keeps its path below
     int failed = 0;     // paths given on the command line that cannot be converted
     std::string error;  // why the file list could not be read
+    std::string planId{};  // of the files with the settings as given, before the checks
 };
 
 // The files of the PATHs as the desktop list would hold them after adding them: folders expanded,
@@ -151,12 +153,16 @@ int EndStoppedLoad(const TerminalObserver::Setup& setup, const std::stop_source&
     return ExitCode(summary, setup.failedBeforeRun, watch, observer);
 }
 
-// The plan of the whole list, with the share of it this process converts.
+// The plan of the whole list, with the share of it this process converts. A share records what it
+// leaves under the plan's id as --plan-id prints it (before the checks settle the output folder),
+// so that it can be run again and its run checked.
 RunJob PlanRun(const ProjectConfig& record, const LoadedFiles& loaded, const OutputOptions& outputOptions,
                const BatchOptions& options)
 {
     RunJob job = PrepareJob(record, loaded.files, outputOptions, loaded.roots);
     job.share = options.shard.value_or(JobShare{});
+    if (options.shard)
+        job.planId = loaded.planId;
     return job;
 }
 
@@ -171,6 +177,19 @@ int DryRun(ProjectConfig& record, OutputOptions& outputOptions, const LoadedFile
     const bool allNew = PrintDryRun(PlanRun(record, loaded, outputOptions, options),
                                     folderMissing ? OutputFolderOf(record, outputOptions) : "");
     return allNew && loaded.failed == 0 ? kExitAllConverted : kExitSomeFailed;
+}
+
+// Whether the run of these options left every planned output, by what is there and what the shares
+// recorded: nothing is converted, created or written.
+int CheckRun(ProjectConfig& record, OutputOptions& outputOptions, const LoadedFiles& loaded, const BatchOptions& options)
+{
+    bool folderMissing = false;
+    const SettingsCheck check = CheckSettingsWithoutChanges(record, outputOptions, loaded.files, folderMissing);
+    if (!check.ok)
+        return Refuse(check.message);
+    RunJob job = PlanRun(record, loaded, outputOptions, options);
+    job.planId = loaded.planId;
+    return PrintMissingOutputs(job) == 0 && loaded.failed == 0 ? kExitAllConverted : kExitSomeFailed;
 }
 
 // With --plan-id alone, the id of the run's plan, printed; with an id, a refusal when the run's own
@@ -225,7 +244,8 @@ int RunConversion(const BatchOptions& options, ProjectRecord& settings)
     // A second signal requests this one: the run abandons the files under way.
     std::stop_source abandon;
     const InterruptWatch watch(stop, abandon);
-    const LoadedFiles loaded = LoadFiles(options, settings, stop.get_token(), watch.StoppedFd());
+    LoadedFiles loaded = LoadFiles(options, settings, stop.get_token(), watch.StoppedFd());
+    loaded.planId = PlanIdOf(loaded.files, settings.config, settings.options).Text();
     TerminalObserver::Setup setup;
     setup.quiet = options.quiet;
     setup.verbose = options.verbose;
@@ -241,6 +261,8 @@ int RunConversion(const BatchOptions& options, ProjectRecord& settings)
 
     if (options.dryRun)
         return DryRun(record, settings.options, loaded, options);
+    if (options.check)
+        return CheckRun(record, settings.options, loaded, options);
 
     const SettingsCheck check = CheckSettings(record, settings.options, loaded.files, [](const std::string&, const std::string& folder) {
         std::fprintf(stderr, "kestrova-batch: creating output folder \"%s\"\n", PrintablePath(folder).c_str());
