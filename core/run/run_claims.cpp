@@ -46,8 +46,8 @@ Failure RunClaims::Conflict(const std::string& name, int index) const
         return EarlierOutput(name, written->second);
     // Only a name that is there can be another share's; the records are not read for the others.
     if (m_shares && PathExists(name))
-        if (const std::optional<int> other = m_shares->OtherWriter(name, index);
-            other && static_cast<std::size_t>(*other) < m_job.files.size())
+        if (const std::optional<int> other = m_shares->WriterOf(name);
+            other && *other != index && static_cast<std::size_t>(*other) < m_job.files.size())
             return {.kind = FailureKind::ShareOutput, .path = name,
                     .other = m_job.files[static_cast<std::size_t>(*other)].input};
     return LaterSourceConflict(name, index);
@@ -71,4 +71,9 @@ void RunClaims::Record(const std::vector<std::string>& written, const std::strin
 {
     for (const std::string& name : written)
         m_written.emplace(SameFileKey(name), source);
+}
+
+bool RunClaims::LeftBy(const std::string& name, int index) const
+{
+    return m_shares && PathExists(name) && m_shares->WriterOf(name) == index;
 }

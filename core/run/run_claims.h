@@ -32,6 +32,10 @@ public:
     // of the run put a result there: a name a free name must not take.
     bool Planned(const std::string& name) const;
 
+    // Whether `name` is there as what a share recorded the file at list position `index` left in
+    // an earlier try of the run: the file's own, which its result may take again.
+    bool LeftBy(const std::string& name, int index) const;
+
     // `written` was put in place from `source`.
     void Record(const std::vector<std::string>& written, const std::string& source);
 

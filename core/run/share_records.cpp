@@ -191,11 +191,11 @@ std::vector<std::string> ShareRecords::NamesOf(int index, const std::string& fol
     return paths;
 }
 
-std::optional<int> ShareRecords::OtherWriter(const std::string& name, int index)
+std::optional<int> ShareRecords::WriterOf(const std::string& name)
 {
     const Folder& folder = Read(path_text::Folder(name));
     const auto writer = folder.writers.find(path_text::FileName(name));
-    if (writer == folder.writers.end() || writer->second == index)
+    if (writer == folder.writers.end())
         return std::nullopt;
     return writer->second;
 }

@@ -37,8 +37,9 @@ public:
     // as paths in that folder; empty when none did.
     std::vector<std::string> NamesOf(int index, const std::string& folder);
 
-    // The list position of the file other than `index` that a share recorded `name` for.
-    std::optional<int> OtherWriter(const std::string& name, int index);
+    // The list position of the file a share recorded `name` for last, read afresh from what the
+    // shares have written so far; none when no share recorded it.
+    std::optional<int> WriterOf(const std::string& name);
 
     // `names` are what the file at list position `index` left: recorded in this share's manifest
     // of each name's folder. False when a manifest could not be written. Only with `shares`.
