@@ -75,6 +75,8 @@ public:
         DecoderPool::Shared().ReleaseStaging();
         if (m_summary.stopped)
             m_summary.notStarted = NotStarted();
+        if (m_records)
+            m_summary.recordsNotWritten = m_records->Unwritten();
         m_observer.RunFinished(m_summary);
         return m_summary;
     }

@@ -104,22 +104,29 @@ std::string ShareRecords::ManifestName(JobShare share)
            std::string(kSuffix);
 }
 
-ShareRecords::Folder& ShareRecords::Read(const std::string& folderPath)
+// With shares, this share's own manifest is read once (what it adds later is taken as it is
+// written) and the others' only when `everyShare`, then each time again for what they added.
+ShareRecords::Folder& ShareRecords::Read(const std::string& folderPath, bool everyShare)
 {
     Folder& folder = m_folders[Key(folderPath)];
-    if (folder.listed && !m_shares)
-        return folder;
-    if (!folder.listed) {
-        if (m_shares)
-            for (int index = 0; index < m_shares->count; ++index)
-                folder.manifests.push_back({path_text::Join(folderPath, ManifestName({index, m_shares->count}))});
-        else
+    if (!m_shares) {
+        if (!folder.listed)
             for (std::string& path : ManifestsIn(folderPath))
-                folder.manifests.push_back({std::move(path)});
+                ReadManifest(folder, folder.manifests.emplace_back(Manifest{std::move(path)}));
         folder.listed = true;
+        return folder;
     }
-    for (Manifest& manifest : folder.manifests)
-        ReadManifest(folder, manifest);
+    if (folder.manifests.empty())
+        ReadManifest(folder, folder.manifests.emplace_back(Manifest{path_text::Join(folderPath, ManifestName(*m_shares))}));
+    if (!everyShare)
+        return folder;
+    if (!folder.listed)
+        for (int index = 0; index < m_shares->count; ++index)
+            if (index != m_shares->index)
+                folder.manifests.push_back({path_text::Join(folderPath, ManifestName({index, m_shares->count}))});
+    folder.listed = true;
+    for (std::size_t i = 1; i < folder.manifests.size(); ++i)
+        ReadManifest(folder, folder.manifests[i]);
     return folder;
 }
 
@@ -182,7 +189,7 @@ std::size_t ShareRecords::TakeRecords(Folder& folder, const std::string& bytes, 
 
 std::vector<std::string> ShareRecords::NamesOf(int index, const std::string& folderPath)
 {
-    Folder& folder = m_folders.contains(Key(folderPath)) ? m_folders[Key(folderPath)] : Read(folderPath);
+    Folder& folder = Read(folderPath, false);
     const auto found = folder.names.find(index);
     std::vector<std::string> paths;
     if (found != folder.names.end())
@@ -193,14 +200,14 @@ std::vector<std::string> ShareRecords::NamesOf(int index, const std::string& fol
 
 std::optional<int> ShareRecords::WriterOf(const std::string& name)
 {
-    const Folder& folder = Read(path_text::Folder(name));
+    const Folder& folder = Read(path_text::Folder(name), true);
     const auto writer = folder.writers.find(path_text::FileName(name));
     if (writer == folder.writers.end())
         return std::nullopt;
     return writer->second;
 }
 
-bool ShareRecords::Record(int index, const std::vector<std::string>& names)
+void ShareRecords::Record(int index, const std::vector<std::string>& names)
 {
     std::unordered_map<std::string, std::string> records;  // folder -> its record
     std::unordered_map<std::string, std::vector<std::string>> fileNames;
@@ -212,16 +219,16 @@ bool ShareRecords::Record(int index, const std::vector<std::string>& names)
         record.append(path_text::FileName(name)).push_back('\0');
         fileNames[folder].push_back(path_text::FileName(name));
     }
-    bool written = true;
     for (auto& [folderPath, record] : records) {
-        Folder& folder = m_folders.contains(Key(folderPath)) ? m_folders[Key(folderPath)] : Read(folderPath);
+        Folder& folder = Read(folderPath, false);
         record.push_back('\0');
-        written = OpenOwn(folderPath, folder) && WriteAll(folder.own->Get(), record) && written;
+        if (!(OpenOwn(folderPath, folder) && WriteAll(folder.own->Get(), record)) &&
+            std::find(m_unwritten.begin(), m_unwritten.end(), folderPath) == m_unwritten.end())
+            m_unwritten.push_back(folderPath);
         folder.names[index] = fileNames[folderPath];
         for (const std::string& name : fileNames[folderPath])
             folder.writers[name] = index;
     }
-    return written;
 }
 
 // This share's manifest in the folder, open to append: the one there when it is of this plan,
@@ -229,13 +236,10 @@ bool ShareRecords::Record(int index, const std::vector<std::string>& names)
 bool ShareRecords::OpenOwn(const std::string& folderPath, Folder& folder)
 {
     if (folder.own)
-        return *folder.own ? true : false;
-    const std::string name = ManifestName(*m_shares);
-    const std::string path = path_text::Join(folderPath, name);
-    const auto same = [&path](const Manifest& manifest) { return manifest.path == path; };
-    const auto existing = std::find_if(folder.manifests.begin(), folder.manifests.end(), same);
-    if (existing == folder.manifests.end() || !existing->ours) {
-        UniqueFile fresh = CreateUniqueFile(folderPath, name, ".new");
+        return static_cast<bool>(*folder.own);
+    const std::string& path = folder.manifests.front().path;
+    if (!folder.manifests.front().ours) {
+        UniqueFile fresh = CreateUniqueFile(folderPath, ManifestName(*m_shares), ".new");
         const bool made = fresh.handle && WriteAll(fresh.handle.Get(), Header(m_planId)) && fresh.handle.Close() &&
                           rename(fresh.path.c_str(), path.c_str()) == 0;
         if (!made) {
@@ -246,5 +250,5 @@ bool ShareRecords::OpenOwn(const std::string& folderPath, Folder& folder)
         }
     }
     folder.own.emplace(open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC));
-    return *folder.own ? true : false;
+    return static_cast<bool>(*folder.own);
 }

@@ -42,8 +42,12 @@ public:
     std::optional<int> WriterOf(const std::string& name);
 
     // `names` are what the file at list position `index` left: recorded in this share's manifest
-    // of each name's folder. False when a manifest could not be written. Only with `shares`.
-    bool Record(int index, const std::vector<std::string>& names);
+    // of each name's folder. Only with `shares`.
+    void Record(int index, const std::vector<std::string>& names);
+
+    // The folders where this share's manifest could not be written (a full disk, a folder that
+    // refused the file), each once: a run of the share again converts what it left there again.
+    const std::vector<std::string>& Unwritten() const { return m_unwritten; }
 
     // The manifest's file name of `share`.
     static std::string ManifestName(JobShare share);
@@ -61,10 +65,10 @@ private:
         std::unordered_map<int, std::vector<std::string>> names;  // list position -> names
         std::unordered_map<std::string, int> writers;              // file name -> list position
         std::optional<FileHandle> own;                             // this share's, open to append
-        bool listed = false;
+        bool listed = false;  // every manifest there is in `manifests` (with shares, this one's first)
     };
 
-    Folder& Read(const std::string& folder);
+    Folder& Read(const std::string& folder, bool everyShare);
     void ReadManifest(Folder& folder, Manifest& manifest);
     std::size_t TakeRecords(Folder& folder, const std::string& bytes, std::size_t from);
     bool OpenOwn(const std::string& folderPath, Folder& folder);
@@ -72,4 +76,5 @@ private:
     std::string m_planId;
     std::optional<JobShare> m_shares;
     std::unordered_map<std::string, Folder> m_folders;
+    std::vector<std::string> m_unwritten;
 };

@@ -83,6 +83,18 @@ TEST_F(ShareRerunsTest, ARerunOfAShareConvertsWhatIsMissingAndKeepsWhatIsThere)
     }
 }
 
+// A share that cannot record what it left (here a folder is in the way of its record) still
+// converts, and says that a run of it again would convert those files again.
+TEST_F(ShareRerunsTest, AShareThatCannotRecordWhatItLeftSaysSo)
+{
+    std::filesystem::create_directory(Out(".kestrova-share-1-of-1.manifest"));
+    const Outcome share = Share("1/1", {"--overwrite", "no"}, List({a}));
+    EXPECT_EQ(share.exitCode, 0);
+    EXPECT_EQ(share.err, "kestrova-batch: warning: what this share put in " + Out() +
+                             " could not be recorded there; run again, the share converts it again\n");
+    EXPECT_TRUE(std::filesystem::exists(Out("a.png")));
+}
+
 // A numbered frame of one share's file can have the name another share's file plans: whichever
 // share comes second finds the other's file there and fails, naming it, instead of keeping or
 // replacing it as its own; the first share's file is left as it was.
