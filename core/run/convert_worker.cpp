@@ -149,7 +149,9 @@ private:
         for (const std::string& output : outputs)
             if (Failure conflict = m_claims.Conflict(output, index))
                 return {FileOutcome::Failed, std::move(conflict), {}, {}};
-        if (m_records)
+        // Recorded once: each run again over a kept share would else add its whole list.
+        const std::string folder = path_text::Folder(m_job.files[static_cast<std::size_t>(index)].output);
+        if (m_records && m_records->NamesOf(index, folder) != outputs)
             m_records->Record(index, outputs);
         return {FileOutcome::Skipped, {.kind = FailureKind::ExistingKept}, {}, outputs.front()};
     }
