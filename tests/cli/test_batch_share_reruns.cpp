@@ -142,38 +142,48 @@ TEST_F(ShareRerunsTest, TheCheckNamesEveryPlannedOutputThatIsMissing)
     const std::string list = List({a, anim, missing, b, c, c});
     struct Case {
         std::vector<std::string> placement;
-        std::string sub;  // where b's output goes, below the output folder
+        std::string folder;   // where the outputs of the files in in/ go
+        std::string bFolder;  // where b's goes
     };
-    for (const Case& test : {Case{{"--no-keep-structure"}, ""}, Case{{"--keep-structure", "--root", dir.Path("in")}, "sub/"}}) {
+    const Case cases[] = {
+        {{"--no-keep-structure"}, Out(), Out()},
+        {{"--keep-structure", "--root", dir.Path("in")}, Out(), Out("sub")},
+        {{"--beside-in", "web"}, dir.Path("in/web"), dir.Path("in/sub/web")},
+    };
+    for (const Case& test : cases) {
         SCOPED_TRACE(test.placement.front());
-        FreshOutputs({{"a.png", "old"}});
+        FreshOutputs({});
+        std::filesystem::create_directories(test.folder);
+        ASSERT_TRUE(WriteFileBytes(test.folder + "/a.png", "old"));
+        const auto output = [&test](const std::string& name) { return test.folder + "/" + name; };
         std::vector<std::string> options = test.placement;
         options.insert(options.end(), {"--overwrite", "keep-both"});
         for (const std::string share : {"1/3", "2/3", "3/3"})
             Share(share, options, list);
-        const std::string missingLine = "missing " + Out("missing.png") + " (list position 3: " + missing + ")\n";
+        const std::string missingLine = "missing " + output("missing.png") + " (list position 3: " + missing + ")\n";
         const Outcome complete = Check(options, list);
         EXPECT_EQ(complete.exitCode, 1);
         EXPECT_EQ(complete.out, missingLine + "Present:6, Missing:1\n");
         EXPECT_EQ(complete.err, "");
 
         // a's output is a_1.png, as a.png was taken: the plan alone would take a.png for it.
-        for (const std::string& name : {std::string("a_1.png"), std::string("anim-0.png"), test.sub + "b.png"})
-            std::filesystem::remove(Out(name));
+        for (const std::string& name : {output("a_1.png"), output("anim-0.png"), test.bFolder + "/b.png"})
+            std::filesystem::remove(name);
         const Outcome incomplete = Check(options, list);
         EXPECT_EQ(incomplete.exitCode, 1);
-        EXPECT_EQ(incomplete.out, "missing " + Out("a_1.png") + " (list position 1: " + a + ")\nmissing " +
-                                      Out("anim-0.png") + " (list position 2: " + anim + ")\n" + missingLine +
-                                      "missing " + Out(test.sub + "b.png") + " (list position 4: " + b +
+        EXPECT_EQ(incomplete.out, "missing " + output("a_1.png") + " (list position 1: " + a + ")\nmissing " +
+                                      output("anim-0.png") + " (list position 2: " + anim + ")\n" + missingLine +
+                                      "missing " + test.bFolder + "/b.png (list position 4: " + b +
                                       ")\nPresent:3, Missing:4\n");
         options.insert(options.end(), {"--shard", "2/3"});
         const Outcome share = Check(options, list);
-        EXPECT_EQ(share.out, "missing " + Out("anim-0.png") + " (list position 2: " + anim + ")\nPresent:2, Missing:1\n");
+        EXPECT_EQ(share.out, "missing " + output("anim-0.png") + " (list position 2: " + anim + ")\nPresent:2, Missing:1\n");
 
         options.resize(options.size() - 2);
         for (const std::string share : {"1/3", "2/3", "3/3"})
             Share(share, options, list);
         EXPECT_EQ(Check(options, list).out, missingLine + "Present:6, Missing:1\n");
+        EXPECT_TRUE(std::filesystem::exists(test.bFolder + "/.kestrova-share-1-of-3.manifest"));
     }
 
     // Without keep-both names a name given twice is the first one's output; nothing needs records.
