@@ -83,7 +83,7 @@ struct LoadedFiles {
     std::vector<std::string> roots;  // by list position: the folder each file keeps its path below
     int failed = 0;     // paths given on the command line that cannot be converted
     std::string error;  // why the file list could not be read
-    std::string planId{};  // of the files with the settings as given, before the checks
+    PlanId planId{};  // of the files with the settings as given, before the checks
 };
 
 // The files of the PATHs as the desktop list would hold them after adding them: folders expanded,
@@ -162,7 +162,7 @@ RunJob PlanRun(const ProjectConfig& record, const LoadedFiles& loaded, const Out
     RunJob job = PrepareJob(record, loaded.files, outputOptions, loaded.roots);
     job.share = options.shard.value_or(JobShare{});
     if (options.shard)
-        job.planId = loaded.planId;
+        job.planId = loaded.planId.Text();
     return job;
 }
 
@@ -188,18 +188,16 @@ int CheckRun(ProjectConfig& record, OutputOptions& outputOptions, const LoadedFi
     if (!check.ok)
         return Refuse(check.message);
     RunJob job = PlanRun(record, loaded, outputOptions, options);
-    job.planId = loaded.planId;
+    job.planId = loaded.planId.Text();
     return PrintMissingOutputs(job) == 0 && loaded.failed == 0 ? kExitAllConverted : kExitSomeFailed;
 }
 
 // With --plan-id alone, the id of the run's plan, printed; with an id, a refusal when the run's own
 // plan has another: the share was given another list or other settings than the run it belongs to.
-std::optional<int> PlanIdOutcome(const BatchOptions& options, const ProjectRecord& settings,
-                                 const std::vector<std::string>& files)
+std::optional<int> PlanIdOutcome(const BatchOptions& options, const PlanId& own)
 {
     if (!options.printPlanId && !options.planId)
         return std::nullopt;
-    const PlanId own = PlanIdOf(files, settings.config, settings.options);
     if (options.printPlanId) {
         std::printf("%s\n", own.Text().c_str());
         return kExitAllConverted;
@@ -245,7 +243,7 @@ int RunConversion(const BatchOptions& options, ProjectRecord& settings)
     std::stop_source abandon;
     const InterruptWatch watch(stop, abandon);
     LoadedFiles loaded = LoadFiles(options, settings, stop.get_token(), watch.StoppedFd());
-    loaded.planId = PlanIdOf(loaded.files, settings.config, settings.options).Text();
+    loaded.planId = PlanIdOf(loaded.files, settings.config, settings.options);
     TerminalObserver::Setup setup;
     setup.quiet = options.quiet;
     setup.verbose = options.verbose;
@@ -256,7 +254,7 @@ int RunConversion(const BatchOptions& options, ProjectRecord& settings)
         return EndStoppedLoad(setup, stop, watch);
     if (!loaded.error.empty())
         return Refuse("kestrova-batch: " + loaded.error);
-    if (const std::optional<int> planned = PlanIdOutcome(options, settings, loaded.files))
+    if (const std::optional<int> planned = PlanIdOutcome(options, loaded.planId))
         return *planned;
 
     if (options.dryRun)
