@@ -25,16 +25,18 @@
 // nothing of this run's and is replaced when the share first writes into its folder.
 class ShareRecords {
 public:
-    // The records of the plan `planId`. With `shares`, the manifests of shares 1 to shares->count
-    // are read (again as they grow) and those of share shares->index + 1 are written; without, every
-    // manifest found in a folder is read, once.
+    // The records of the plan `planId`. With `shares`, share shares->index + 1's own manifests are
+    // read and written, and those of the other shares of shares->count are read where WriterOf
+    // needs them, again each time for what they added; without, every manifest found in a folder
+    // is read, once.
     ShareRecords(std::string planId, std::optional<JobShare> shares);
     ~ShareRecords();
     ShareRecords(const ShareRecords&) = delete;
     ShareRecords& operator=(const ShareRecords&) = delete;
 
-    // The names a share recorded last for the file at list position `index` (from 0) in `folder`,
-    // as paths in that folder; empty when none did.
+    // The names recorded last for the file at list position `index` (from 0) in `folder`, as paths
+    // in that folder: by this share with `shares` (whose files are its own), else by any share.
+    // Empty when none are.
     std::vector<std::string> NamesOf(int index, const std::string& folder);
 
     // The list position of the file a share recorded `name` for last, read afresh from what the
