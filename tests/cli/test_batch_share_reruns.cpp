@@ -59,8 +59,10 @@ TEST_F(ShareRerunsTest, ARerunOfAShareConvertsWhatIsMissingAndKeepsWhatIsThere)
     struct Case {
         const char* overwrite;
         std::vector<std::string> removed;  // of share 1's outputs
+        const char* again;                 // the totals of share 1 run again
     };
-    for (const Case& test : {Case{"keep-both", {"a_1.png", "anim-1.png"}}, Case{"no", {"anim-1.png"}}}) {
+    for (const Case& test : {Case{"keep-both", {"a_1.png", "anim-1.png"}, "Succeeds:2, Fails:0"},
+                             Case{"no", {"anim-1.png"}, "Succeeds:1, Fails:1"}}) {
         SCOPED_TRACE(test.overwrite);
         FreshOutputs({{"a.png", "old"}});
         const std::vector<std::string> options{"--overwrite", test.overwrite};
@@ -68,17 +70,18 @@ TEST_F(ShareRerunsTest, ARerunOfAShareConvertsWhatIsMissingAndKeepsWhatIsThere)
         EXPECT_EQ(Share("2/2", options, list).exitCode, 1);
         const std::map<std::string, std::string> whole = Outputs();
         EXPECT_EQ(whole.size(), test.overwrite == std::string("no") ? 4u : 5u);
-        EXPECT_EQ(whole.at("anim-1.png"), PixelText(Out("anim-1.png")));
+        EXPECT_TRUE(whole.contains("anim-0.png") && whole.contains("anim-1.png"));
 
         for (const std::string& name : test.removed)
             std::filesystem::remove(Out(name));
         const Outcome again = Share("1/2", options, list);
         EXPECT_EQ(again.exitCode, 0) << again.err;
+        EXPECT_EQ(again.LastLine(), test.again);
         EXPECT_EQ(Outputs(), whole);
 
-        const Outcome once_more = Share("1/2", options, list);
-        EXPECT_EQ(once_more.exitCode, 0) << once_more.err;
-        EXPECT_EQ(once_more.LastLine(), "Succeeds:0, Fails:2");
+        const Outcome onceMore = Share("1/2", options, list);
+        EXPECT_EQ(onceMore.exitCode, 0) << onceMore.err;
+        EXPECT_EQ(onceMore.LastLine(), "Succeeds:0, Fails:2");
         EXPECT_EQ(Outputs(), whole);
     }
 }
