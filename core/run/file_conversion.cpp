@@ -197,11 +197,17 @@ FileResult FileConversion::Commit(RunObserver& observer, OverwriteAnswer& standi
     for (const StagedOutput::Result& result : results)
         if (Failure conflict = claims.Conflict(result.target, m_file.index))
             return Failed(std::move(conflict));
-    bool replace = false;
+    // What the file itself left in an earlier try of its share is taken again without a question,
+    // so that a re-run completes a result it left in part.
+    const auto ours = [&](const StagedOutput::Result& result) { return claims.LeftBy(result.target, m_file.index); };
+    bool replace = std::any_of(results.begin(), results.end(), ours);
+    bool asked = false;
     for (int attempt = 0; attempt < kPlaceAttempts; ++attempt) {
-        const auto existing = std::find_if(results.begin(), results.end(),
-                                           [](const StagedOutput::Result& result) { return PathExists(result.target); });
-        if (existing != results.end() && !replace) {
+        const auto existing = std::find_if(results.begin(), results.end(), [&](const StagedOutput::Result& result) {
+            return PathExists(result.target) && !ours(result);
+        });
+        if (existing != results.end() && !asked) {
+            asked = true;
             if (!MayOverwrite(m_file, existing->target, m_job, observer, standing)) {
                 FileResult kept = Ended(FileOutcome::Skipped, {.kind = FailureKind::ExistingKept});
                 kept.kept = existing->target;
@@ -220,16 +226,14 @@ FileResult FileConversion::Commit(RunObserver& observer, OverwriteAnswer& standi
     return Failed({.kind = FailureKind::NotPlaced, .error = EEXIST, .path = m_file.output});
 }
 
-// Under the first of the planned name, NAME_1, NAME_2, ... (NAME the name the plan gave or, if it
-// gave a free one, would have given) where no name of the result exists,
-// another file of the run claims it or the list plans it; a name that appears meanwhile is
-// never replaced, the next number is tried instead.
+// Under the first free name FreeOutputOnDisk finds; a name that appears meanwhile is never
+// replaced, the next number is tried instead.
 FileResult FileConversion::CommitBeside(const std::vector<StagedOutput::Result>& staged, const RunClaims& claims)
 {
     for (auto free = FreeOutputOnDisk(m_file, staged.size(), claims); free;
          free = FreeOutputOnDisk(m_file, staged.size(), claims, free->number + 1)) {
         const std::vector<StagedOutput::Result> results = Retargeted(staged, free->names);
-        const int error = Place(results, false);
+        const int error = Place(results, free->replacesOwn);
         if (error == 0)
             return Placed(results);
         if (error == ENOSPC)

@@ -60,11 +60,15 @@ std::optional<FreeOutput> FreeOutputOnDisk(const PlannedFile& file, std::size_t 
     const std::string& base = file.takenName.empty() ? file.output : file.takenName;
     for (int number = from; number <= kMostKeepBothNumbers; ++number) {
         std::vector<std::string> names = NamesUnder(number == 0 ? file.output : KeepBothName(base, number), count);
+        const auto ours = [&](const std::string& name) { return claims.LeftBy(name, file.index); };
         const bool taken = std::ranges::any_of(names, [&](const std::string& name) {
-            return PathExists(name) || claims.Conflict(name, file.index) || (number > 0 && claims.Planned(name));
+            return (PathExists(name) && !ours(name)) || claims.Conflict(name, file.index) ||
+                   (number > 0 && claims.Planned(name));
         });
-        if (!taken)
-            return FreeOutput{number, std::move(names)};
+        if (!taken) {
+            const bool replacesOwn = std::ranges::any_of(names, ours);
+            return FreeOutput{number, std::move(names), replacesOwn};
+        }
     }
     return std::nullopt;
 }
