@@ -14,6 +14,7 @@
 
 #include "core/decoding/convert_arguments.h"
 #include "core/decoding/decoded_size.h"
+#include "core/decoding/profile_metadata.h"
 #include "core/decoding/sized_output.h"
 #include "core/imaging/capture_date.h"
 #include "core/imaging/heif_image.h"
@@ -142,28 +143,6 @@ HeaderResult ReadHeifFileHeader(const SourceFile& source)
     // The container's EXIF came with the header read: the file need not be read again for it.
     header.captured = heif->captured;
     return {std::move(header), {}};
-}
-
-std::string_view ProfileBytes(const Image& image, const char* name)
-{
-    const StringInfo* profile = GetImageProfile(&image, name);
-    if (!profile)
-        return {};
-    return {reinterpret_cast<const char*>(GetStringInfoDatum(profile)), GetStringInfoLength(profile)};
-}
-
-// The copyright notices from the profiles the library read with a JPEG's header, where they are
-// all of the file's metadata; other coders leave some of it out of their profiles (TIFF keeps its
-// own tags in properties) and their files are read whole for the notices. An XMP packet without
-// "rights" anywhere, the name of its notice in any namespace prefix, is not parsed.
-std::optional<CopyrightNotice> ProfileNotice(const Image& image)
-{
-    if (std::string_view(image.magick) != "JPEG")
-        return std::nullopt;
-    std::string_view xmp = ProfileBytes(image, "xmp");
-    if (xmp.find("rights") == std::string_view::npos)
-        xmp = {};
-    return NoticeOfProfiles(ProfileBytes(image, "exif"), xmp, ProfileBytes(image, "iptc"));
 }
 
 // The files the conversion wrote: the one output, or one a frame for a multi-image source written
@@ -366,8 +345,7 @@ HeaderResult InProcessDecoder::ReadHeader(const SourceFile& source)
     header.metadata = GetImageProfile(image.get(), "exif") != nullptr || GetImageProfile(image.get(), "xmp") != nullptr;
     header.pageSizes = UnequalPageSizes(*image, header);
     header.copyright = ProfileNotice(*image);
-    if (header.format == "JPEG")
-        header.captured = CaptureDateOfExif(ProfileBytes(*image, "exif"));
+    header.captured = ProfileCaptureDate(*image);
     return {std::move(header), {}};
 }
 
