@@ -9,7 +9,9 @@
 #include "core/platform/path_text.h"
 #include "core/resources/string_table.h"
 #include "core/run/concurrent_files.h"
+#include "core/run/converted_ahead.h"
 #include "core/run/file_conversion.h"
+#include "core/run/file_start.h"
 #include "core/run/file_status.h"
 #include "core/run/run_claims.h"
 #include "core/run/staged_output.h"
@@ -47,19 +49,23 @@ public:
     {
     }
 
-    RunSummary Go(int fileSlots)
+    // `running` holds, converted or ended, the first `ahead` files of the list (ConvertedAhead).
+    RunSummary Go(ConcurrentFiles& running, int ahead)
     {
         RemoveStaleStaging();
+        running.Release([this](int index) { return Announce(index); },
+                        [this](int index, FileConversion* conversion, FileResult result) {
+                            Settle(index, conversion, std::move(result));
+                        });
         {
-            ConcurrentFiles running(
-                fileSlots, [this](int index) { return Announce(index); },
-                [this](int index, FileConversion* conversion, FileResult result) {
-                    Settle(index, conversion, std::move(result));
-                });
             const std::stop_callback abandon(m_abort, [&running] { running.AbandonAll(); });
             for (const PlannedFile& file : m_job.files) {
                 if (!m_job.share.Takes(file.index))
                     continue;
+                if (file.index < ahead) {
+                    TakeOver(file, running);
+                    continue;
+                }
                 running.WaitForSlot();
                 running.WaitForOverlap(file);
                 if (running.Stopped() || MustStop()) {
@@ -112,44 +118,15 @@ private:
             running.AddEnded(file.index, {FileOutcome::Failed, std::move(conflict), {}, {}});
             return;
         }
-        try {
-            auto conversion = std::make_unique<FileConversion>(file, m_job);
-            if (const std::vector<std::string> outputs = KeptOutputs(*conversion); !outputs.empty()) {
-                running.AddEnded(file.index,
-                                 {FileOutcome::Skipped, {.kind = FailureKind::ExistingKept}, {}, outputs.front()});
-                return;
-            }
-            running.Start(file.index, std::move(conversion));
-        } catch (...) {
-            running.AddEnded(file.index, FailureOf(std::current_exception()));
-        }
+        StartFile(file, m_job, KeepsExisting(m_job, m_standing), running);
     }
 
-    // Whether an existing output is kept without a question: the keep-old choice, or no to all.
-    bool KeepsExisting() const
+    // A file begun before the whole list was known, but for the plan's clashes: no answer has been
+    // given yet, so what it was begun with stands.
+    void TakeOver(const PlannedFile& file, ConcurrentFiles& running)
     {
-        if (m_job.options.takenName != TakenName::Ask)
-            return m_job.options.takenName == TakenName::KeepOld;
-        return m_job.record.askBeforeOverwrite && m_standing == OverwriteAnswer::NoToAll;
-    }
-
-    // The outputs of a file the standing answer would keep whole; empty when it may convert. The
-    // planned name is looked at first, as a question would be asked before the source is opened,
-    // so a re-run over outputs that are all there reads no source; only where that name is missing
-    // and its first frame's is there does the source's header tell which frames it writes.
-    std::vector<std::string> KeptOutputs(const FileConversion& conversion) const
-    {
-        const std::string& output = conversion.File().output;
-        if (!KeepsExisting())
-            return {};
-        if (PathExists(output))
-            return {output};
-        if (!PathExists(path_text::NumberedName(output, 0)))
-            return {};
-        std::vector<std::string> outputs = conversion.ExpectedOutputs();
-        if (!std::all_of(outputs.begin(), outputs.end(), PathExists))
-            return {};
-        return outputs;
+        if (Failure conflict = m_claims.PlanConflict(file))
+            running.Replace(file.index, {FileOutcome::Failed, std::move(conflict), {}, {}});
     }
 
     // A file's turn: the stop requests and a Cancel answer are looked at here, before each file is
@@ -174,7 +151,7 @@ private:
         if (conversion && m_summary.stopReason.empty())
             m_summary.stopReason = conversion->StopReason();
         m_claims.Record(result.written, file.input);
-        Count(m_summary, result.outcome, KeepsExisting());
+        Count(m_summary, result.outcome, KeepsExisting(m_job, m_standing));
         m_observer.FileFinished(file, result);
     }
 
@@ -193,8 +170,17 @@ private:
 RunSummary ConvertWorker(const RunJob& job, RunObserver& observer, std::stop_token stop, int parallelFiles,
                          std::stop_token abort)
 {
-    const int fileSlots = parallelFiles > 0 ? parallelFiles : ConcurrentFiles::SlotsFor(job.files.size());
-    return Run(job, observer, std::move(stop), std::move(abort)).Go(fileSlots);
+    ConcurrentFiles running(parallelFiles > 0 ? parallelFiles : ConcurrentFiles::SlotsFor(job.files.size()));
+    return Run(job, observer, std::move(stop), std::move(abort)).Go(running, 0);
+}
+
+RunSummary ConvertWorker(const RunJob& job, RunObserver& observer, ConvertedAhead& ahead, std::stop_token stop,
+                         int parallelFiles, std::stop_token abort)
+{
+    const std::unique_ptr<ConcurrentFiles> running = ahead.TakeOver(job, observer.StandingAnswer());
+    if (!running)
+        return ConvertWorker(job, observer, std::move(stop), parallelFiles, std::move(abort));
+    return Run(job, observer, std::move(stop), std::move(abort)).Go(*running, static_cast<int>(ahead.Count()));
 }
 
 std::string TotalsText(int succeeded, int failed)

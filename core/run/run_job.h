@@ -1,5 +1,6 @@
 #pragma once
 
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,8 @@ struct PlannedFile {
     // With keep-both names, the name the file would have had where the plan gave it a free one
     // instead: numbers tried later, for a name taken on disk, count on from it. Empty otherwise.
     std::string takenName{};
+
+    bool operator==(const PlannedFile&) const = default;
 };
 
 // A run as it will go: the record it converts with and its files in list order. Only the files of
@@ -42,5 +45,15 @@ struct RunJob {
 // on disk gets one only as it is put in place, from the files then there). The
 // job's record names the format the options choose (WithOutputFormat); its share is the whole list.
 // `roots` holds each file's root where it has one (FileEntry::szRoot), by list position.
+// `now` is the clock's reading the date and time tokens take.
 RunJob PrepareJob(const ProjectConfig& record, const std::vector<std::string>& files,
-                  const OutputOptions& options = {}, const std::vector<std::string>& roots = {});
+                  const OutputOptions& options = {}, const std::vector<std::string>& roots = {},
+                  std::time_t now = std::time(nullptr));
+
+// The plan of `file` at list position `index` in `job` as PrepareJob makes it, where no other file
+// of the list changes it (see PlanWaitsForWholeList).
+PlannedFile PlanFile(const RunJob& job, const std::string& file, int index, const std::string& root, std::time_t now);
+
+// True when a file's plan depends on files after it in the list, so that none can be planned before
+// the whole list is known: keep-both names are chosen free of every name the list plans.
+bool PlanWaitsForWholeList(const RunJob& job);
