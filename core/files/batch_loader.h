@@ -13,9 +13,10 @@
 #include "core/files/folder_walk.h"
 #include "core/files/left_out.h"
 
-// Told while a batch loads, from the loading thread: how many files are to be read (before the
-// first read), then each row at its place in the rows returned, as soon as every row before it is
-// known. A row waits only for the reads of the files sorting before it, never for later ones.
+// Told while a batch loads, from the loading thread: how many paths are to be read, the given ones
+// included (before the first read, and never fewer than the rows), then each row at its place in
+// the rows returned, as soon as every row before it is known. A row waits only for the reads of
+// the files sorting before it, never for later ones.
 struct BatchListing {
     std::function<void(std::size_t count)> reading{};
     std::function<void(const FileEntry& row)> listed{};
