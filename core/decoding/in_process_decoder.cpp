@@ -75,7 +75,7 @@ Failure SizeRefusal(const ConvertOrder& order, const PicturePlan& plan, const st
 {
     Failure failure = SizePolicyFailure(order.header);
     const std::optional<SizeI> hint =
-        failure ? DecodeSizeHint(order.stagedName, order.header, plan, pages) : std::nullopt;
+        failure ? DecodeSizeHint(order.stagedName, order.header, plan, order.options, pages) : std::nullopt;
     if (!hint)
         return failure;
     const ImagePtr scaled = ProbeImageScaled(order.source.Name(), true, static_cast<std::size_t>(hint->cx),
@@ -389,7 +389,7 @@ ConvertOutcome InProcessDecoder::Convert(const ConvertOrder& order, const std::a
     if (Failure refusal = decoder == Decoder::Library ? SizeRefusal(order, plan, pages) : Failure{})
         return {false, std::move(refusal)};
     auto room = ReserveRoom(order,
-                            decoder == Decoder::Library ? DecodeSizeHint(order.stagedName, order.header, plan, pages)
+                            decoder == Decoder::Library ? DecodeSizeHint(order.stagedName, order.header, plan, order.options, pages)
                                                         : std::nullopt,
                             abandon);
     if (auto* failure = std::get_if<Failure>(&room))

@@ -158,7 +158,7 @@ FileResult FileConversion::Convert(const std::atomic<bool>& abandon, std::uint64
     if (Failure over = ResultLimitFailure(*read.header, m_record, m_options, m_file.output, ConversionPictureLimits()))
         return Failed(std::move(over));
     const std::optional<SizeI> hint =
-        DecodeSizeHint(m_file.output, *read.header, PlanPicture(m_record, m_options, UprightSize(*read.header)));
+        DecodeSizeHint(m_file.output, *read.header, PlanPicture(m_record, m_options, UprightSize(*read.header)), m_options);
     if (Failure over = DecodeLimitFailure(*read.header, hint, ConversionPictureLimits()))
         return Failed(std::move(over));
     auto room = budget.Reserve(budget.NeedOf(*read.header, hint), abandon);
