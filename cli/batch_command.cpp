@@ -141,7 +141,7 @@ LoadedFiles LoadConvertingAhead(const BatchOptions& options, const ProjectRecord
     LoadingList list;
     LoadedFiles loaded;
     std::exception_ptr failed;
-    std::thread load([&] {
+    std::jthread load([&] {
         try {
             loaded = LoadFiles(options, settings, stop, stoppedFd,
                                {[&list](std::size_t count) { list.Expect(count); },
