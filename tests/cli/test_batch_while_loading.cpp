@@ -87,6 +87,8 @@ TEST_F(BatchWhileLoadingTest, ARunGoesAsItWouldAfterTheWholeLoad)
         {"a later file's name too long", {{longName, true}}, {}, {"in"}, Reference::FolderMissing, {}, 2, ""},
         {"an output there, kept", {{"out/a_k.png", true}}, {"--overwrite", "no"}, {"in"}, Reference::FileList,
          {"in/a.jpg", "in/b.jpg"}, 0, "Succeeds:2, Fails:0"},
+        {"an output there, replaced", {{"out/a_k.png", true}}, {"--overwrite", "yes"}, {"in"}, Reference::FileList,
+         {"in/a.jpg", "in/b.jpg"}, 0, "Succeeds:2, Fails:0"},
         {"an output there, both kept", {{"out/a_k.png", true}}, {"--overwrite", "keep-both"}, {"in"},
          Reference::FileList, {"in/a.jpg", "in/b.jpg"}, 0, "Succeeds:2, Fails:0"},
         {"beside the sources, an output that a later file reads", {{"in/a.png", true}}, {"-o", "in", "--no-rename"},
