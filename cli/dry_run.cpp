@@ -31,9 +31,11 @@ public:
         for (const PlannedFile& file : job.files) {
             Failure failure;
             std::vector<std::string> made;
-            if (!file.madeBelow.empty())
+            if (Predicts(file) && !file.madeBelow.empty())
                 failure = OutputFoldersToMake(file.madeBelow, path_text::Folder(file.output), made);
-            std::vector<std::string> names = FileConversion(file, job).ExpectedOutputs(failure ? nullptr : &failure);
+            std::vector<std::string> names;
+            if (Predicts(file))
+                names = FileConversion(file, job).ExpectedOutputs(failure ? nullptr : &failure);
             m_failures.push_back(std::move(failure));
             m_made.push_back(std::move(made));
             // An unreadable source still claims its planned name: the run would try it.
@@ -55,10 +57,10 @@ public:
         for (const PlannedFile& file : m_job.files) {
             const auto index = static_cast<std::size_t>(file.index);
             const std::vector<std::string>& names = m_outputs[index];
+            if (!Predicts(file))
+                continue;
             // A file the run fails before it writes claims no name.
             const Failure conflict = m_failures[index] ? m_failures[index] : Judge(claims, file, names);
-            if (!m_job.share.Takes(file.index))
-                continue;
             for (const std::string& folder : m_made[index])
                 if (m_shownMade.insert(folder).second)
                     std::printf("would create %s\n", PrintablePath(folder).c_str());
@@ -76,6 +78,13 @@ public:
     }
 
 private:
+    // Whether the dry run reads the file's header for the names and failures its conversion would
+    // give: only for the files of the job's share, as its run reads no other. Another share's file
+    // keeps its planned name, the one name the share's run knows it by, so that no clash is shown
+    // with that file's numbered frames, which the run cannot know. (Names that need every file's
+    // header, such as capture dates, are the plan's to read, for the whole list.)
+    bool Predicts(const PlannedFile& file) const { return m_job.share.Takes(file.index); }
+
     std::string State(const std::string& name, int index, Totals& totals) const
     {
         for (const int writer : m_writers.at(SameFileKey(name)))

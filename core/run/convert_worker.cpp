@@ -11,9 +11,9 @@
 #include "core/run/concurrent_files.h"
 #include "core/run/converted_ahead.h"
 #include "core/run/file_conversion.h"
-#include "core/run/file_start.h"
 #include "core/run/file_status.h"
 #include "core/run/run_claims.h"
+#include "core/run/share_records.h"
 #include "core/run/staged_output.h"
 
 namespace {
@@ -43,7 +43,8 @@ public:
           m_observer(observer),
           m_stop(std::move(stop)),
           m_abort(std::move(abort)),
-          m_claims(job),
+          m_records(job.planId.empty() ? nullptr : std::make_unique<ShareRecords>(job.planId, job.share)),
+          m_claims(job, m_records.get()),
           m_started(job.files.size(), false),
           m_standing(observer.StandingAnswer())
     {
@@ -79,6 +80,8 @@ public:
         DecoderPool::Shared().ReleaseStaging();
         if (m_summary.stopped)
             m_summary.notStarted = NotStarted();
+        if (m_records)
+            m_summary.recordsNotWritten = m_records->Unwritten();
         m_observer.RunFinished(m_summary);
         return m_summary;
     }
@@ -118,7 +121,16 @@ private:
             running.AddEnded(file.index, {FileOutcome::Failed, std::move(conflict), {}, {}});
             return;
         }
-        StartFile(file, m_job, KeepsExisting(m_job, m_standing), running);
+        try {
+            auto conversion = std::make_unique<FileConversion>(file, m_job);
+            if (const std::vector<std::string> outputs = KeptOutputs(*conversion); !outputs.empty()) {
+                running.AddEnded(file.index, Kept(file.index, outputs));
+                return;
+            }
+            running.Start(file.index, std::move(conversion));
+        } catch (...) {
+            running.AddEnded(file.index, FailureOf(std::current_exception()));
+        }
     }
 
     // A file begun before the whole list was known, but for the plan's clashes: no answer has been
@@ -127,6 +139,58 @@ private:
     {
         if (Failure conflict = m_claims.PlanConflict(file))
             running.Replace(file.index, {FileOutcome::Failed, std::move(conflict), {}, {}});
+    }
+
+    // Whether an existing output is kept without a question: the keep-old choice, or no to all.
+    bool KeepsExisting() const
+    {
+        if (m_job.options.takenName != TakenName::Ask)
+            return m_job.options.takenName == TakenName::KeepOld;
+        return m_job.record.askBeforeOverwrite && m_standing == OverwriteAnswer::NoToAll;
+    }
+
+    // Whether what a share recorded for a file, all still there, ends it kept: wherever existing
+    // outputs are not replaced. Keep-both names would otherwise give a re-run's results new names
+    // beside the first run's.
+    bool KeepsRecorded() const { return m_records && (KeepsExisting() || m_job.options.takenName == TakenName::KeepBoth); }
+
+    // How a file whose outputs are all there ends: kept, unless another file of the run (another
+    // share's, by its records) left one of them. Kept outputs are recorded as the file's, so that
+    // the completion check knows its numbered frames.
+    FileResult Kept(int index, const std::vector<std::string>& outputs)
+    {
+        for (const std::string& output : outputs)
+            if (Failure conflict = m_claims.Conflict(output, index))
+                return {FileOutcome::Failed, std::move(conflict), {}, {}};
+        // Recorded once: each run again over a kept share would else add its whole list.
+        const std::string folder = path_text::Folder(m_job.files[static_cast<std::size_t>(index)].output);
+        if (m_records && m_records->NamesOf(index, folder) != outputs)
+            m_records->Record(index, outputs);
+        return {FileOutcome::Skipped, {.kind = FailureKind::ExistingKept}, {}, outputs.front()};
+    }
+
+    // The outputs of a file the standing answer would keep whole; empty when it may convert. The
+    // planned name is looked at first, as a question would be asked before the source is opened,
+    // so a re-run over outputs that are all there reads no source; only where that name is missing
+    // and its first frame's is there does the source's header tell which frames it writes.
+    std::vector<std::string> KeptOutputs(const FileConversion& conversion) const
+    {
+        const std::string& output = conversion.File().output;
+        if (KeepsRecorded()) {
+            const std::vector<std::string> recorded = m_records->NamesOf(conversion.File().index, path_text::Folder(output));
+            if (!recorded.empty() && std::all_of(recorded.begin(), recorded.end(), PathExists))
+                return recorded;
+        }
+        if (!KeepsExisting())
+            return {};
+        if (PathExists(output))
+            return {output};
+        if (!PathExists(path_text::NumberedName(output, 0)))
+            return {};
+        std::vector<std::string> outputs = conversion.ExpectedOutputs();
+        if (!std::all_of(outputs.begin(), outputs.end(), PathExists))
+            return {};
+        return outputs;
     }
 
     // A file's turn: the stop requests and a Cancel answer are looked at here, before each file is
@@ -151,7 +215,9 @@ private:
         if (conversion && m_summary.stopReason.empty())
             m_summary.stopReason = conversion->StopReason();
         m_claims.Record(result.written, file.input);
-        Count(m_summary, result.outcome, KeepsExisting(m_job, m_standing));
+        if (m_records && result.outcome == FileOutcome::Converted)
+            m_records->Record(index, result.written);
+        Count(m_summary, result.outcome, KeepsExisting() || KeepsRecorded());
         m_observer.FileFinished(file, result);
     }
 
@@ -159,6 +225,7 @@ private:
     RunObserver& m_observer;
     std::stop_token m_stop;
     std::stop_token m_abort;
+    std::unique_ptr<ShareRecords> m_records;
     RunClaims m_claims;
     std::vector<bool> m_started;  // by list position: reported started
     OverwriteAnswer m_standing;
@@ -177,7 +244,7 @@ RunSummary ConvertWorker(const RunJob& job, RunObserver& observer, std::stop_tok
 RunSummary ConvertWorker(const RunJob& job, RunObserver& observer, ConvertedAhead& ahead, std::stop_token stop,
                          int parallelFiles, std::stop_token abort)
 {
-    const std::unique_ptr<ConcurrentFiles> running = ahead.TakeOver(job, observer.StandingAnswer());
+    const std::unique_ptr<ConcurrentFiles> running = ahead.TakeOver(job);
     if (!running)
         return ConvertWorker(job, observer, std::move(stop), parallelFiles, std::move(abort));
     return Run(job, observer, std::move(stop), std::move(abort)).Go(*running, static_cast<int>(ahead.Count()));

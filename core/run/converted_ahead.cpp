@@ -7,7 +7,8 @@
 #include "core/platform/path_text.h"
 #include "core/run/check_settings.h"
 #include "core/run/concurrent_files.h"
-#include "core/run/file_start.h"
+#include "core/run/file_conversion.h"
+#include "core/run/file_status.h"
 
 namespace {
 
@@ -19,13 +20,12 @@ bool IsFolder(const std::string& path)
 
 }  // namespace
 
-ConvertedAhead::ConvertedAhead(const ProjectConfig& record, const OutputOptions& options, JobShare share,
-                               int parallelFiles, OverwriteAnswer standing, std::time_t now)
-    : m_parallelFiles(parallelFiles), m_standing(standing), m_now(now)
+ConvertedAhead::ConvertedAhead(const ProjectConfig& record, const OutputOptions& options, int parallelFiles,
+                               std::time_t now)
+    : m_parallelFiles(parallelFiles), m_now(now)
 {
     m_job.record = record;
     m_job.options = options;
-    m_job.share = share;
 }
 
 ConvertedAhead::~ConvertedAhead() = default;
@@ -46,9 +46,7 @@ bool ConvertedAhead::Open(const std::string& first, std::size_t expected)
     bool folderMissing = false;
     if (!CheckSettingsWithoutChanges(record, options, {first}, folderMissing).ok || folderMissing)
         return false;
-    const JobShare share = m_job.share;
     m_job = PrepareJob(record, {}, options, {}, m_now);
-    m_job.share = share;
     if (PlanWaitsForWholeList(m_job))
         return false;
     m_running = std::make_unique<ConcurrentFiles>(m_parallelFiles > 0 ? m_parallelFiles
@@ -56,25 +54,28 @@ bool ConvertedAhead::Open(const std::string& first, std::size_t expected)
     return true;
 }
 
+// A conversion that cannot even be set up is left to the run, which ends the file the same way.
 bool ConvertedAhead::Take(const LoadingList::Entry& entry, int index, std::size_t expected)
 {
     if (index == 0 && !Open(entry.path, expected))
         return false;
     PlannedFile file = PlanFile(m_job, entry.path, index, entry.root, m_now);
-    if (m_job.share.Takes(index)) {
-        if (m_running->Full() || m_running->Overlaps(file) || !IsFolder(path_text::Folder(file.output)))
-            return false;
-        m_running->WaitForSlot();
-        StartFile(file, m_job, KeepsExisting(m_job, m_standing), *m_running);
+    if (m_running->Full() || m_running->Overlaps(file) || !IsFolder(path_text::Folder(file.output)) ||
+        PathExists(file.output) || PathExists(path_text::NumberedName(file.output, 0)))
+        return false;
+    m_running->WaitForSlot();
+    try {
+        m_running->Start(index, std::make_unique<FileConversion>(file, m_job));
+    } catch (...) {
+        return false;
     }
     m_files.push_back(std::move(file));
     return true;
 }
 
-std::unique_ptr<ConcurrentFiles> ConvertedAhead::TakeOver(const RunJob& job, OverwriteAnswer standing)
+std::unique_ptr<ConcurrentFiles> ConvertedAhead::TakeOver(const RunJob& job)
 {
-    const bool same = job.options == m_job.options && job.share.index == m_job.share.index &&
-                      job.share.count == m_job.share.count && standing == m_standing &&
+    const bool same = job.options == m_job.options && job.share.count == 1 && job.planId.empty() &&
                       job.files.size() >= m_files.size() && std::equal(m_files.begin(), m_files.end(), job.files.begin());
     if (!same)
         m_running.reset();

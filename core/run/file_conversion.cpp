@@ -201,11 +201,17 @@ FileResult FileConversion::Commit(RunObserver& observer, OverwriteAnswer& standi
     for (const StagedOutput::Result& result : results)
         if (Failure conflict = claims.Conflict(result.target, m_file.index))
             return Failed(std::move(conflict));
-    bool replace = false;
+    // What the file itself left in an earlier try of its share is taken again without a question,
+    // so that a re-run completes a result it left in part.
+    const auto ours = [&](const StagedOutput::Result& result) { return claims.LeftBy(result.target, m_file.index); };
+    bool replace = std::any_of(results.begin(), results.end(), ours);
+    bool asked = false;
     for (int attempt = 0; attempt < kPlaceAttempts; ++attempt) {
-        const auto existing = std::find_if(results.begin(), results.end(),
-                                           [](const StagedOutput::Result& result) { return PathExists(result.target); });
-        if (existing != results.end() && !replace) {
+        const auto existing = std::find_if(results.begin(), results.end(), [&](const StagedOutput::Result& result) {
+            return PathExists(result.target) && !ours(result);
+        });
+        if (existing != results.end() && !asked) {
+            asked = true;
             if (!MayOverwrite(m_file, existing->target, m_job, observer, standing)) {
                 FileResult kept = Ended(FileOutcome::Skipped, {.kind = FailureKind::ExistingKept});
                 kept.kept = existing->target;
@@ -234,13 +240,14 @@ FileResult FileConversion::CommitBeside(const std::vector<StagedOutput::Result>&
     for (int number = 0; number <= kMostKeepBothNumbers; ++number) {
         const std::string output = number == 0 ? m_file.output : KeepBothName(base, number);
         const std::vector<StagedOutput::Result> results = Retargeted(staged, output);
+        const auto ours = [&](const StagedOutput::Result& result) { return claims.LeftBy(result.target, m_file.index); };
         const bool taken = std::any_of(results.begin(), results.end(), [&](const StagedOutput::Result& result) {
-            return PathExists(result.target) || claims.Conflict(result.target, m_file.index) ||
+            return (PathExists(result.target) && !ours(result)) || claims.Conflict(result.target, m_file.index) ||
                    (number > 0 && claims.Planned(result.target));
         });
         if (taken)
             continue;
-        const int error = Place(results, false);
+        const int error = Place(results, std::any_of(results.begin(), results.end(), ours));
         if (error == 0)
             return Placed(results);
         if (error == ENOSPC)

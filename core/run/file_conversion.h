@@ -48,6 +48,8 @@ public:
     // asking. Names that did not exist are placed without replacing anything; one that appears
     // meanwhile is an existing file, settled as above. With keep-both names nothing is asked or
     // replaced: a result whose names are taken goes under the first free NAME_<n> (see free_names.h).
+    // Either way a name that this file left in an earlier try of its share (RunClaims::LeftBy) is
+    // its own: taken again without a question.
     FileResult Commit(RunObserver& observer, OverwriteAnswer& standing, const RunClaims& claims);
 
     // The names a conversion of the source would most likely write, from the decoder's reading of

@@ -36,6 +36,8 @@ struct RunSummary {
     // Staging folders in the run's output folders that a run on another host may have left on a
     // network file system: not removed, as that run may still be using them.
     std::vector<LockedFolder::Left> stagingLeft;
+    // The output folders where the share could not record what it left (see ShareRecords).
+    std::vector<std::string> recordsNotWritten;
 };
 
 // Who watches a run. Every call comes from the thread that runs it, in list order, as a run of one
