@@ -281,7 +281,8 @@ int RunConversion(const BatchOptions& options, ProjectRecord& settings)
     std::stop_source abandon;
     const InterruptWatch watch(stop, abandon);
     const std::time_t now = std::time(nullptr);
-    ConvertedAhead ahead(record, settings.options, options.jobs.value_or(0), now);
+    ConvertedAhead ahead(record, settings.options, options.jobs.value_or(0),
+                         TerminalObserver::StandingAnswerOf(OverwriteModeFor(options)), now);
     LoadedFiles loaded = ConvertsWhileLoading(options)
                              ? LoadConvertingAhead(options, settings, stop.get_token(), watch.StoppedFd(), ahead)
                              : LoadFiles(options, settings, stop.get_token(), watch.StoppedFd());

@@ -244,7 +244,7 @@ RunSummary ConvertWorker(const RunJob& job, RunObserver& observer, std::stop_tok
 RunSummary ConvertWorker(const RunJob& job, RunObserver& observer, ConvertedAhead& ahead, std::stop_token stop,
                          int parallelFiles, std::stop_token abort)
 {
-    const std::unique_ptr<ConcurrentFiles> running = ahead.TakeOver(job);
+    const std::unique_ptr<ConcurrentFiles> running = ahead.TakeOver(job, observer.StandingAnswer());
     if (!running)
         return ConvertWorker(job, observer, std::move(stop), parallelFiles, std::move(abort));
     return Run(job, observer, std::move(stop), std::move(abort)).Go(*running, static_cast<int>(ahead.Count()));

@@ -21,8 +21,8 @@ bool IsFolder(const std::string& path)
 }  // namespace
 
 ConvertedAhead::ConvertedAhead(const ProjectConfig& record, const OutputOptions& options, int parallelFiles,
-                               std::time_t now)
-    : m_parallelFiles(parallelFiles), m_now(now)
+                               OverwriteAnswer standing, std::time_t now)
+    : m_parallelFiles(parallelFiles), m_standing(standing), m_now(now)
 {
     m_job.record = record;
     m_job.options = options;
@@ -60,8 +60,7 @@ bool ConvertedAhead::Take(const LoadingList::Entry& entry, int index, std::size_
     if (index == 0 && !Open(entry.path, expected))
         return false;
     PlannedFile file = PlanFile(m_job, entry.path, index, entry.root, m_now);
-    if (m_running->Full() || m_running->Overlaps(file) || !IsFolder(path_text::Folder(file.output)) ||
-        PathExists(file.output) || PathExists(path_text::NumberedName(file.output, 0)))
+    if (!MayConvert(file))
         return false;
     m_running->WaitForSlot();
     try {
@@ -73,9 +72,21 @@ bool ConvertedAhead::Take(const LoadingList::Entry& entry, int index, std::size_
     return true;
 }
 
-std::unique_ptr<ConcurrentFiles> ConvertedAhead::TakeOver(const RunJob& job)
+// An output that is there is only replaced without a question or an answer: the keep-old choice,
+// no to all or a question would decide about it in the run, which may keep it without reading the
+// source.
+bool ConvertedAhead::MayConvert(const PlannedFile& file) const
 {
-    const bool same = job.options == m_job.options && job.share.count == 1 && job.planId.empty() &&
+    if (m_running->Full() || m_running->Overlaps(file) || !IsFolder(path_text::Folder(file.output)))
+        return false;
+    const bool replaces = m_job.options.takenName == TakenName::Ask &&
+                          (!m_job.record.askBeforeOverwrite || m_standing == OverwriteAnswer::YesToAll);
+    return replaces || (!PathExists(file.output) && !PathExists(path_text::NumberedName(file.output, 0)));
+}
+
+std::unique_ptr<ConcurrentFiles> ConvertedAhead::TakeOver(const RunJob& job, OverwriteAnswer standing)
+{
+    const bool same = job.options == m_job.options && job.share.count == 1 && job.planId.empty() && standing == m_standing &&
                       job.files.size() >= m_files.size() && std::equal(m_files.begin(), m_files.end(), job.files.begin());
     if (!same)
         m_running.reset();

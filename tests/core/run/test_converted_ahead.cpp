@@ -19,7 +19,7 @@ protected:
     // The files of `sources` followed while they load, converted ahead two at a time.
     std::unique_ptr<ConvertedAhead> Follow(const std::vector<std::string>& sources)
     {
-        auto ahead = std::make_unique<ConvertedAhead>(record, options, 2, now);
+        auto ahead = std::make_unique<ConvertedAhead>(record, options, 2, standing, now);
         LoadingList list;
         list.Expect(sources.size());
         for (const std::string& source : sources)
@@ -40,12 +40,13 @@ protected:
         return names;
     }
 
+    OverwriteAnswer standing = OverwriteAnswer::Ask;
     const std::time_t now = std::time(nullptr);
 };
 
 // Files convert ahead in list order up to the first that would have to wait for the run: one
-// touching what an earlier one writes, one whose output is there (the run's overwrite rules decide
-// about it), one past the results that may wait for their turn (four a slot), and none at all
+// touching what an earlier one writes, one whose output is there unless the run replaces it
+// without a question (else the run's overwrite rules decide about it), one past the results that may wait for their turn (four a slot), and none at all
 // where the output folder is still to be made or where keep-both names depend on the whole list. The run takes them over and ends every file as a run from scratch.
 TEST_F(ConvertedAheadTest, TheHeadOfTheListConvertsUpToTheFirstFileThatMustWait)
 {
@@ -53,7 +54,8 @@ TEST_F(ConvertedAheadTest, TheHeadOfTheListConvertsUpToTheFirstFileThatMustWait)
         const char* name;
         int sources;
         std::vector<std::string> extra;  // more sources, after them in the list
-        std::string existing;            // an output there before the run, replaced by it
+        std::string existing;            // an output there before the run
+        OverwriteAnswer answer;          // the one that stands from the run's start
         bool folderThere;
         TakenName taken;
         std::size_t ahead;
@@ -61,12 +63,15 @@ TEST_F(ConvertedAheadTest, TheHeadOfTheListConvertsUpToTheFirstFileThatMustWait)
         int failed;
     };
     const Case cases[] = {
-        {"every file", 5, {}, "", true, TakenName::Ask, 5, 5, 0},
-        {"up to the results that may wait", 10, {}, "", true, TakenName::Ask, 8, 10, 0},
-        {"up to a file with an earlier one's output", 3, {"src1.bmp", "src4.png"}, "", true, TakenName::Ask, 3, 4, 1},
-        {"up to a file whose output is there", 4, {}, "src2.png", true, TakenName::Ask, 2, 4, 0},
-        {"output folder to be made", 3, {}, "", false, TakenName::Ask, 0, 3, 0},
-        {"keep-both names", 3, {}, "", true, TakenName::KeepBoth, 0, 3, 0},
+        {"every file", 5, {}, "", OverwriteAnswer::Ask, true, TakenName::Ask, 5, 5, 0},
+        {"up to the results that may wait", 10, {}, "", OverwriteAnswer::Ask, true, TakenName::Ask, 8, 10, 0},
+        {"up to a file with an earlier one's output", 3, {"src1.bmp", "src4.png"}, "", OverwriteAnswer::Ask, true, TakenName::Ask, 3, 4, 1},
+        {"up to a file whose output is there and kept", 4, {}, "src2.png", OverwriteAnswer::NoToAll, true,
+         TakenName::Ask, 2, 3, 0},
+        {"past a file whose output is there and replaced", 4, {}, "src2.png", OverwriteAnswer::YesToAll, true,
+         TakenName::Ask, 4, 4, 0},
+        {"output folder to be made", 3, {}, "", OverwriteAnswer::Ask, false, TakenName::Ask, 0, 3, 0},
+        {"keep-both names", 3, {}, "", OverwriteAnswer::Ask, true, TakenName::KeepBoth, 0, 3, 0},
     };
     for (const Case& run : cases) {
         SCOPED_TRACE(run.name);
@@ -84,11 +89,12 @@ TEST_F(ConvertedAheadTest, TheHeadOfTheListConvertsUpToTheFirstFileThatMustWait)
             ASSERT_TRUE(WriteTestImage(Out(run.existing), 8, 8));
         }
         options.takenName = run.taken;
+        standing = run.answer;
         const std::unique_ptr<ConvertedAhead> ahead = Follow(sources);
         EXPECT_EQ(ahead->Count(), run.ahead);
         std::filesystem::create_directories(Out());
         target = RecordingObserver{};
-        target.standing = OverwriteAnswer::YesToAll;
+        target.standing = standing;
         ConvertWorker(PrepareJob(record, sources, options, {}, now), target, *ahead, {}, 2);
         ASSERT_TRUE(target.summary);
         EXPECT_EQ(target.summary->converted, run.converted);
