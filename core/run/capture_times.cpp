@@ -134,9 +134,9 @@ std::vector<std::optional<CaptureTime>> ReadCaptureTimes(const std::vector<std::
 }
 
 RunJob PrepareDatedJob(const ProjectConfig& record, const std::vector<std::string>& files, const OutputOptions& options,
-                       const std::vector<std::string>& roots, bool utc)
+                       const std::vector<std::string>& roots, bool utc, std::time_t now)
 {
     if (!NamesNeedCaptureTimes(record, options))
-        return PrepareJob(record, files, options, roots);
-    return PrepareJob(record, files, options, roots, ReadCaptureTimes(files, utc));
+        return PrepareJob(record, files, options, roots, now);
+    return PrepareJob(record, files, options, roots, now, ReadCaptureTimes(files, utc));
 }

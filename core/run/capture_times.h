@@ -1,5 +1,6 @@
 #pragma once
 
+#include <ctime>
 #include <optional>
 #include <stop_token>
 #include <string>
@@ -20,4 +21,4 @@ std::vector<std::optional<CaptureTime>> ReadCaptureTimes(const std::vector<std::
 // PrepareJob, with the capture time of every file read first where the names need it
 // (NamesNeedCaptureTimes); `utc` as for ReadCaptureTimes.
 RunJob PrepareDatedJob(const ProjectConfig& record, const std::vector<std::string>& files, const OutputOptions& options,
-                       const std::vector<std::string>& roots, bool utc);
+                       const std::vector<std::string>& roots, bool utc, std::time_t now = std::time(nullptr));

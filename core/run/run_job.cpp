@@ -19,24 +19,31 @@ Failure RootRefusal(const std::string& file, const std::string& root, const Proj
 
 }  // namespace
 
+PlannedFile PlanFile(const RunJob& job, const std::string& file, int index, const std::string& root, std::time_t now,
+                     const std::optional<CaptureTime>& captured)
+{
+    const std::optional<OutputPlace> place = PlaceOutput(file, root, job.record, job.options);
+    return {file, BuildOutputPath(file, job.record, job.options, index, now, root, captured), index,
+            place ? place->madeBelow : std::string(), RootRefusal(file, root, job.record, job.options)};
+}
+
+bool PlanWaitsForWholeList(const RunJob& job)
+{
+    return job.options.takenName == TakenName::KeepBoth || NamesNeedCaptureTimes(job.record, job.options);
+}
+
 RunJob PrepareJob(const ProjectConfig& record, const std::vector<std::string>& files,
-                  const OutputOptions& options, const std::vector<std::string>& roots,
+                  const OutputOptions& options, const std::vector<std::string>& roots, std::time_t now,
                   const std::vector<std::optional<CaptureTime>>& captured)
 {
     static const std::string kNoRoot;
     RunJob job;
     job.record = WithOutputFormat(record, options);
     job.options = options;
-    const std::time_t now = std::time(nullptr);
     job.files.reserve(files.size());
-    for (std::size_t i = 0; i < files.size(); ++i) {
-        const int index = static_cast<int>(i);
-        const std::string& root = i < roots.size() ? roots[i] : kNoRoot;
-        const std::optional<OutputPlace> place = PlaceOutput(files[i], root, job.record, options);
-        const std::optional<CaptureTime> taken = i < captured.size() ? captured[i] : std::nullopt;
-        job.files.push_back({files[i], BuildOutputPath(files[i], job.record, options, index, now, root, taken), index,
-                             place ? place->madeBelow : std::string(), RootRefusal(files[i], root, job.record, options)});
-    }
+    for (std::size_t i = 0; i < files.size(); ++i)
+        job.files.push_back(PlanFile(job, files[i], static_cast<int>(i), i < roots.size() ? roots[i] : kNoRoot, now,
+                                     i < captured.size() ? captured[i] : std::nullopt));
     if (options.takenName == TakenName::KeepBoth)
         GiveFreeNames(job.files);
     return job;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <ctime>
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,6 +26,8 @@ struct PlannedFile {
     // With keep-both names, the name the file would have had where the plan gave it a free one
     // instead: numbers tried later, for a name taken on disk, count on from it. Empty otherwise.
     std::string takenName{};
+
+    bool operator==(const PlannedFile&) const = default;
 };
 
 // A run as it will go: the record it converts with and its files in list order. Only the files of
@@ -46,9 +49,19 @@ struct RunJob {
 // keep-both names, a file whose name another file of the list takes gets a free one here (one taken
 // on disk gets one only as it is put in place, from the files then there). The
 // job's record names the format the options choose (WithOutputFormat); its share is the whole list.
-// `roots` holds each file's root where it has one (FileEntry::szRoot), by list position, and
-// `captured` each file's capture time where the names need it (NamesNeedCaptureTimes,
-// ReadCaptureTimes).
+// `roots` holds each file's root where it has one (FileEntry::szRoot), by list position.
+// `now` is the clock's reading the date and time tokens take, and `captured` each file's capture
+// time where the names need it (NamesNeedCaptureTimes, ReadCaptureTimes).
 RunJob PrepareJob(const ProjectConfig& record, const std::vector<std::string>& files,
                   const OutputOptions& options = {}, const std::vector<std::string>& roots = {},
-                  const std::vector<std::optional<CaptureTime>>& captured = {});
+                  std::time_t now = std::time(nullptr), const std::vector<std::optional<CaptureTime>>& captured = {});
+
+// The plan of `file` at list position `index` in `job` as PrepareJob makes it, where no other file
+// of the list changes it (see PlanWaitsForWholeList).
+PlannedFile PlanFile(const RunJob& job, const std::string& file, int index, const std::string& root, std::time_t now,
+                     const std::optional<CaptureTime>& captured = std::nullopt);
+
+// True when a file's plan depends on files after it in the list, so that none can be planned before
+// the whole list is known: keep-both names are chosen free of every name the list plans, and names
+// after the capture time have every file's date read first (ReadCaptureTimes).
+bool PlanWaitsForWholeList(const RunJob& job);

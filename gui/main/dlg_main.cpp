@@ -374,5 +374,5 @@ std::optional<ResultChoice> CDlgMain::ResultChoices() const
         captured.resize(files.size());
         captured[*row] = ReadCaptureTimes({files[*row]}, false).front();
     }
-    return ResultChoice{PrepareJob(record, files, options, {}, captured), *row};
+    return ResultChoice{PrepareJob(record, files, options, {}, std::time(nullptr), captured), *row};
 }
