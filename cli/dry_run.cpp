@@ -31,14 +31,19 @@ public:
         for (const PlannedFile& file : job.files) {
             Failure failure;
             std::vector<std::string> made;
-            if (!file.madeBelow.empty())
-                failure = OutputFoldersToMake(file.madeBelow, path_text::Folder(file.output), made);
+            for (const PlannedOutput& output : OutputsOf(file)) {
+                std::vector<std::string> own;
+                if (!failure && !output.madeBelow.empty())
+                    failure = OutputFoldersToMake(output.madeBelow, path_text::Folder(output.output), own);
+                made.insert(made.end(), own.begin(), own.end());
+            }
             std::vector<std::string> names = FileConversion(file, job).ExpectedOutputs(failure ? nullptr : &failure);
             m_failures.push_back(std::move(failure));
             m_made.push_back(std::move(made));
-            // An unreadable source still claims its planned name: the run would try it.
+            // An unreadable source still claims its planned names: the run would try them.
             if (names.empty())
-                names.push_back(file.output);
+                for (const PlannedOutput& output : OutputsOf(file))
+                    names.push_back(output.output);
             for (const std::string& name : names)
                 m_writers[SameFileKey(name)].push_back(file.index);
             m_readers[SameFileKey(file.input)] = file.index;

@@ -14,8 +14,10 @@
 
 #include "core/decoding/convert_arguments.h"
 #include "core/decoding/decoded_size.h"
+#include "core/decoding/output_orders.h"
 #include "core/decoding/sized_output.h"
 #include "core/imaging/heif_image.h"
+#include "core/imaging/held_picture.h"
 #include "core/imaging/imaging_bridge.h"
 #include "core/imaging/library_thread_share.h"
 #include "core/imaging/literal_image_path.h"
@@ -71,12 +73,10 @@ std::vector<SizeI> UnequalPageSizes(const Image& images, const ImageHeader& head
 // a pixel is decoded: the library keeps to its area limit by moving the pixels to its disk cache,
 // and would spend minutes decoding a picture it then cannot convert. A JPEG that its decoder
 // scales down on the way (see DecodeSizeHint) counts at that size, as a ping with the hint tells.
-Failure SizeRefusal(const ConvertOrder& order, const PicturePlan& plan, const std::vector<PicturePlan>& pages)
+Failure SizeRefusal(const ConvertOrder& order, std::optional<SizeI> hint)
 {
     Failure failure = SizePolicyFailure(order.header);
-    const std::optional<SizeI> hint =
-        failure ? DecodeSizeHint(order.stagedName, order.header, plan, pages) : std::nullopt;
-    if (!hint)
+    if (!failure || !hint)
         return failure;
     const ImagePtr scaled = ProbeImageScaled(order.source.Name(), true, static_cast<std::size_t>(hint->cx),
                                              static_cast<std::size_t>(hint->cy));
@@ -276,22 +276,41 @@ ConvertOutcome ConvertDecoded(const ConvertOrder& order, const Image& picture, c
     return RunConversion(order, registered.Name(), args, abandon);
 }
 
-// LibRaw decodes. A target of at most half the sensor on both sides takes LibRaw's half-size
-// decode, several times faster, from which the resize still filters down.
-ConvertOutcome ConvertRaw(const ConvertOrder& order, const PicturePlan& plan, const std::atomic<bool>& abandon)
+// Each output from the one picture our decoder made.
+ConvertOutcome ConvertEachDecoded(const OutputOrders& outputs, const Image& picture, const std::atomic<bool>& abandon)
+{
+    ConvertOutcome outcome{true, {}};
+    for (std::size_t i = 0; i < outputs.Count() && outcome.converted; ++i)
+        outcome = Joined(std::move(outcome), ConvertDecoded(outputs.Order(i), picture, outputs.Plan(i), abandon));
+    return outcome;
+}
+
+// Whether a plan's target is at most half the sensor on both sides.
+bool TakesHalfSize(const PicturePlan& plan)
 {
     const NewSize& newSize = plan.resize;
     const SizeI cut = Turned(plan.cutSize, plan.quarterTurns % 2 ? 6 : 1);
-    const bool halfSize = newSize.resizeNeeded && 2 * newSize.size.cx <= cut.cx && 2 * newSize.size.cy <= cut.cy;
+    return newSize.resizeNeeded && 2 * newSize.size.cx <= cut.cx && 2 * newSize.size.cy <= cut.cy;
+}
+
+// LibRaw decodes. Targets of at most half the sensor on both sides take LibRaw's half-size
+// decode, several times faster, from which the resize still filters down.
+ConvertOutcome ConvertRaw(const OutputOrders& outputs, const std::atomic<bool>& abandon)
+{
+    bool halfSize = true;
+    for (std::size_t i = 0; i < outputs.Count(); ++i)
+        halfSize = halfSize && TakesHalfSize(outputs.Plan(i));
+    const ConvertOrder& order = outputs.Order(0);
     Failure failure;
     const ImagePtr picture = DecodeRaw(order.source.Name(), halfSize, &failure, &abandon);
     if (!picture)
         return {false, InUserNames(std::move(failure), order.source)};
-    return ConvertDecoded(order, *picture, plan, abandon);
+    return ConvertEachDecoded(outputs, *picture, abandon);
 }
 
-ConvertOutcome ConvertHeif(const ConvertOrder& order, const PicturePlan& plan, const std::atomic<bool>& abandon)
+ConvertOutcome ConvertHeif(const OutputOrders& outputs, const std::atomic<bool>& abandon)
 {
+    const ConvertOrder& order = outputs.Order(0);
     Failure failure;
     const ImagePtr picture = DecodeHeif(order.source.Name(), &failure);
     if (!picture)
@@ -301,7 +320,44 @@ ConvertOutcome ConvertHeif(const ConvertOrder& order, const PicturePlan& plan, c
     const SizeI decoded{static_cast<int>(picture->columns), static_cast<int>(picture->rows)};
     if (Failure disagrees = DecodedSizeFailure(decoded, order.header))
         return {false, std::move(disagrees)};
-    return ConvertDecoded(order, *picture, plan, abandon);
+    return ConvertEachDecoded(outputs, *picture, abandon);
+}
+
+// The library's convert command writes the output `output` from `inputName`.
+ConvertOutcome ConvertFrom(const OutputOrders& outputs, std::size_t output, const std::string& inputName,
+                           const std::atomic<bool>& abandon)
+{
+    const ConvertOrder& order = outputs.Order(output);
+    const LibraryOptions options(order.options);
+    if (!options.Ready())
+        return {false, {.kind = FailureKind::NoLibraryName, .path = order.options.watermark.image}};
+    return RunConversion(order, inputName,
+                         ConvertArguments(inputName, order.stagedName, order.header, outputs.Plan(output),
+                                          outputs.Pages(output), options.Options()),
+                         abandon);
+}
+
+// The library decodes. Several outputs are each resized from one decode held in memory, at the
+// size hint that serves them all; a source of pages of unequal size, which the commands read page
+// by page, is read again for each.
+ConvertOutcome ConvertWithLibrary(const OutputOrders& outputs, std::optional<SizeI> hint,
+                                  const std::atomic<bool>& abandon)
+{
+    const ConvertOrder& first = outputs.Order(0);
+    const bool fromSource = outputs.Count() == 1 || !outputs.Pages(0).empty();
+    const HeldPicture held;
+    if (!fromSource) {
+        std::vector<std::string> decode{"convert"};
+        if (hint)
+            decode.insert(decode.end(), {"-define", "jpeg:size=" + std::to_string(hint->cx) + "x" + std::to_string(hint->cy)});
+        decode.insert(decode.end(), {first.source.Name(), held.Name()});
+        if (ConvertOutcome decoded = RunCommand(first, first.source.Name(), decode, abandon); !decoded.converted)
+            return decoded;
+    }
+    ConvertOutcome outcome{true, {}};
+    for (std::size_t i = 0; i < outputs.Count() && outcome.converted; ++i)
+        outcome = Joined(std::move(outcome), ConvertFrom(outputs, i, fromSource ? first.source.Name() : held.Name(), abandon));
+    return outcome;
 }
 
 // Refused before decoding beyond the preview's budget, as the library's own coders are.
@@ -380,35 +436,28 @@ void InProcessDecoder::ReadHeaders(std::span<const SourceFile* const> sources, c
 ConvertOutcome InProcessDecoder::Convert(const ConvertOrder& order, const std::atomic<bool>& abandon)
 {
     const LibraryThreadShare threads(order.libraryThreads);
-    const PicturePlan plan = PlanPicture(order.record, order.options, UprightSize(order.header));
-    if (plan.Empty())
+    const OutputOrders outputs(order);
+    if (!outputs.Whole())
+        return {false, {.kind = FailureKind::NotConverted}};
+    if (outputs.AnyEmpty())
         return {false, {.kind = FailureKind::NothingLeftByCut}};
     const Decoder decoder = DecoderFor(order.source);
-    const std::vector<PicturePlan> pages = PagePlans(order.header, order.record, order.options);
+    const std::optional<SizeI> hint = decoder == Decoder::Library ? outputs.DecodeHint() : std::nullopt;
     // Refused before it waits for room it would never use.
-    if (Failure refusal = decoder == Decoder::Library ? SizeRefusal(order, plan, pages) : Failure{})
+    if (Failure refusal = decoder == Decoder::Library ? SizeRefusal(order, hint) : Failure{})
         return {false, std::move(refusal)};
-    auto room = ReserveRoom(order,
-                            decoder == Decoder::Library ? DecodeSizeHint(order.stagedName, order.header, plan, pages)
-                                                        : std::nullopt,
-                            abandon);
+    auto room = ReserveRoom(order, hint, abandon);
     if (auto* failure = std::get_if<Failure>(&room))
         return {false, std::move(*failure)};
     switch (decoder) {
     case Decoder::LibRaw:
-        return ConvertRaw(order, plan, abandon);
+        return ConvertRaw(outputs, abandon);
     case Decoder::Libheif:
-        return ConvertHeif(order, plan, abandon);
+        return ConvertHeif(outputs, abandon);
     case Decoder::Library:
         break;
     }
-    const LibraryOptions options(order.options);
-    if (!options.Ready())
-        return {false, {.kind = FailureKind::NoLibraryName, .path = order.options.watermark.image}};
-    return RunConversion(order, order.source.Name(),
-                         ConvertArguments(order.source.Name(), order.stagedName, order.header, plan, pages,
-                                          options.Options()),
-                         abandon);
+    return ConvertWithLibrary(outputs, hint, abandon);
 }
 
 std::variant<PreviewPicture, PreviewRefusal> InProcessDecoder::Preview(const SourceFile& source, const RectI& area)

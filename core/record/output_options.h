@@ -8,6 +8,7 @@
 
 #include "core/record/picture_operations.h"
 #include "core/record/project_config.h"
+#include "core/record/variant.h"
 #include "core/record/watermark.h"
 
 // What happens to metadata in the outputs.
@@ -78,6 +79,9 @@ struct OutputOptions {
     SizeMiss sizeMiss = SizeMiss::Warn;
     Watermark watermark;  // last, on the finished picture
     TakenName takenName = TakenName::Ask;
+    // Several outputs of every source instead of one, each the run's output changed as its variant
+    // says (core/record/variant_settings.h); empty for the one output.
+    std::vector<Variant> variants;
 
     bool operator==(const OutputOptions&) const = default;
 };

@@ -98,7 +98,8 @@ private:
         std::set<std::string> folders;
         for (const PlannedFile& file : m_job.files)
             if (m_job.share.Takes(file.index))
-                folders.insert(path_text::Folder(file.output));
+                for (const PlannedOutput& output : OutputsOf(file))
+                    folders.insert(path_text::Folder(output.output));
         for (const std::string& folder : folders)
             for (LockedFolder::Left& left : StagedOutput::RemoveStale(folder))
                 m_summary.stagingLeft.push_back(std::move(left));
@@ -134,19 +135,24 @@ private:
     }
 
     // The outputs of a file the standing answer would keep whole; empty when it may convert. The
-    // planned name is looked at first, as a question would be asked before the source is opened,
-    // so a re-run over outputs that are all there reads no source; only where that name is missing
+    // planned names are looked at first, as a question would be asked before the source is opened,
+    // so a re-run over outputs that are all there reads no source; only where a name is missing
     // and its first frame's is there does the source's header tell which frames it writes.
     std::vector<std::string> KeptOutputs(const FileConversion& conversion) const
     {
-        const std::string& output = conversion.File().output;
         if (!KeepsExisting())
             return {};
-        if (PathExists(output))
-            return {output};
-        if (!PathExists(path_text::NumberedName(output, 0)))
-            return {};
-        std::vector<std::string> outputs = conversion.ExpectedOutputs();
+        std::vector<std::string> outputs;
+        bool framed = false;
+        for (const PlannedOutput& planned : OutputsOf(conversion.File())) {
+            if (!PathExists(planned.output) && !PathExists(path_text::NumberedName(planned.output, 0)))
+                return {};
+            framed = framed || !PathExists(planned.output);
+            outputs.push_back(planned.output);
+        }
+        if (!framed)
+            return outputs;
+        outputs = conversion.ExpectedOutputs();
         if (!std::all_of(outputs.begin(), outputs.end(), PathExists))
             return {};
         return outputs;

@@ -16,6 +16,7 @@
 #include "core/decoding/decoder_pool.h"
 #include "core/decoding/known_headers.h"
 #include "core/decoding/picture_limits.h"
+#include "core/decoding/shared_decode.h"
 #include "core/imaging/library_text.h"
 #include "core/imaging/literal_image_path.h"
 #include "core/imaging/output_coder.h"
@@ -129,49 +130,74 @@ FileResult FailureOf(std::exception_ptr error)
 }
 
 FileConversion::FileConversion(const PlannedFile& file, const RunJob& job)
-    : m_job(job), m_record(job.record), m_options(job.options), m_file(file)
+    : m_job(job),
+      m_record(job.record),
+      m_options(job.options),
+      m_file(file),
+      m_outputs(OutputsOf(file)),
+      m_settings(EveryOutputSettings(job.record, job.options))
 {
 }
 
 FileConversion::~FileConversion() = default;
 
+Failure FileConversion::Refusal(const ImageHeader& header) const
+{
+    if (Failure tooMany = FrameCountFailure(header))
+        return tooMany;
+    for (std::size_t i = 0; i < m_outputs.size(); ++i)
+        if (Failure over = ResultLimitFailure(header, m_settings[i].record, m_settings[i].options, m_outputs[i].output,
+                                              ConversionPictureLimits()))
+            return over;
+    return {};
+}
+
 FileResult FileConversion::Convert(const std::atomic<bool>& abandon, std::uint64_t libraryThreads, RunBudget& budget)
 {
-    if (m_file.input.size() >= kLibraryPathLimit || m_file.output.size() >= kLibraryPathLimit)
-        return Failed({.kind = FailureKind::PathTooLong, .limit = FailureLimit::PathBytes, .allowed = kLibraryPathLimit - 1});
+    for (const PlannedOutput& output : m_outputs)
+        if (m_file.input.size() >= kLibraryPathLimit || output.output.size() >= kLibraryPathLimit)
+            return Failed({.kind = FailureKind::PathTooLong, .limit = FailureLimit::PathBytes, .allowed = kLibraryPathLimit - 1});
     const SourceFile input(m_file.input);
     if (input.Name().empty())
         return Failed(input.Failure());
     m_sourceStatus = FileStatusOf(input.Status());
     DecoderPool::Lease decoder = DecoderPool::Shared().Acquire();
-    if (!m_file.madeBelow.empty())
-        if (Failure folder = MakeOutputFolders(m_file.madeBelow, path_text::Folder(m_file.output)))
-            return Failed(std::move(folder));
+    for (const PlannedOutput& output : m_outputs)
+        if (!output.madeBelow.empty())
+            if (Failure folder = MakeOutputFolders(output.madeBelow, path_text::Folder(output.output)))
+                return Failed(std::move(folder));
     // Before the header read: a worker fenced in for another folder would else read the header and
-    // then make way for one fenced in for this folder.
+    // then make way for one fenced in for this folder. Every output is staged there, on the disk
+    // its sub-folders are on.
     std::shared_ptr<const LockedFolder> staging = decoder->StagingFor(path_text::Folder(m_file.output));
     const HeaderResult read = HeaderOf(input, *decoder);
     if (!read.header)
         return Failed(read.failure);
-    if (Failure tooMany = FrameCountFailure(*read.header))
-        return Failed(std::move(tooMany));
-    if (Failure over = ResultLimitFailure(*read.header, m_record, m_options, m_file.output, ConversionPictureLimits()))
-        return Failed(std::move(over));
-    const std::optional<SizeI> hint =
-        DecodeSizeHint(m_file.output, *read.header, PlanPicture(m_record, m_options, UprightSize(*read.header)));
+    if (Failure refusal = Refusal(*read.header))
+        return Failed(std::move(refusal));
+    std::vector<std::string> names;
+    for (const PlannedOutput& output : m_outputs)
+        names.push_back(output.output);
+    const std::optional<SizeI> hint = SharedDecodeHint(*read.header, m_settings, names);
     if (Failure over = DecodeLimitFailure(*read.header, hint, ConversionPictureLimits()))
         return Failed(std::move(over));
     auto room = budget.Reserve(budget.NeedOf(*read.header, hint), abandon);
     if (auto* failure = std::get_if<Failure>(&room))
         return Failed(std::move(*failure));
 
-    m_staged = std::make_unique<StagedOutput>(m_file.output, std::move(staging));
-    if (m_staged->LibraryName().empty())
-        return m_staged->Error() == ENOSPC ? FailedForSpace()
-                                           : Failed({.kind = FailureKind::NoStagingFile, .error = m_staged->Error()});
+    std::vector<StagedName> more;
+    for (const PlannedOutput& output : m_outputs) {
+        m_staged.push_back(std::make_unique<StagedOutput>(output.output, staging));
+        if (m_staged.back()->LibraryName().empty())
+            return m_staged.back()->Error() == ENOSPC
+                       ? FailedForSpace()
+                       : Failed({.kind = FailureKind::NoStagingFile, .error = m_staged.back()->Error()});
+        if (m_staged.size() > 1)
+            more.push_back({m_staged.back()->LibraryName(), output.output});
+    }
     const ConvertOutcome outcome =
-        decoder->Convert({input, *read.header, m_staged->LibraryName(), m_file.output, m_record, m_options,
-                          libraryThreads}, abandon);
+        decoder->Convert({input, *read.header, m_staged.front()->LibraryName(), m_file.output, m_record, m_options,
+                          libraryThreads, std::move(more)}, abandon);
     if (abandon)
         return Failed(FailureKind::Stopped);
     if (outcome.converted) {
@@ -179,7 +205,7 @@ FileResult FileConversion::Convert(const std::atomic<bool>& abandon, std::uint64
         m_warning = outcome.warning;
         return WithQuality(Ended(FileOutcome::Converted, {}));
     }
-    if (outcome.failure.kind == FailureKind::DiskFull || NearlyFull(m_staged->Folder()))
+    if (outcome.failure.kind == FailureKind::DiskFull || NearlyFull(m_staged.front()->Folder()))
         return FailedForSpace();
     return Failed(outcome.failure);
 }
@@ -191,13 +217,26 @@ FileResult FileConversion::WithQuality(FileResult result) const
     return result;
 }
 
+// Every output's result, in order; empty when one of them wrote nothing usable.
+std::vector<StagedOutput::Result> FileConversion::Staged() const
+{
+    std::vector<StagedOutput::Result> results;
+    for (const std::unique_ptr<StagedOutput>& staged : m_staged) {
+        const std::vector<StagedOutput::Result> own = staged->Results();
+        if (own.empty())
+            return {};
+        results.insert(results.end(), own.begin(), own.end());
+    }
+    return results;
+}
+
 FileResult FileConversion::Commit(RunObserver& observer, OverwriteAnswer& standing, const RunClaims& claims)
 {
-    const std::vector<StagedOutput::Result> results = m_staged ? m_staged->Results() : std::vector<StagedOutput::Result>{};
+    const std::vector<StagedOutput::Result> results = Staged();
     if (results.empty())
         return Failed({.kind = FailureKind::NotPlaced, .path = m_file.output});
     if (m_options.takenName == TakenName::KeepBoth)
-        return CommitBeside(results, claims);
+        return CommitBeside(claims);
     for (const StagedOutput::Result& result : results)
         if (Failure conflict = claims.Conflict(result.target, m_file.index))
             return Failed(std::move(conflict));
@@ -224,16 +263,21 @@ FileResult FileConversion::Commit(RunObserver& observer, OverwriteAnswer& standi
     return Failed({.kind = FailureKind::NotPlaced, .error = EEXIST, .path = m_file.output});
 }
 
-// Under the first of the planned name, NAME_1, NAME_2, ... (NAME the name the plan gave or, if it
-// gave a free one, would have given) where no name of the result exists,
-// another file of the run claims it or the list plans it; a name that appears meanwhile is
-// never replaced, the next number is tried instead.
-FileResult FileConversion::CommitBeside(const std::vector<StagedOutput::Result>& staged, const RunClaims& claims)
+// Under the first of the planned names, NAME_1, NAME_2, ... (NAME the name the plan gave or, if it
+// gave a free one, would have given; one number for all of the file's outputs) where no name of the
+// result exists, another file of the run claims it or the list plans it; a name that appears
+// meanwhile is never replaced, the next number is tried instead.
+FileResult FileConversion::CommitBeside(const RunClaims& claims)
 {
-    const std::string& base = m_file.takenName.empty() ? m_file.output : m_file.takenName;
     for (int number = 0; number <= kMostKeepBothNumbers; ++number) {
-        const std::string output = number == 0 ? m_file.output : KeepBothName(base, number);
-        const std::vector<StagedOutput::Result> results = Retargeted(staged, output);
+        std::vector<StagedOutput::Result> results;
+        for (std::size_t i = 0; i < m_outputs.size(); ++i) {
+            const PlannedOutput& planned = m_outputs[i];
+            const std::string& base = planned.takenName.empty() ? planned.output : planned.takenName;
+            const std::vector<StagedOutput::Result> own =
+                Retargeted(m_staged[i]->Results(), number == 0 ? planned.output : KeepBothName(base, number));
+            results.insert(results.end(), own.begin(), own.end());
+        }
         const bool taken = std::any_of(results.begin(), results.end(), [&](const StagedOutput::Result& result) {
             return PathExists(result.target) || claims.Conflict(result.target, m_file.index) ||
                    (number > 0 && claims.Planned(result.target));
@@ -246,7 +290,7 @@ FileResult FileConversion::CommitBeside(const std::vector<StagedOutput::Result>&
         if (error == ENOSPC)
             return FailedForSpace();
         if (error != EEXIST)
-            return Failed({.kind = FailureKind::NotPlaced, .error = error, .path = output});
+            return Failed({.kind = FailureKind::NotPlaced, .error = error, .path = results.front().target});
     }
     return Failed({.kind = FailureKind::NotPlaced, .error = EEXIST, .path = m_file.output});
 }
@@ -291,7 +335,7 @@ int FileConversion::Place(const std::vector<StagedOutput::Result>& results, bool
 
 FileResult FileConversion::FailedForSpace()
 {
-    m_staged.reset();  // what it held is free again, and the free space below is the disk's own
+    m_staged.clear();  // what they held is free again, and the free space below is the disk's own
     const std::string folder = path_text::Folder(m_file.output);
     const std::optional<unsigned long long> free = FreeBytes(folder);
     m_stopReason = "the disk of " + folder + " is full (" + (free ? std::to_string(*free / 1024) + " KB free; " : "") +
@@ -309,12 +353,18 @@ std::vector<std::string> FileConversion::ExpectedOutputs(Failure* resultFailure)
     if (!read.header)
         return {};
     if (resultFailure)
-        *resultFailure = ResultLimitFailure(*read.header, m_record, m_options, m_file.output, ConversionPictureLimits());
+        for (std::size_t i = 0; i < m_outputs.size() && !*resultFailure; ++i)
+            *resultFailure = ResultLimitFailure(*read.header, m_settings[i].record, m_settings[i].options,
+                                                m_outputs[i].output, ConversionPictureLimits());
     const std::size_t frames = read.header->frames;
-    if (frames <= 1 || AdjoinsFrames(path_text::Extension(m_file.output)))
-        return {m_file.output};
     std::vector<std::string> names;
-    for (std::size_t frame = 0; frame < frames; ++frame)
-        names.push_back(path_text::NumberedName(m_file.output, frame));
+    for (const PlannedOutput& output : m_outputs) {
+        if (frames <= 1 || AdjoinsFrames(path_text::Extension(output.output))) {
+            names.push_back(output.output);
+            continue;
+        }
+        for (std::size_t frame = 0; frame < frames; ++frame)
+            names.push_back(path_text::NumberedName(output.output, frame));
+    }
     return names;
 }

@@ -9,11 +9,13 @@
 
 #include "core/geometry/resize_geometry.h"
 #include "core/record/project_config.h"
+#include "core/record/variant_settings.h"
 #include "core/run/file_status.h"
 #include "core/run/run_job.h"
 #include "core/run/run_observer.h"
 #include "core/run/staged_output.h"
 
+struct ImageHeader;
 class RunBudget;
 class RunClaims;
 
@@ -41,7 +43,7 @@ public:
     FileResult Convert(const std::atomic<bool>& abandon, std::uint64_t libraryThreads, RunBudget& budget);
 
     // Puts a converted result in place: one output, or the numbered frames of a multi-image
-    // source. A name another file of the run wrote or has still to read fails the file. When any
+    // source, for each of the file's outputs (one a variant), all settled as one result. A name another file of the run wrote or has still to read fails the file. When any
     // of the names exists, the overwrite rules apply once for the whole result, naming the first
     // existing one: with asking off it is replaced, else `standing` (NoToAll, YesToAll) or the
     // observer's answer decides, and takes the answer given; the keep-old choice keeps them without
@@ -61,7 +63,10 @@ public:
     const std::string& StopReason() const { return m_stopReason; }
 
 private:
-    FileResult CommitBeside(const std::vector<StagedOutput::Result>& staged, const RunClaims& claims);
+    // Why the file fails before its source is decoded, for its names or the size of its results.
+    Failure Refusal(const ImageHeader& header) const;
+    std::vector<StagedOutput::Result> Staged() const;
+    FileResult CommitBeside(const RunClaims& claims);
     FileResult Placed(const std::vector<StagedOutput::Result>& results) const;
     int Place(const std::vector<StagedOutput::Result>& results, bool replaceExisting);
     FileResult FailedForSpace();
@@ -72,8 +77,10 @@ private:
     const ProjectConfig& m_record;
     const OutputOptions& m_options;
     PlannedFile m_file;
+    std::vector<PlannedOutput> m_outputs;     // OutputsOf(m_file)
+    std::vector<OutputSettings> m_settings;   // each output's own, in the same order
     FileStatus m_sourceStatus;
-    std::unique_ptr<StagedOutput> m_staged;
+    std::vector<std::unique_ptr<StagedOutput>> m_staged;  // each output's, once converting
     std::string m_stopReason;
     int m_quality = 0;
     Failure m_warning;

@@ -1,5 +1,6 @@
 #include "core/run/free_names.h"
 
+#include <algorithm>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -14,28 +15,57 @@ std::string KeepBothName(const std::string& path, int number)
     return path.substr(0, baseSize) + "_" + std::to_string(number) + path.substr(baseSize);
 }
 
+namespace {
+
+// The names of `file`'s outputs.
+std::vector<std::string*> NamesOf(PlannedFile& file)
+{
+    std::vector<std::string*> names{&file.output};
+    for (PlannedOutput& more : file.moreOutputs)
+        names.push_back(&more.output);
+    return names;
+}
+
+std::string* TakenNameOf(PlannedFile& file, std::size_t output)
+{
+    return output == 0 ? &file.takenName : &file.moreOutputs[output - 1].takenName;
+}
+
+}  // namespace
+
+// A file of several outputs takes one number for all of them, the first that frees every one.
 void GiveFreeNames(std::vector<PlannedFile>& files)
 {
     std::unordered_set<std::string> taken;
     std::unordered_map<std::string, int> lastReader;
-    for (const PlannedFile& file : files) {
-        taken.insert(SameFileKey(file.output));
+    for (PlannedFile& file : files) {
+        for (const std::string* name : NamesOf(file))
+            taken.insert(SameFileKey(*name));
         taken.insert(SameFileKey(file.input));
         lastReader[SameFileKey(file.input)] = file.index;
     }
     std::unordered_set<std::string> earlier;
     for (PlannedFile& file : files) {
-        const std::string key = SameFileKey(file.output);
-        const auto reader = lastReader.find(key);
-        const bool clashes = earlier.contains(key) || (reader != lastReader.end() && reader->second > file.index);
+        const std::vector<std::string*> names = NamesOf(file);
+        const bool clashes = std::any_of(names.begin(), names.end(), [&](const std::string* name) {
+            const std::string key = SameFileKey(*name);
+            const auto reader = lastReader.find(key);
+            return earlier.contains(key) || (reader != lastReader.end() && reader->second > file.index);
+        });
         for (int number = 1; clashes && number <= kMostKeepBothNumbers; ++number) {
-            const std::string candidate = KeepBothName(file.output, number);
-            if (taken.insert(SameFileKey(candidate)).second) {
-                file.takenName = file.output;
-                file.output = candidate;
-                break;
+            const bool free = std::none_of(names.begin(), names.end(), [&](const std::string* name) {
+                return taken.contains(SameFileKey(KeepBothName(*name, number)));
+            });
+            if (!free)
+                continue;
+            for (std::size_t i = 0; i < names.size(); ++i) {
+                *TakenNameOf(file, i) = *names[i];
+                *names[i] = KeepBothName(*names[i], number);
+                taken.insert(SameFileKey(*names[i]));
             }
+            break;
         }
-        earlier.insert(SameFileKey(file.output));
+        for (const std::string* name : names)
+            earlier.insert(SameFileKey(*name));
     }
 }
