@@ -3,10 +3,11 @@
 
 For each corpus photo fitted into 640 x 480 (the size vipsthumbnail gives it): the library's resize
 with the decoder asked for twice the target ("-define jpeg:size="), for one and a half times it
-(what kestrova asks), for the target itself, and vipsthumbnail's own result, each as a 16-bit PNG
-compared (PSNR, dB) with the same resize from a full decode. Then the same choices written as JPEGs
+(what kestrova asks for a JPEG output below quality 90), for the target itself, and vipsthumbnail's
+own result, each as a 16-bit PNG compared (PSNR, dB) with the same resize from a full decode. Then the same choices written as JPEGs
 at quality 75 without metadata, as the pinned-quality row of the benchmark does, with the CPU seconds
-each choice takes over the corpus in one thread. Writes bench/SIZE-HINT.md.
+each choice takes over the corpus in one thread, and both hints by output format and quality.
+Writes bench/SIZE-HINT.md.
 
 Usage: bench/size-hint-psnr.py [--corpus DIR]
 """
@@ -44,7 +45,7 @@ def hint_args(source: Path, target, factor):
 ENCODED = (
     ("hint 2x, fast DCT (the library's default)", 2, None, None),
     ("hint 2x, accurate DCT (before)", 2, None, "islow"),
-    ("hint 1.5x, accurate DCT (kestrova)", 1.5, None, "islow"),
+    ("hint 1.5x, accurate DCT (kestrova below quality 90)", 1.5, None, "islow"),
     ("hint 1.33x, accurate DCT", 1.33, None, "islow"),
     ("hint 1x, accurate DCT", 1, None, "islow"),
     ("hint 2x, 2-lobe Lanczos, accurate DCT", 2, "Lanczos2", "islow"),
@@ -82,6 +83,39 @@ def encoded_rows(sources, targets, references, vips_values, work: Path):
     return rows
 
 
+# Outputs where the choice between twice and one and a half times the target was measured:
+# (format, quality). kestrova takes one and a half times only for the JPEG rows below quality 90.
+BY_OUTPUT = (("jpg", 75), ("jpg", 85), ("jpg", 92), ("jpg", 100), ("webp", 75), ("webp", 85))
+
+
+def by_output_rows(sources, targets, references, work: Path):
+    """For each output of BY_OUTPUT: photos below vipsthumbnail's output of the same format and
+    quality (count and most, dB) with each hint, and the most one and a half times loses against twice."""
+    rows = []
+    for extension, quality in BY_OUTPUT:
+        values = {2: [], 1.5: [], "vips": []}
+        for source in sources:
+            target, name = targets[source], f"{source.stem}-{quality}"
+            vips = work / f"{name}-vips.{extension}"
+            subprocess.run(["vipsthumbnail", "-s", "640x480>", "-o", f"{vips}[Q={quality},strip]", str(source)],
+                           check=True, capture_output=True)
+            values["vips"].append(psnr(references[source], vips))
+            for factor in (2, 1.5):
+                output = work / f"{name}-{factor}.{extension}"
+                subprocess.run([CONVERT, *hint_args(source, target, factor), str(source), "-resize",
+                                f"{target[0]}x{target[1]}!", "-quality", str(quality), "+profile", "*",
+                                "-define", "jpeg:dct-method=islow", str(output)], check=True)
+                values[factor].append(psnr(references[source], output))
+
+        def below(factor):
+            deficits = [v - m for m, v in zip(values[factor], values["vips"]) if m < v]
+            return f"{len(deficits)} | {max(deficits, default=0):.3f}"
+
+        loss = max(a - b for a, b in zip(values[2], values[1.5]))
+        rows.append(f"| {extension.upper()} {quality} | {below(2)} | {below(1.5)} | {loss:.3f} |")
+    return rows
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--corpus", default=str(ROOT / "bench/corpus"))
@@ -110,6 +144,7 @@ def main():
             rows.append(f"| {source.stem} | {target[0]}x{target[1]} | " +
                         " | ".join(f"{values[k]:.2f}" for k in (*FACTORS, "vips")) + " |")
         encoded = encoded_rows(sources, targets, references, vips_encoded, work)
+        outputs = by_output_rows(sources, targets, references, work)
     def below(factor):
         return sum(1 for a, b in zip(columns[factor], columns["vips"]) if a < b)
 
@@ -122,7 +157,7 @@ def main():
         "",
         "PSNR (dB) of each resize against the same resize from a full decode, 16-bit PNGs, before any output",
         "encoding (`bench/size-hint-psnr.py`). Columns: the decoder asked for twice the target, for one and a",
-        "half times it (kestrova), for the target itself, and vipsthumbnail's result.",
+        "half times it (kestrova's for a JPEG below quality 90), for the target itself, and vipsthumbnail's result.",
         "",
         "| photo | target | hint 2x | hint 1.5x | hint 1x | vipsthumbnail |",
         "|---|---|---|---|---|---|",
@@ -147,6 +182,21 @@ def main():
         *encoded,
         "",
         "kestrova keeps the row so marked; the cheaper choices below it put photos below vipsthumbnail by far more.",
+        "",
+        "## By output format and quality",
+        "",
+        "Each output written from each hint (accurate DCT for JPEG, metadata removed) against vipsthumbnail's output "
+        "of the same format and quality, PSNR against the full decode's resize.",
+        "",
+        "| output, quality | hint 2x: photos below vipsthumbnail | most below, dB | hint 1.5x: photos below "
+        "| most below, dB | most 1.5x loses against 2x, dB |",
+        "|---|---|---|---|---|---|",
+        *outputs,
+        "",
+        "Written as a JPEG below quality 90 the encoder's own loss hides the smaller hint, and kestrova takes one "
+        "and a half times there. From quality 90 it loses up to 2 dB against twice (and puts one more photo below "
+        "vipsthumbnail at 100), as WebP it puts photos up to half a decibel below vipsthumbnail, and a lossless "
+        "output keeps the whole loss of the table at the top: twice the target for all of them.",
         "",
     ]
     Path(args.output).write_text("\n".join(lines))

@@ -14,12 +14,15 @@
 
 namespace {
 
-// The JPEG decoder is asked for one and a half times the new size: the resize still filters from
-// more pixels than it writes, and written as JPEGs at quality 75 no photo of the benchmark corpus
-// falls more than 0.03 dB below vipsthumbnail's, at about 0.93 times the CPU of twice the size
-// (bench/SIZE-HINT.md). Decoding at a DCT scale pays only when the decoder can at least halve the
+// The JPEG decoder is asked for twice the new size, so that the resize still filters from more
+// pixels than it writes; for a JPEG output below quality 90 for one and a half times: there the
+// encoder's own loss hides the difference (no photo of the benchmark corpus more than 0.03 dB below
+// vipsthumbnail's at quality 75 or 85), at about 0.93 times the CPU. Kept lossless, the resize from
+// one and a half times loses up to 5.3 dB, as WebP at quality 75 it falls up to 0.5 dB below
+// vipsthumbnail, and from quality 90 it loses up to 2 dB against twice (bench/SIZE-HINT.md). Decoding at a DCT scale pays only when the decoder can at least halve the
 // picture.
-constexpr std::int64_t kHintTimesTwo = 3;  // the hint, in halves of the new size
+constexpr std::int64_t kHintHalves = 4;
+constexpr std::int64_t kLossyHintHalves = 3;
 constexpr std::int64_t kShrinkOnLoadFactor = 2;
 
 // What a format's writer keeps of a picture. Formats not listed keep neither CMYK nor a profile.
@@ -33,11 +36,12 @@ struct WriterTraits {
     // A writer setting the library leaves at a faster, coarser choice: JPEG's forward DCT defaults
     // to the fast integer one, which costs more of the picture at a given quality than it saves.
     const char* accuracy = nullptr;
+    int lossyBelow = 0;  // the quality under which the decoder's hint may be kLossyHintHalves
 };
 
 WriterTraits TraitsOf(const std::string& outputName)
 {
-    constexpr WriterTraits kJpeg{true, true, true, 0, false, true, "jpeg:dct-method=islow"};
+    constexpr WriterTraits kJpeg{true, true, true, 0, false, true, "jpeg:dct-method=islow", 90};
     constexpr WriterTraits kTiff{true, true, false, 0};
     constexpr WriterTraits kProfileOnly{false, true, false, 0};
     constexpr WriterTraits kIcon{false, false, false, 256};
@@ -88,7 +92,8 @@ int StoredOrientation(const ImageHeader& header, const PicturePlan& plan)
 // The hint for a JPEG decoder to scale towards while decoding, for the picture's `target` as it
 // shows; none when the decoder would not at least halve it. The hint asks for the whole picture at
 // the scale that gives the part the plan's cut keeps that size.
-std::optional<SizeI> HintFor(const ImageHeader& header, const PicturePlan& plan, const NewSize& target)
+std::optional<SizeI> HintFor(const ImageHeader& header, const PicturePlan& plan, const NewSize& target,
+                             std::int64_t halvesOfTarget)
 {
     if (!target.resizeNeeded || header.format != "JPEG")
         return std::nullopt;
@@ -96,15 +101,24 @@ std::optional<SizeI> HintFor(const ImageHeader& header, const PicturePlan& plan,
     const SizeI kept = Turned(plan.cutSize, header.orientation);
     // In 64 bits: a hint over a target near the int limit must not wrap into a small one. Rounded
     // up, so that the decoder is never asked for less.
-    const auto hint = [](std::int64_t target, std::int64_t whole, int kept) {
+    const auto hint = [halvesOfTarget](std::int64_t target, std::int64_t whole, int kept) {
         const std::int64_t halves = 2 * std::max<std::int64_t>(kept, 1);
-        return (target * kHintTimesTwo * whole + halves - 1) / halves;
+        return (target * halvesOfTarget * whole + halves - 1) / halves;
     };
     const std::int64_t hintWidth = hint(stored.cx, header.width, kept.cx);
     const std::int64_t hintHeight = hint(stored.cy, header.height, kept.cy);
     if (hintWidth * kShrinkOnLoadFactor > header.width || hintHeight * kShrinkOnLoadFactor > header.height)
         return std::nullopt;
     return SizeI{static_cast<int>(hintWidth), static_cast<int>(hintHeight)};
+}
+
+// The hint in halves of the new size for the output `outputName` at the options' quality; an
+// unset quality is the library's choice, which may be high.
+std::int64_t HintHalvesFor(const std::string& outputName, const OutputOptions& options)
+{
+    const int quality = QualityFor(options, path_text::Extension(outputName));
+    const int lossyBelow = TraitsOf(outputName).lossyBelow;
+    return quality > 0 && quality < lossyBelow ? kLossyHintHalves : kHintHalves;
 }
 
 bool IsPaged(const ImageHeader& header, const std::vector<PicturePlan>& pages)
@@ -238,11 +252,11 @@ bool IsAnimation(const ImageHeader& header)
 }
 
 std::optional<SizeI> DecodeSizeHint(const std::string& outputName, const ImageHeader& header, const PicturePlan& plan,
-                                    const std::vector<PicturePlan>& pages)
+                                    const OutputOptions& options, const std::vector<PicturePlan>& pages)
 {
     if (IsPaged(header, pages))
         return std::nullopt;
-    return HintFor(header, plan, ResultSizes(outputName, header, plan).front());
+    return HintFor(header, plan, ResultSizes(outputName, header, plan).front(), HintHalvesFor(outputName, options));
 }
 
 std::vector<std::string> ConvertArguments(const std::string& inputName, const std::string& outputName,
@@ -260,7 +274,7 @@ std::vector<std::string> ConvertArguments(const std::string& inputName, const st
         }
     } else {
         const NewSize& target = sizes.front();
-        if (const std::optional<SizeI> hint = HintFor(header, plan, target))
+        if (const std::optional<SizeI> hint = HintFor(header, plan, target, HintHalvesFor(outputName, options)))
             args.insert(args.end(), {"-define", SizeText("jpeg:size=%lldx%lld", hint->cx, hint->cy)});
         args.push_back(inputName);
         if (IsAnimation(header))

@@ -26,7 +26,7 @@ std::vector<NewSize> ResultSizes(const std::string& outputName, const ImageHeade
 // The size the JPEG decoder of ConvertArguments is asked to scale the source towards while it
 // decodes (the "-define jpeg:size=" hint), none when it decodes the picture whole.
 std::optional<SizeI> DecodeSizeHint(const std::string& outputName, const ImageHeader& header, const PicturePlan& plan,
-                                    const std::vector<PicturePlan>& pages = {});
+                                    const OutputOptions& options, const std::vector<PicturePlan>& pages = {});
 
 // The convert command that turns the source `header` describes into the output as `plan` has it
 // (PlanPicture of UprightSize: the cut, turns, resize and box of core/decoding/operation_arguments.h).
@@ -46,11 +46,11 @@ std::optional<SizeI> DecodeSizeHint(const std::string& outputName, const ImageHe
 // - `options` add what they ask: the output format's quality, progressive JPEG, colours to sRGB,
 //   and metadata removed down to the colour profile (Remove; the copyright notice is written back
 //   after, see SettleOutputMetadata) or entirely (RemoveAll, which takes colours to sRGB first).
-// A JPEG source at least three times the new size on both sides first gets the library's JPEG size
-// hint ("-define jpeg:size=" one and a half times the new size, of the part the cut keeps), so that
-// the decoder scales by a fraction of its DCT and the resize still filters from at least one and a
-// half times the pixels it writes: the output has the same size, is visually the same, and costs a
-// fraction of the time and memory.
+// A JPEG source at least four times the new size on both sides first gets the library's JPEG size
+// hint ("-define jpeg:size=" twice the new size, of the part the cut keeps; one and a half times,
+// from three times up, for a JPEG output below quality 90), so that the decoder scales by a
+// fraction of its DCT and the resize still filters from more pixels than it writes: the output has
+// the same size, is visually the same, and costs a fraction of the time and memory.
 std::vector<std::string> ConvertArguments(const std::string& inputName, const std::string& outputName,
                                           const ImageHeader& header, const PicturePlan& plan,
                                           const std::vector<PicturePlan>& pages = {},

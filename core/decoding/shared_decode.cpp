@@ -11,7 +11,7 @@ std::optional<SizeI> SharedDecodeHint(const ImageHeader& header, const std::vect
     for (std::size_t i = 0; i < settings.size() && i < outputNames.size(); ++i) {
         const OutputSettings& own = settings[i];
         const std::optional<SizeI> hint =
-            DecodeSizeHint(outputNames[i], header, PlanPicture(own.record, own.options, UprightSize(header)),
+            DecodeSizeHint(outputNames[i], header, PlanPicture(own.record, own.options, UprightSize(header)), own.options,
                            PagePlans(header, own.record, own.options));
         if (!hint)
             return std::nullopt;

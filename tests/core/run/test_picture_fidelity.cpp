@@ -120,7 +120,7 @@ TEST_F(PictureFidelityTest, TurningComesAfterTheResize)
     header.frames = 1;
     header.orientation = 6;
     EXPECT_EQ(ConvertArguments("in", "out.png", header, ResizePlan(header, {{480, 640}, true})),
-              (std::vector<std::string>{"convert", "-define", "jpeg:size=960x720", "in", "-resize", "!640x480",
+              (std::vector<std::string>{"convert", "-define", "jpeg:size=1280x960", "in", "-resize", "!640x480",
                                         "-orient", "RightTop", "-auto-orient", "out.png"}));
 }
 

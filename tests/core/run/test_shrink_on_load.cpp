@@ -22,6 +22,14 @@ namespace {
 
 using Args = std::vector<std::string>;
 
+// A JPEG output at a quality whose decoder hint is one and a half times the new size.
+OutputOptions LossyJpeg()
+{
+    OutputOptions options;
+    options.jpegQuality = 75;
+    return options;
+}
+
 ImageHeader HeaderOf(SizeI size, bool jpeg)
 {
     ImageHeader header;
@@ -43,13 +51,13 @@ TEST(ConvertArguments, SizeHintOnlyForJpegsThatCanBeHalvedOnLoad)
         Args expected;
     } cases[] = {
         {"large photo", {4000, 3000}, true, vga,
-         {"convert", "-define", "jpeg:size=960x720", "in", "-resize", "!640x480", "out"}},
-        {"exactly three times", {1920, 1440}, true, vga,
-         {"convert", "-define", "jpeg:size=960x720", "in", "-resize", "!640x480", "out"}},
-        {"one side short of three times", {1919, 1440}, true, vga, {"convert", "in", "-resize", "!640x480", "out"}},
-        // Half a pixel rounds up: the decoder is never asked for less than one and a half times.
+         {"convert", "-define", "jpeg:size=1280x960", "in", "-resize", "!640x480", "out"}},
+        {"exactly four times", {2560, 1920}, true, vga,
+         {"convert", "-define", "jpeg:size=1280x960", "in", "-resize", "!640x480", "out"}},
+        {"one side short of four times", {2559, 1920}, true, vga, {"convert", "in", "-resize", "!640x480", "out"}},
+        // Half a pixel rounds up: the decoder is never asked for less than twice.
         {"odd side", {4000, 3000}, true, {{640, 427}, true},
-         {"convert", "-define", "jpeg:size=960x641", "in", "-resize", "!640x427", "out"}},
+         {"convert", "-define", "jpeg:size=1280x854", "in", "-resize", "!640x427", "out"}},
         {"not a jpeg", {4000, 3000}, false, vga, {"convert", "in", "-resize", "!640x480", "out"}},
         {"no resize", {4000, 3000}, true, {{4000, 3000}, false}, {"convert", "in", "out"}},
         {"stretched", {8000, 800}, true, {{100, 300}, true}, {"convert", "in", "-resize", "!100x300", "out"}},
@@ -59,6 +67,34 @@ TEST(ConvertArguments, SizeHintOnlyForJpegsThatCanBeHalvedOnLoad)
     };
     for (const auto& c : cases)
         EXPECT_EQ(ConvertArguments("in", "out", HeaderOf(c.source, c.jpeg), ResizePlan(HeaderOf(c.source, c.jpeg), c.newSize)), c.expected) << c.name;
+}
+
+// One and a half times the new size only where the output's own loss hides it: a JPEG written
+// below quality 90. Lossless outputs, WebP, high or unset qualities keep twice.
+TEST(ConvertArguments, SizeHintIsSmallerOnlyForJpegsBelowQualityNinety)
+{
+    const struct {
+        const char* output;
+        int quality;
+        SizeI source;
+        std::optional<SizeI> hint;
+    } cases[] = {
+        {"out.jpg", 75, {4000, 3000}, SizeI{960, 720}},
+        {"out.jpg", 89, {4000, 3000}, SizeI{960, 720}},
+        {"out.jpg", 75, {1920, 1440}, SizeI{960, 720}},  // three times is enough to halve
+        {"out.jpg", 75, {1919, 1440}, std::nullopt},
+        {"out.jpg", 90, {4000, 3000}, SizeI{1280, 960}},
+        {"out.jpg", 0, {4000, 3000}, SizeI{1280, 960}},  // the library's choice may be high
+        {"out.png", 75, {4000, 3000}, SizeI{1280, 960}},
+        {"out.webp", 75, {4000, 3000}, SizeI{1280, 960}},
+    };
+    for (const auto& c : cases) {
+        OutputOptions options;
+        options.jpegQuality = options.webpQuality = c.quality;
+        const ImageHeader header = HeaderOf(c.source, true);
+        EXPECT_EQ(DecodeSizeHint(c.output, header, ResizePlan(header, {{640, 480}, true}), options), c.hint)
+            << c.output << " at " << c.quality << ", " << c.source.cx;
+    }
 }
 
 // Mean absolute error over all channels as a fraction of full scale (0 same, 1 opposite).
@@ -289,7 +325,7 @@ TEST_F(ShrinkOnLoadTest, HintedDecodeSizeIsTheSizeTheDecoderGives)
         const std::string photo = In("photo.jpg");
         ASSERT_TRUE(WriteLargeJpeg(photo, c.source.cx, c.source.cy));
         const ImageHeader header = HeaderOf(c.source, true);
-        const std::optional<SizeI> hint = DecodeSizeHint("out.png", header, ResizePlan(header, c.target));
+        const std::optional<SizeI> hint = DecodeSizeHint("out.jpg", header, ResizePlan(header, c.target), LossyJpeg());
         ASSERT_TRUE(hint);
         const ImagePtr read = ProbeImageScaled(photo, true, static_cast<std::size_t>(hint->cx),
                                                static_cast<std::size_t>(hint->cy));
@@ -332,7 +368,7 @@ TEST(PictureOperationArguments, SizeHintFollowsTheCut)
         OutputOptions options;
         c.set(options);
         const PicturePlan plan = PlanPicture(record, options, UprightSize(header));
-        EXPECT_EQ(DecodeSizeHint("out.png", header, plan), c.hint) << c.name;
+        EXPECT_EQ(DecodeSizeHint("out.jpg", header, plan, LossyJpeg()), c.hint) << c.name;
     }
 }
 

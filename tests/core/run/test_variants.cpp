@@ -89,16 +89,16 @@ TEST_F(OneDecodeTest, EachVariantFromTheOneDecodeIsWhatItsOwnRunWrites)
 TEST_F(OneDecodeTest, TheSharedDecodeIsAsLargeAsTheLargestOutputNeeds)
 {
     ImageHeader photo;
-    photo.width = 8000;
-    photo.height = 6000;
+    photo.width = 12000;
+    photo.height = 9000;
     photo.format = "JPEG";
     photo.frames = 1;
     ImageHeader png = photo;
     png.format = "PNG";
     record.resize = 1;
     record.resizeMode = Pixels;
-    record.newWidth = 8000;
-    record.newHeight = 8000;
+    record.newWidth = 12000;
+    record.newHeight = 12000;
     const auto hint = [&](const std::string& list, const ImageHeader& header) {
         options.variants = *ParseVariants(list);
         std::vector<std::string> names(EveryOutputSettings(record, options).size(), "/out/a.jpg");
