@@ -41,8 +41,9 @@ def filled(size, box):
 
 
 def hint(size, target):
-    """kestrova's JPEG size hint for `target`: one and a half times it, only where the decoder can halve."""
-    hinted = (math.ceil(1.5 * target[0]), math.ceil(1.5 * target[1]))
+    """kestrova's JPEG size hint for `target` of a JPEG output at the library's own quality: twice it,
+    only where the decoder can halve."""
+    hinted = (math.ceil(2 * target[0]), math.ceil(2 * target[1]))
     return hinted if 2 * hinted[0] <= size[0] and 2 * hinted[1] <= size[1] else None
 
 

@@ -15,6 +15,7 @@
 #include "core/decoding/convert_arguments.h"
 #include "core/decoding/decoded_size.h"
 #include "core/decoding/output_orders.h"
+#include "core/decoding/source_headers.h"
 #include "core/decoding/sized_output.h"
 #include "core/imaging/heif_image.h"
 #include "core/imaging/held_picture.h"
@@ -22,7 +23,6 @@
 #include "core/imaging/library_thread_share.h"
 #include "core/imaging/literal_image_path.h"
 #include "core/imaging/output_metadata.h"
-#include "core/imaging/picture_orientation.h"
 #include "core/imaging/raw_image.h"
 #include "core/imaging/registered_image.h"
 #include "core/imaging/size_limits.h"
@@ -57,18 +57,6 @@ Failure ConversionFailure(const LibraryReport& report, const std::vector<std::pa
     return failure;
 }
 
-// Each page's size where the pages of a paged source differ; empty otherwise.
-std::vector<SizeI> UnequalPageSizes(const Image& images, const ImageHeader& header)
-{
-    if (header.frames < 2 || header.frames > kMaxSizedPages || IsAnimation(header))
-        return {};
-    std::vector<SizeI> sizes;
-    for (const Image* page = &images; page; page = GetNextImageInList(page))
-        sizes.push_back({static_cast<int>(page->columns), static_cast<int>(page->rows)});
-    const bool unequal = std::any_of(sizes.begin(), sizes.end(), [&](SizeI size) { return size != sizes.front(); });
-    return unequal ? sizes : std::vector<SizeI>{};
-}
-
 // A source past the library's limits as the decoder would hold it, refused from its header before
 // a pixel is decoded: the library keeps to its area limit by moving the pixels to its disk cache,
 // and would spend minutes decoding a picture it then cannot convert. A JPEG that its decoder
@@ -100,67 +88,6 @@ Decoder DecoderFor(const SourceFile& source)
     if (IsHeifFile(source.Descriptor()))
         return Decoder::Libheif;
     return Decoder::Library;
-}
-
-// LibRaw's or libheif's failure, its words in the user's names.
-Failure InUserNames(Failure failure, const SourceFile& source)
-{
-    failure.text = WithUserNames(std::move(failure.text), {{source.Name(), source.Path()}});
-    return failure;
-}
-
-HeaderResult ReadRawFileHeader(const SourceFile& source)
-{
-    Failure failure;
-    const std::optional<RawHeader> raw = ReadRawHeader(source.Name(), &failure);
-    if (!raw)
-        return {std::nullopt, InUserNames(std::move(failure), source)};
-    ImageHeader header;
-    header.width = raw->width;
-    header.height = raw->height;
-    header.format = raw->format;
-    header.frames = 1;
-    header.orientation = raw->orientation;
-    header.metadata = true;  // cameras write EXIF; LibRaw does not say
-    return {std::move(header), {}};
-}
-
-HeaderResult ReadHeifFileHeader(const SourceFile& source)
-{
-    Failure failure;
-    const std::optional<HeifHeader> heif = ReadHeifHeader(source.Name(), &failure);
-    if (!heif)
-        return {std::nullopt, InUserNames(std::move(failure), source)};
-    ImageHeader header;
-    header.width = heif->width;
-    header.height = heif->height;
-    header.format = heif->format;
-    header.frames = 1;
-    header.colourProfile = heif->colourProfile;
-    header.metadata = heif->metadata;
-    return {std::move(header), {}};
-}
-
-std::string_view ProfileBytes(const Image& image, const char* name)
-{
-    const StringInfo* profile = GetImageProfile(&image, name);
-    if (!profile)
-        return {};
-    return {reinterpret_cast<const char*>(GetStringInfoDatum(profile)), GetStringInfoLength(profile)};
-}
-
-// The copyright notices from the profiles the library read with a JPEG's header, where they are
-// all of the file's metadata; other coders leave some of it out of their profiles (TIFF keeps its
-// own tags in properties) and their files are read whole for the notices. An XMP packet without
-// "rights" anywhere, the name of its notice in any namespace prefix, is not parsed.
-std::optional<CopyrightNotice> ProfileNotice(const Image& image)
-{
-    if (std::string_view(image.magick) != "JPEG")
-        return std::nullopt;
-    std::string_view xmp = ProfileBytes(image, "xmp");
-    if (xmp.find("rights") == std::string_view::npos)
-        xmp = {};
-    return NoticeOfProfiles(ProfileBytes(image, "exif"), xmp, ProfileBytes(image, "iptc"));
 }
 
 // The files the conversion wrote: the one output, or one a frame for a multi-image source written
@@ -404,22 +331,7 @@ HeaderResult InProcessDecoder::ReadHeader(const SourceFile& source)
     case Decoder::Library:
         break;
     }
-    LibraryReport report;
-    const ImagePtr image = ProbeHeader(source.Name(), &report);
-    if (!image)
-        return {std::nullopt, LibraryFailure(report, FailureKind::Unreadable, {{source.Name(), source.Path()}})};
-    ImageHeader header;
-    header.width = static_cast<int>(image->columns);
-    header.height = static_cast<int>(image->rows);
-    header.format = image->magick;
-    header.frames = GetImageListLength(image.get());
-    header.orientation = PictureOrientation(*image, source.Name());
-    header.cmyk = image->colorspace == CMYKColorspace;
-    header.colourProfile = GetImageProfile(image.get(), "icc") != nullptr;
-    header.metadata = GetImageProfile(image.get(), "exif") != nullptr || GetImageProfile(image.get(), "xmp") != nullptr;
-    header.pageSizes = UnequalPageSizes(*image, header);
-    header.copyright = ProfileNotice(*image);
-    return {std::move(header), {}};
+    return ReadLibraryHeader(source);
 }
 
 void InProcessDecoder::ReadHeaders(std::span<const SourceFile* const> sources, const HeaderReads& reads,
