@@ -184,6 +184,9 @@ TEST_F(VariantsTest, AVariantsNameClashesWithOtherOutputsAsAnyOutputDoes)
     FreshOutputs();
     const Outcome same = Run({"--settings", settings, "--variant", "30x30", "--variant", "16", a});
     EXPECT_EQ(same.LastLine(), "Succeeds:0, Fails:1");
+    EXPECT_NE(same.err.find("not converted: " + a + ": " + Out("a.png") + " is also the output of " + a),
+              std::string::npos)
+        << same.err;
     EXPECT_TRUE(Outputs().empty());
 }
 
