@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -188,28 +189,53 @@ private:
     OutputOptions m_options;
 };
 
+// The library's convert command writes the output `output` from `inputName`, without its cut where
+// that is another output's resized picture, and leaves its own resized picture at `resizedName`
+// where one is given.
+ConvertOutcome ConvertFrom(const OutputOrders& outputs, std::size_t output, const std::string& inputName, bool cut,
+                           const std::string& resizedName, const std::atomic<bool>& abandon)
+{
+    const ConvertOrder& order = outputs.Order(output);
+    const LibraryOptions options(order.options);
+    if (!options.Ready())
+        return {false, {.kind = FailureKind::NoLibraryName, .path = order.options.watermark.image}};
+    PicturePlan plan = outputs.Plan(output);
+    if (!cut)
+        plan.cut = {};
+    return RunConversion(order, inputName,
+                         ConvertArguments(inputName, order.stagedName, order.header, plan, outputs.Pages(output),
+                                          options.Options(), resizedName),
+                         abandon);
+}
+
+// Every output from the one decoded picture `decodedName`, the largest first, each resized from
+// the next larger one where it may be (OutputOrders::ResizedFrom).
+ConvertOutcome ConvertCascade(const OutputOrders& outputs, const std::string& decodedName, const std::atomic<bool>& abandon)
+{
+    std::vector<std::unique_ptr<HeldPicture>> resized(outputs.Count());
+    for (std::size_t output = 0; output < outputs.Count(); ++output)
+        if (const std::optional<std::size_t> from = outputs.ResizedFrom(output); from && !resized[*from])
+            resized[*from] = std::make_unique<HeldPicture>();
+    ConvertOutcome outcome{true, {}};
+    for (const std::size_t output : outputs.LargestFirst()) {
+        const std::optional<std::size_t> from = outputs.ResizedFrom(output);
+        const std::string& input = from ? resized[*from]->Name() : decodedName;
+        outcome = Joined(std::move(outcome), ConvertFrom(outputs, output, input, !from,
+                                                         resized[output] ? resized[output]->Name() : std::string(),
+                                                         abandon));
+        if (!outcome.converted)
+            break;
+    }
+    return outcome;
+}
+
 // The convert command does the rest from a picture one of our decoders made.
-ConvertOutcome ConvertDecoded(const ConvertOrder& order, const Image& picture, const PicturePlan& plan,
-                              const std::atomic<bool>& abandon)
+ConvertOutcome ConvertRegistered(const OutputOrders& outputs, const Image& picture, const std::atomic<bool>& abandon)
 {
     const RegisteredImage registered(picture);
     if (registered.Name().empty())
         return {false, {.kind = FailureKind::PictureNotTaken}};
-    const LibraryOptions options(order.options);
-    if (!options.Ready())
-        return {false, {.kind = FailureKind::NoLibraryName, .path = order.options.watermark.image}};
-    const std::vector<std::string> args =
-        ConvertArguments(registered.Name(), order.stagedName, order.header, plan, {}, options.Options());
-    return RunConversion(order, registered.Name(), args, abandon);
-}
-
-// Each output from the one picture our decoder made.
-ConvertOutcome ConvertEachDecoded(const OutputOrders& outputs, const Image& picture, const std::atomic<bool>& abandon)
-{
-    ConvertOutcome outcome{true, {}};
-    for (std::size_t i = 0; i < outputs.Count() && outcome.converted; ++i)
-        outcome = Joined(std::move(outcome), ConvertDecoded(outputs.Order(i), picture, outputs.Plan(i), abandon));
-    return outcome;
+    return ConvertCascade(outputs, registered.Name(), abandon);
 }
 
 // Whether a plan's target is at most half the sensor on both sides.
@@ -232,7 +258,7 @@ ConvertOutcome ConvertRaw(const OutputOrders& outputs, const std::atomic<bool>& 
     const ImagePtr picture = DecodeRaw(order.source.Name(), halfSize, &failure, &abandon);
     if (!picture)
         return {false, InUserNames(std::move(failure), order.source)};
-    return ConvertEachDecoded(outputs, *picture, abandon);
+    return ConvertRegistered(outputs, *picture, abandon);
 }
 
 ConvertOutcome ConvertHeif(const OutputOrders& outputs, const std::atomic<bool>& abandon)
@@ -247,44 +273,30 @@ ConvertOutcome ConvertHeif(const OutputOrders& outputs, const std::atomic<bool>&
     const SizeI decoded{static_cast<int>(picture->columns), static_cast<int>(picture->rows)};
     if (Failure disagrees = DecodedSizeFailure(decoded, order.header))
         return {false, std::move(disagrees)};
-    return ConvertEachDecoded(outputs, *picture, abandon);
+    return ConvertRegistered(outputs, *picture, abandon);
 }
 
-// The library's convert command writes the output `output` from `inputName`.
-ConvertOutcome ConvertFrom(const OutputOrders& outputs, std::size_t output, const std::string& inputName,
-                           const std::atomic<bool>& abandon)
-{
-    const ConvertOrder& order = outputs.Order(output);
-    const LibraryOptions options(order.options);
-    if (!options.Ready())
-        return {false, {.kind = FailureKind::NoLibraryName, .path = order.options.watermark.image}};
-    return RunConversion(order, inputName,
-                         ConvertArguments(inputName, order.stagedName, order.header, outputs.Plan(output),
-                                          outputs.Pages(output), options.Options()),
-                         abandon);
-}
-
-// The library decodes. Several outputs are each resized from one decode held in memory, at the
-// size hint that serves them all; a source of pages of unequal size, which the commands read page
-// by page, is read again for each.
+// The library decodes. Several outputs come from one decode held in memory, at the size hint that
+// serves them all; a source of pages of unequal size, which the commands read page by page, is
+// read again for each.
 ConvertOutcome ConvertWithLibrary(const OutputOrders& outputs, std::optional<SizeI> hint,
                                   const std::atomic<bool>& abandon)
 {
     const ConvertOrder& first = outputs.Order(0);
-    const bool fromSource = outputs.Count() == 1 || !outputs.Pages(0).empty();
-    const HeldPicture held;
-    if (!fromSource) {
-        std::vector<std::string> decode{"convert"};
-        if (hint)
-            decode.insert(decode.end(), {"-define", "jpeg:size=" + std::to_string(hint->cx) + "x" + std::to_string(hint->cy)});
-        decode.insert(decode.end(), {first.source.Name(), held.Name()});
-        if (ConvertOutcome decoded = RunCommand(first, first.source.Name(), decode, abandon); !decoded.converted)
-            return decoded;
+    if (outputs.Count() == 1 || !outputs.Pages(0).empty()) {
+        ConvertOutcome outcome{true, {}};
+        for (std::size_t i = 0; i < outputs.Count() && outcome.converted; ++i)
+            outcome = Joined(std::move(outcome), ConvertFrom(outputs, i, first.source.Name(), true, {}, abandon));
+        return outcome;
     }
-    ConvertOutcome outcome{true, {}};
-    for (std::size_t i = 0; i < outputs.Count() && outcome.converted; ++i)
-        outcome = Joined(std::move(outcome), ConvertFrom(outputs, i, fromSource ? first.source.Name() : held.Name(), abandon));
-    return outcome;
+    const HeldPicture decoded;
+    std::vector<std::string> decode{"convert"};
+    if (hint)
+        decode.insert(decode.end(), {"-define", "jpeg:size=" + std::to_string(hint->cx) + "x" + std::to_string(hint->cy)});
+    decode.insert(decode.end(), {first.source.Name(), decoded.Name()});
+    if (ConvertOutcome done = RunCommand(first, first.source.Name(), decode, abandon); !done.converted)
+        return done;
+    return ConvertCascade(outputs, decoded.Name(), abandon);
 }
 
 // Refused before decoding beyond the preview's budget, as the library's own coders are.

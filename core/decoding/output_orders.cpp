@@ -1,6 +1,7 @@
 #include "core/decoding/output_orders.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "core/decoding/convert_arguments.h"
 #include "core/decoding/shared_decode.h"
@@ -17,6 +18,37 @@ OutputOrders::OutputOrders(const ConvertOrder& order) : m_settings(EveryOutputSe
                             order.libraryThreads});
         m_plans.push_back(PlanPicture(own.record, own.options, UprightSize(order.header)));
         m_pages.push_back(PagePlans(order.header, own.record, own.options));
+    }
+    PlanCascade();
+}
+
+// Each output is resized from the smallest larger one it may be: what it filters from is then
+// closest to what it writes, and costs the least. Measured on the benchmark corpus
+// (bench/VARIANTS.md), that keeps each output within a fraction of a dB of the one resized from
+// the decoded picture, at a fraction of the CPU.
+void OutputOrders::PlanCascade()
+{
+    std::vector<NewSize> targets;
+    for (std::size_t i = 0; i < m_orders.size(); ++i)
+        targets.push_back(ResultSizes(m_orders[i].stagedName, m_orders[i].header, m_plans[i]).front());
+    const auto area = [&](std::size_t i) {
+        const SizeI size = targets[i].resizeNeeded ? targets[i].size : m_plans[i].cutSize;
+        return static_cast<std::int64_t>(size.cx) * size.cy;
+    };
+    for (std::size_t i = 0; i < m_orders.size(); ++i)
+        m_largestFirst.push_back(i);
+    std::stable_sort(m_largestFirst.begin(), m_largestFirst.end(),
+                     [&](std::size_t a, std::size_t b) { return area(a) > area(b); });
+    m_resizedFrom.assign(m_orders.size(), std::nullopt);
+    if (m_orders.empty() || !m_pages.front().empty())
+        return;
+    for (std::size_t n = 1; n < m_largestFirst.size(); ++n) {
+        const std::size_t output = m_largestFirst[n];
+        for (std::size_t larger = n; larger-- > 0 && !m_resizedFrom[output];) {
+            const std::size_t from = m_largestFirst[larger];
+            if (ResizesFrom(m_orders[output].header, m_plans[from], targets[from], m_plans[output], targets[output]))
+                m_resizedFrom[output] = from;
+        }
     }
 }
 

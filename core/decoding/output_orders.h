@@ -29,12 +29,24 @@ public:
     // The size hint one decode serves every output with (SharedDecodeHint).
     std::optional<SizeI> DecodeHint() const;
 
+    // The outputs from the largest to the smallest (by the area each is resized to; one the resize
+    // leaves as it is first), so that each may be resized from the next larger one.
+    const std::vector<std::size_t>& LargestFirst() const { return m_largestFirst; }
+    // The output, earlier in LargestFirst, whose resized picture `output` is resized from: the
+    // smallest that it may be (ResizesFrom); none for one resized from the decoded picture, and for
+    // a source of pages of unequal size.
+    std::optional<std::size_t> ResizedFrom(std::size_t output) const { return m_resizedFrom[output]; }
+
 private:
+    void PlanCascade();
+
     bool m_whole = true;
     std::vector<OutputSettings> m_settings;
     std::vector<ConvertOrder> m_orders;
     std::vector<PicturePlan> m_plans;
     std::vector<std::vector<PicturePlan>> m_pages;
+    std::vector<std::size_t> m_largestFirst;
+    std::vector<std::optional<std::size_t>> m_resizedFrom;
 };
 
 // What came of a conversion whose outputs have given `sofar` and then `next`: the first failure,
