@@ -11,9 +11,10 @@ Usage: bench/variants.py [--corpus DIR] [--rounds N] [--build DIR] [--sample N]
 2. The decode share: the library's decode alone of every photo at each variant's own size hint
    (what the three runs decode) and at the largest one's (what one run decodes), so that the bound
    the decode allows is (one run's CPU less the decodes it saves) / three runs' CPU.
-3. Cascade: for the first --sample photos, each variant resized from the one decode (as kestrova
-   does) and from the next larger variant's 16-bit picture, each compared (PSNR, dB) with the same
-   resize from a full decode; and the CPU seconds of the resizes of both ways, in one thread.
+3. Cascade: for the first --sample photos, each variant resized from the one decode and from the
+   next larger variant's resized 16-bit picture (as kestrova does), each compared (PSNR, dB) with
+   the same resize from a full decode; and the CPU seconds of the resizes of both ways, in one
+   thread.
 Prints Markdown tables. Build first; make the corpus with bench/make-corpus.sh.
 """
 import argparse

@@ -23,9 +23,9 @@ OutputOrders::OutputOrders(const ConvertOrder& order) : m_settings(EveryOutputSe
 }
 
 // Each output is resized from the smallest larger one it may be: what it filters from is then
-// closest to what it writes, and costs the least. Measured on the benchmark corpus
-// (bench/VARIANTS.md), that keeps each output within a fraction of a dB of the one resized from
-// the decoded picture, at a fraction of the CPU.
+// closest to what it writes, and costs the least. On the benchmark's photos (bench/RESULTS.md,
+// "Variants") a cascaded output stays over 66 dB from one resized from the full picture, far
+// below what an 8-bit output holds, while the smaller outputs' resizes cost about a third less.
 void OutputOrders::PlanCascade()
 {
     std::vector<NewSize> targets;

@@ -22,7 +22,8 @@ void AddVariantOptions(std::vector<OptionSpec>& table)
                    "comma-separated items, each left as the run has it unless given: WxH (a box of pixels), N% "
                    "(percent), N (the long side in pixels), mode=fit|fill|pad, format=EXT, quality=Q (1 to 100, "
                    "with format=), suffix=TEXT (before the extension), folder=NAME (a sub-folder of the output's "
-                   "folder, made as needed). Each source is decoded once for all of them: "
+                   "folder, made as needed). Each source is decoded once for all of them, and each "
+                   "variant is resized from the next larger one: "
                    "--variant 2048x2048,suffix=_2048 --variant 256,folder=thumbs"},
                   {"--no-variants", kNone, "one output of every source, as the run's settings say"}},
         // Came with the block's second version; a reader that skipped it would write one file of
