@@ -11,9 +11,10 @@ Usage: bench/variants.py [--corpus DIR] [--rounds N] [--build DIR] [--sample N]
 2. The decode share: the library's decode alone of every photo at each variant's own size hint
    (what the three runs decode) and at the largest one's (what one run decodes), so that the bound
    the decode allows is (one run's CPU less the decodes it saves) / three runs' CPU.
-3. Cascade: for the first --sample photos, each variant resized from the one decode and from the
-   next larger variant's resized 16-bit picture (as kestrova does), each compared (PSNR, dB) with
-   the same resize from a full decode; and the CPU seconds of the resizes of both ways, in one
+3. Cascade: for the first --sample photos, each variant resized from the one decode, from the
+   next larger variant's resized 16-bit picture (as kestrova does), and as a run of that variant
+   alone makes it (decoded at its own size hint), each compared (PSNR, dB) with the same resize
+   from a full decode; and the CPU seconds of the resizes from the decode and cascaded, in one
    thread.
 Prints Markdown tables. Build first; make the corpus with bench/make-corpus.sh.
 """
@@ -86,7 +87,7 @@ def decode_seconds(files, rounds):
 
 def cascade(files, folder):
     """Per variant: PSNR from the one decode and from the next larger variant; CPU of both ways."""
-    rows = {box: ([], []) for box in BOXES}
+    rows = {box: ([], [], []) for box in BOXES}
     cpu_direct = cpu_cascade = 0.0
     for n, path in enumerate(files):
         size = size_of(Path(path))
@@ -104,10 +105,19 @@ def cascade(files, folder):
                                         "16", str(direct)]])
             cpu_cascade += cpu_seconds([[CONVERT, "-limit", "thread", "1", str(larger), "-resize", geometry, "-depth",
                                          "16", str(cascaded)]])
-            rows[box][0].append(psnr(reference, direct))
-            rows[box][1].append(psnr(reference, cascaded))
+            alone = folder / f"{n}-{box}-alone.miff"
+            cpu_seconds([[CONVERT, *hint_args(hint(size, target)), path, "-resize", geometry, "-depth", "16", str(alone)]])
+            rows[box][0].append((psnr(reference, direct), Path(path).name))
+            rows[box][1].append((psnr(reference, cascaded), Path(path).name))
+            rows[box][2].append((psnr(reference, alone), Path(path).name))
             larger = cascaded
     return rows, cpu_direct, cpu_cascade
+
+
+def summary(values, name_lowest):
+    lowest = min(values)
+    text = f"{lowest[0]:.2f} / {statistics.median(v for v, _ in values):.2f}"
+    return text + (f", {lowest[1]}" if name_lowest and lowest[0] != float("inf") else "")
 
 
 def main():
@@ -130,12 +140,11 @@ def main():
     with tempfile.TemporaryDirectory() as folder:
         rows, cpu_direct, cpu_cascade = cascade(files[: args.sample], Path(folder))
     print()
-    print("| variant | PSNR dB from the decode (min / median) | PSNR dB cascaded (min / median) |")
-    print("|---|---|---|")
+    print("| variant | PSNR dB from the decode (min / median) | PSNR dB cascaded (min / median, lowest) | "
+          "PSNR dB of its own run (min / median, lowest) |")
+    print("|---|---|---|---|")
     for box in BOXES:
-        direct, cascaded = rows[box]
-        print(f"| {box} | {min(direct):.2f} / {statistics.median(direct):.2f} | "
-              f"{min(cascaded):.2f} / {statistics.median(cascaded):.2f} |")
+        print(f"| {box} | " + " | ".join(summary(rows[box][way], way > 0) for way in range(3)) + " |")
     print(f"\nResizes of {min(args.sample, len(files))} photos in one thread: {cpu_direct:.2f} CPU s from the decode, "
           f"{cpu_cascade:.2f} CPU s cascaded.")
 

@@ -14,6 +14,7 @@
 #include "core/resources/string_table.h"
 #include "gui/main/dlg_output_options_ids.h"
 #include "gui/main/resize_page.h"
+#include "gui/main/variants_field.h"
 #include "gui/platform/dialog_builder.h"
 #include "gui/platform/message_box.h"
 #include "gui/resources/dialog_templates.h"
@@ -56,8 +57,12 @@ const DialogItem kItems[] = {
      200, 10, kTabStop},
     {-1, ControlKind::Static, "Sub-folder beside each source:", 62, 193, 112, 8, kStyleNone},
     {IDC_OPTIONS_BESIDE_IN, ControlKind::Edit, "", 176, 191, 86, 12, kBorder | kTabStop},
-    {kOkButtonId, ControlKind::PushButton, "OK", 159, 211, 50, 14, kDefault | kTabStop},
-    {IDC_OPTIONS_CANCEL, ControlKind::PushButton, "Cancel", 213, 211, 50, 14, kTabStop},
+    {-1, ControlKind::Static, "Variants:", 7, 212, 52, 8, kStyleNone},
+    {IDC_OPTIONS_VARIANTS, ControlKind::Edit, "", 62, 210, 200, 12, kBorder | kTabStop},
+    {-1, ControlKind::Static, "Several outputs, e.g. 1024,suffix=_1024;256x256,folder=thumbs", 62, 225, 200, 8,
+     kStyleNone},
+    {kOkButtonId, ControlKind::PushButton, "OK", 159, 241, 50, 14, kDefault | kTabStop},
+    {IDC_OPTIONS_CANCEL, ControlKind::PushButton, "Cancel", 213, 241, 50, 14, kTabStop},
 };
 
 // The controls are bound to the options by their keys in the option table, which reads and writes
@@ -116,7 +121,7 @@ void EnableQuality(const QWidget& dialog, const QualityRow& row, bool enabled)
 
 }  // namespace
 
-const DialogTemplate kDlgOutputOptions144{144, "Options", 270, 232, kItems};
+const DialogTemplate kDlgOutputOptions144{144, "Options", 270, 262, kItems};
 
 CDlgOutputOptions::CDlgOutputOptions(OutputOptions& options, QWidget* parent)
     : CMyDlgBase(kDlgOutputOptions144, parent, false), m_options(options)
@@ -160,6 +165,7 @@ void CDlgOutputOptions::Show()
         if (Holds(m_options, row))
             DlgItem<QRadioButton>(this, row.button)->setChecked(true);
     DlgItem<QLineEdit>(this, IDC_OPTIONS_BESIDE_IN)->setText(QString::fromStdString(m_options.besideIn));
+    ShowVariants(*this, IDC_OPTIONS_VARIANTS, m_options);
 }
 
 bool CDlgOutputOptions::Read(OutputOptions& options)
@@ -192,7 +198,7 @@ bool CDlgOutputOptions::Read(OutputOptions& options)
         besideIn->selectAll();
         return false;
     }
-    return true;
+    return ReadVariants(*this, IDC_OPTIONS_VARIANTS, options);
 }
 
 void CDlgOutputOptions::accept()

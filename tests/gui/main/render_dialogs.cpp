@@ -253,6 +253,7 @@ bool RenderOutputOptions(const QDir& out)
     set.metadata = MetadataPolicy::Remove;
     set.toSrgb = true;
     set.takenName = TakenName::KeepBoth;
+    set.variants = *ParseVariants("2048x2048,suffix=_2048;1024x1024,mode=pad,format=webp,quality=70,folder=web/small");
     CDlgOutputOptions second(set);
     ok &= Save(second, out, QStringLiteral("output_options_144_set.png"));
     return ok;
