@@ -190,6 +190,17 @@ TEST_F(VariantsTest, AVariantsNameClashesWithOtherOutputsAsAnyOutputDoes)
     EXPECT_TRUE(Outputs().empty());
 }
 
+// The dry run names every variant's output with its state, and the sub-folder it would make.
+TEST_F(VariantsTest, TheDryRunNamesEveryVariantsOutput)
+{
+    ASSERT_TRUE(WriteFileBytes(Out("a_16.png"), "old"));
+    const Outcome dry = RunVariants({"--dry-run"}, {a});
+    EXPECT_EQ(dry.out, "would create " + Out("thumbs") + "\n" + a + " -> " + Out("a_30.png") + " (new), " +
+                           Out("a_16.png") + " (exists), " + Out("thumbs/a.webp") + " (new)\n" +
+                           "New:2, Existing:1, Colliding:0\n");
+    EXPECT_FALSE(fs::exists(Out("thumbs")));
+}
+
 // --variant adds to one list, --no-variants empties it, the list shows as it is stored, and what
 // the syntax refuses is refused naming the flag.
 TEST_F(VariantsTest, VariantFlagsMakeOneListAndRefuseWhatTheSyntaxDoesNot)
