@@ -94,6 +94,17 @@ const QHash<int, const char*>& Table()
         {IDS_PRESET_NAME_TAKEN, "Another preset is named \"%s\"."},
         {IDS_PRESET_NOT_STORED, "The presets could not be stored."},
         {IDS_PRESET_REPLACE_ASK, "Replace the preset \"%s\" with the current choices?"},
+        {IDS_WATERMARK_TEXT_FORM, "Type the watermark's text, one line of at most 500 bytes, or choose None."},
+        {IDS_WATERMARK_IMAGE_FORM,
+         "Choose the watermark image with Browse..., or type its full path (/folder/logo.png), or choose None."},
+        {IDS_WATERMARK_NUMBER_RANGE, "The watermark's %1 must be a whole number from %2 to %3."},
+        {IDS_WATERMARK_COLOUR_FORM, "The watermark's colour must be white, black, grey, #rgb or #rrggbb."},
+        {IDS_WATERMARK_FILTER, "PNG, WebP and JPEG pictures/*.png;*.webp;*.jpg;*.jpeg//"},
+        {IDS_MAX_BYTES_FORM,
+         "The size must be a number of bytes, or one followed by K (1000 bytes) or M (1000000 bytes): 300K; "
+         "empty for no limit."},
+        {IDS_LARGER_FILES, "Written all the same, larger than the target size:"},
+        {IDS_LARGER_FILES_TITLE, "Target Size Missed"},
         {IDS_APP_TITLE, "Kestrova"},
     };
     return table;

@@ -5,25 +5,19 @@
 
 #include <QAction>
 #include <QCloseEvent>
-#include <QComboBox>
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QFile>
-#include <QLineEdit>
-#include <QMimeData>
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
-#include <QUrl>
 
 #include "core/failures/failure_text.h"
 #include "core/options/binding_values.h"
 #include "core/options/exchange_direction.h"
-#include "core/options/scale_question.h"
 #include "core/platform/path_text.h"
-#include "core/record/output_texts.h"
 #include "core/resources/string_table.h"
 #include "core/run/run_job.h"
 #include "core/settings/project_store.h"
@@ -33,6 +27,7 @@
 #include "gui/main/dlg_main_ids.h"
 #include "gui/main/dlg_output_options.h"
 #include "gui/main/dlg_picture_options.h"
+#include "gui/main/file_drop.h"
 #include "gui/main/preset_choice.h"
 #include "gui/main/window_placement.h"
 #include "gui/platform/dialog_builder.h"
@@ -63,47 +58,11 @@ std::optional<CurrentSettings> Current(ProjectStore& store)
     return CurrentSettings{*record, *fileList, *options};
 }
 
-// The local files and folders of a drop, as file-system paths; anything else dropped is ignored.
-std::vector<std::string> DroppedPaths(const QMimeData* data)
-{
-    std::vector<std::string> paths;
-    if (!data || !data->hasUrls())
-        return paths;
-    for (const QUrl& url : data->urls())
-        if (url.isLocalFile())
-            paths.push_back(QFile::encodeName(url.toLocalFile()).toStdString());
-    return paths;
-}
-
-// Takes a drag of local files as a copy, whatever the source proposed: a source that deletes what
-// was moved would otherwise remove the user's originals once they are in the list. A source that
-// offers no copy is refused. False when the drag is refused.
-bool AcceptAsCopy(QDropEvent* event)
-{
-    if (!(event->possibleActions() & Qt::CopyAction) || DroppedPaths(event->mimeData()).empty()) {
-        event->ignore();
-        return false;
-    }
-    event->setDropAction(Qt::CopyAction);
-    event->accept();
-    return true;
-}
-
 // The store named, and why it is not used on a line of its own.
 QString StoreRefusalText(const Failure& refusal)
 {
     return LoadString(IDS_STORE_NOT_USED).replace(QStringLiteral("%s"), QFile::decodeName(StoreFilePath().c_str())) +
            u'\n' + QString::fromUtf8(FailureText(refusal));
-}
-
-// Puts the focus on a refused field with its text selected, so that typing replaces the text the
-// message was about rather than adding to it.
-void FocusRefused(QWidget* field)
-{
-    field->setFocus();
-    auto* combo = qobject_cast<QComboBox*>(field);
-    if (QLineEdit* edit = combo ? combo->lineEdit() : qobject_cast<QLineEdit*>(field))
-        edit->selectAll();
 }
 
 }  // namespace
@@ -114,6 +73,7 @@ CDlgMain::CDlgMain(QWidget* parent)
       m_fileList(*this),
       m_outputOptions(*this),
       m_resizeOptions(*this),
+      m_checks(*this, m_fileList, m_outputOptions, m_resizeOptions),
       m_result(*this, [this] { return ResultChoices(); })
 {
     // A window with a taskbar button that can be minimised, and grown where the screen has room.
@@ -279,12 +239,6 @@ std::vector<PanelRefusal> CDlgMain::ReadControls(ProjectConfig& record, std::vec
     return m_outputOptions.Read(record, options);
 }
 
-void CDlgMain::Refuse(const PanelRefusal& refusal)
-{
-    ShowMessageBox(this, refusal.message, refusal.icon);
-    FocusRefused(refusal.focus);
-}
-
 bool CDlgMain::LoadSettings()
 {
     ProjectStore& store = ProjectStore::Instance();
@@ -332,68 +286,16 @@ void CDlgMain::OnConvert()
         return;
     auto& [record, fileList, options] = *current;
     if (const std::vector<PanelRefusal> refusals = ReadControls(record, fileList, options); !refusals.empty()) {
-        Refuse(refusals.front());
+        m_checks.Refuse(refusals.front());
         return;
     }
-    if (!CheckSettings(record, options, fileList) || !ConfirmScale(record))
+    if (!m_checks.Pass(record, options, fileList))
         return;
     // Stored before the run, histories included, so a crash or a killed session during it loses
     // nothing the user set.
     StoreSettings();
     CDlgConvert convert(PrepareJob(record, fileList, options, FileListRoots(Entries())), this);
     convert.exec();
-}
-
-bool CDlgMain::CheckSettings(ProjectConfig& record, OutputOptions& options, const std::vector<std::string>& fileList)
-{
-    const auto confirmCreate = [this](const std::string& question, const std::string& folder) {
-        // The question names the folder as it will be made: the box shows it so too.
-        m_outputOptions.ShowOutputFolder(folder);
-        return ShowMessageBox(this, QString::fromUtf8(question), MbIcon::Question, MbButtons::YesNo) == MbResult::Yes;
-    };
-    const SettingsCheck check = ::CheckSettings(record, options, fileList, confirmCreate);
-    const std::string folder = OutputFolderOf(record, options);
-    m_outputOptions.ShowOutputFolder(folder);
-    if (check.folderAccepted)
-        AddOutputPathHistory(folder);
-    if (check.patternAccepted)
-        AddRenameHistory(RenamePatternOf(record, options));
-    if (check.ok)
-        return true;
-    if (!check.message.empty())
-        ShowMessageBox(this, QString::fromUtf8(check.message),
-                       check.severity == CheckSeverity::Error ? MbIcon::Error : MbIcon::Warning);
-    if (QWidget* target = FocusTarget(check.focus))
-        FocusRefused(target);
-    return false;
-}
-
-bool CDlgMain::ConfirmScale(ProjectConfig& record)
-{
-    const std::optional<ScaleQuestion> question = LargeScaleQuestion(record);
-    if (!question)
-        return true;
-    switch (ShowMessageBox(this, QString::fromStdString(question->text), MbIcon::Question, MbButtons::YesNoCancel)) {
-    case MbResult::Yes:
-        // The page shows the factor that runs, and the record keeps it.
-        record.scale = question->meantScale;
-        m_resizeOptions.Show(record);
-        return true;
-    case MbResult::No:
-        return true;
-    default:
-        FocusRefused(FocusTarget(CheckFocus::Percentage));
-        return false;
-    }
-}
-
-QWidget* CDlgMain::FocusTarget(CheckFocus focus) const
-{
-    if (QWidget* target = m_fileList.FocusTarget(focus))
-        return target;
-    if (QWidget* target = m_outputOptions.FocusTarget(focus))
-        return target;
-    return m_resizeOptions.FocusTarget(focus);
 }
 
 void CDlgMain::OnAbout()
@@ -413,7 +315,7 @@ void CDlgMain::OnSaveSetting()
     const std::vector<PanelRefusal> refusals = ReadControls(record, fileList, options);
     const auto blocking = std::ranges::find_if(refusals, &PanelRefusal::blocksSaving);
     if (blocking != refusals.end()) {
-        Refuse(*blocking);
+        m_checks.Refuse(*blocking);
         return;
     }
     SaveSettingWithDialog(this, store);

@@ -12,12 +12,12 @@
 #include "core/files/walk_skips.h"
 #include "core/record/output_options.h"
 #include "core/record/project_config.h"
-#include "core/run/check_settings.h"
 #include "gui/main/file_list_panel.h"
 #include "gui/main/output_options_panel.h"
 #include "gui/main/panel_refusal.h"
 #include "gui/main/resize_options_panel.h"
 #include "gui/main/result_view_link.h"
+#include "gui/main/run_start_checks.h"
 #include "gui/main/window_growth.h"
 #include "gui/platform/panel_dialog.h"
 
@@ -99,7 +99,6 @@ private:
     WalkSkips OutputSkipsShown() const;
     std::vector<PanelRefusal> ReadControls(ProjectConfig& record, std::vector<std::string>& fileList,
                                            OutputOptions& options) const;
-    void Refuse(const PanelRefusal& refusal);
 
     void OnConvert();
     void OnAbout();
@@ -113,13 +112,6 @@ private:
     // selected or the controls hold what no record can take.
     std::optional<ResultChoice> ResultChoices() const;
 
-    // The checks before a run with their messages, focus moves and history updates.
-    bool CheckSettings(ProjectConfig& record, OutputOptions& options, const std::vector<std::string>& fileList);
-    QWidget* FocusTarget(CheckFocus focus) const;
-    // After the checks: whether a percentage factor above 10 was meant as a percent. Yes takes the
-    // factor that percent is, No keeps it as typed; false for Cancel, which starts nothing.
-    bool ConfirmScale(ProjectConfig& record);
-
     QImage m_background;
     QPointer<CDlgNotAdded> m_notAdded;
     // Set while the window may grow (it fits its screen); see WindowGrowth.
@@ -127,5 +119,6 @@ private:
     FileListPanel m_fileList;
     OutputOptionsPanel m_outputOptions;
     ResizeOptionsPanel m_resizeOptions;
+    RunStartChecks m_checks;
     ResultViewLink m_result;
 };

@@ -38,6 +38,17 @@ const DialogItem kItems[] = {
     {IDC_OPTIONS_AVIF_DEFAULT, ControlKind::CheckBox, "Library default", 62, 56, 72, 10, kTabStop},
     {IDC_OPTIONS_AVIF_QUALITY, ControlKind::Edit, "", 140, 55, 36, 12, kBorder | kAlignCenter | kTabStop},
     {IDC_OPTIONS_AVIF_SPIN, ControlKind::UpDown, "", 166, 55, 10, 12, kStyleNone},
+    // Beside the qualities, the size a JPEG or WebP output is kept within by lowering its quality.
+    {-1, ControlKind::Static, "Target size:", 190, 8, 56, 8, kStyleNone},
+    {IDC_OPTIONS_MAX_BYTES, ControlKind::Edit, "", 248, 6, 44, 12, kBorder | kTabStop},
+    {-1, ControlKind::Static, "bytes: 300K, K = 1000", 296, 8, 76, 8, kStyleNone},
+    {-1, ControlKind::Static, "Lowest quality:", 190, 24, 56, 8, kStyleNone},
+    {IDC_OPTIONS_MIN_QUALITY, ControlKind::Edit, "", 248, 22, 36, 12, kBorder | kAlignCenter | kTabStop},
+    {IDC_OPTIONS_MIN_QUALITY_SPIN, ControlKind::UpDown, "", 274, 22, 10, 12, kStyleNone},
+    {-1, ControlKind::Static, "If missed:", 190, 41, 56, 8, kStyleNone},
+    {IDC_OPTIONS_MISS_WARN, ControlKind::RadioButton, "Write it all the same, and warn", 248, 40, 124, 10,
+     kGroup | kTabStop},
+    {IDC_OPTIONS_MISS_FAIL, ControlKind::RadioButton, "Do not write it", 248, 53, 124, 10, kStyleNone},
     {-1, ControlKind::Static, "Metadata:", 7, 75, 52, 8, kStyleNone},
     {IDC_OPTIONS_KEEP_ALL, ControlKind::RadioButton, "Keep all", 62, 74, 60, 10, kGroup | kTabStop},
     {IDC_OPTIONS_REMOVE, ControlKind::RadioButton, "Remove private data, keep colour profile and copyright", 62, 87, 200, 10,
@@ -58,11 +69,11 @@ const DialogItem kItems[] = {
     {-1, ControlKind::Static, "Sub-folder beside each source:", 62, 193, 112, 8, kStyleNone},
     {IDC_OPTIONS_BESIDE_IN, ControlKind::Edit, "", 176, 191, 86, 12, kBorder | kTabStop},
     {-1, ControlKind::Static, "Variants:", 7, 212, 52, 8, kStyleNone},
-    {IDC_OPTIONS_VARIANTS, ControlKind::Edit, "", 62, 210, 200, 12, kBorder | kTabStop},
-    {-1, ControlKind::Static, "Several outputs, e.g. 1024,suffix=_1024;256x256,folder=thumbs", 62, 225, 200, 8,
-     kStyleNone},
-    {kOkButtonId, ControlKind::PushButton, "OK", 159, 241, 50, 14, kDefault | kTabStop},
-    {IDC_OPTIONS_CANCEL, ControlKind::PushButton, "Cancel", 213, 241, 50, 14, kTabStop},
+    {IDC_OPTIONS_VARIANTS, ControlKind::Edit, "", 62, 210, 310, 12, kBorder | kTabStop},
+    {-1, ControlKind::Static, "Several outputs of each source, e.g. 2048x2048,suffix=_2048;256x256,folder=thumbs",
+     62, 225, 310, 8, kStyleNone},
+    {kOkButtonId, ControlKind::PushButton, "OK", 268, 241, 50, 14, kDefault | kTabStop},
+    {IDC_OPTIONS_CANCEL, ControlKind::PushButton, "Cancel", 322, 241, 50, 14, kTabStop},
 };
 
 // The controls are bound to the options by their keys in the option table, which reads and writes
@@ -121,10 +132,10 @@ void EnableQuality(const QWidget& dialog, const QualityRow& row, bool enabled)
 
 }  // namespace
 
-const DialogTemplate kDlgOutputOptions144{144, "Options", 270, 262, kItems};
+const DialogTemplate kDlgOutputOptions144{144, "Options", 379, 262, kItems};
 
 CDlgOutputOptions::CDlgOutputOptions(OutputOptions& options, QWidget* parent)
-    : CMyDlgBase(kDlgOutputOptions144, parent, false), m_options(options)
+    : CMyDlgBase(kDlgOutputOptions144, parent, false), m_options(options), m_targetSize(*this)
 {
     connect(DlgItem<QPushButton>(this, IDC_OPTIONS_CANCEL), &QPushButton::clicked, this, &QDialog::reject);
     // The buttons of one option exclude each other only: the template's radio buttons share a parent.
@@ -166,6 +177,7 @@ void CDlgOutputOptions::Show()
             DlgItem<QRadioButton>(this, row.button)->setChecked(true);
     DlgItem<QLineEdit>(this, IDC_OPTIONS_BESIDE_IN)->setText(QString::fromStdString(m_options.besideIn));
     ShowVariants(*this, IDC_OPTIONS_VARIANTS, m_options);
+    m_targetSize.Show(m_options);
 }
 
 bool CDlgOutputOptions::Read(OutputOptions& options)
@@ -186,6 +198,8 @@ bool CDlgOutputOptions::Read(OutputOptions& options)
         }
         option.read(options, std::to_string(*quality));
     }
+    if (!m_targetSize.Read(options))
+        return false;
     for (const ValueRow& row : kSwitches)
         Option(row.key).read(options, DlgItem<QCheckBox>(this, row.button)->isChecked() ? row.value : "0");
     for (const ValueRow& row : kChoiceRows)

@@ -38,8 +38,32 @@ const DialogItem kItems[] = {
     {IDC_PICTURE_FILTER, ControlKind::ComboBox, "", 66, 116, 64, 100, kList},
     {-1, ControlKind::Static, "Sharpen:", 140, 118, 44, 8, kStyleNone},
     {IDC_PICTURE_SHARPEN, ControlKind::ComboBox, "", 186, 116, 77, 80, kList},
-    {kOkButtonId, ControlKind::PushButton, "OK", 179, 138, 50, 14, kDefault | kTabStop},
-    {IDC_PICTURE_CANCEL, ControlKind::PushButton, "Cancel", 233, 138, 50, 14, kTabStop},
+    // The watermark, laid over the picture once it has its size.
+    {-1, ControlKind::Static, "Watermark:", 7, 137, 56, 8, kStyleNone},
+    {IDC_PICTURE_MARK_NONE, ControlKind::RadioButton, "None", 66, 136, 40, 10, kGroup | kTabStop},
+    {IDC_PICTURE_MARK_TEXT, ControlKind::RadioButton, "Text", 110, 136, 40, 10, kStyleNone},
+    {IDC_PICTURE_MARK_IMAGE, ControlKind::RadioButton, "Image", 154, 136, 44, 10, kStyleNone},
+    {-1, ControlKind::Static, "Text:", 7, 154, 56, 8, kStyleNone},
+    {IDC_PICTURE_MARK_WORDS, ControlKind::Edit, "", 66, 152, 217, 12, kBorder | kTabStop},
+    {-1, ControlKind::Static, "Image file:", 7, 171, 56, 8, kStyleNone},
+    {IDC_PICTURE_MARK_FILE, ControlKind::Edit, "", 66, 169, 160, 12, kBorder | kTabStop},
+    {IDC_PICTURE_MARK_BROWSE, ControlKind::PushButton, "Browse...", 230, 168, 53, 14, kTabStop},
+    {-1, ControlKind::Static, "Size (%):", 7, 188, 56, 8, kStyleNone},
+    {IDC_PICTURE_MARK_SIZE, ControlKind::Edit, "", 66, 186, 36, 12, kBorder | kAlignCenter | kTabStop},
+    {IDC_PICTURE_MARK_SIZE_SPIN, ControlKind::UpDown, "", 92, 186, 10, 12, kStyleNone},
+    {-1, ControlKind::Static, "Text colour:", 140, 188, 44, 8, kStyleNone},
+    {IDC_PICTURE_MARK_COLOUR, ControlKind::ComboBox, "", 186, 186, 77, 80, kVScroll | kTabStop},
+    {-1, ControlKind::Static, "Opacity (%):", 7, 205, 56, 8, kStyleNone},
+    {IDC_PICTURE_MARK_OPACITY, ControlKind::Edit, "", 66, 203, 36, 12, kBorder | kAlignCenter | kTabStop},
+    {IDC_PICTURE_MARK_OPACITY_SPIN, ControlKind::UpDown, "", 92, 203, 10, 12, kStyleNone},
+    {-1, ControlKind::Static, "Position:", 140, 205, 44, 8, kStyleNone},
+    {IDC_PICTURE_MARK_ANCHOR, ControlKind::ComboBox, "", 186, 203, 77, 120, kList},
+    {-1, ControlKind::Static, "Margin (%):", 7, 222, 56, 8, kStyleNone},
+    {IDC_PICTURE_MARK_MARGIN, ControlKind::Edit, "", 66, 220, 36, 12, kBorder | kAlignCenter | kTabStop},
+    {IDC_PICTURE_MARK_MARGIN_SPIN, ControlKind::UpDown, "", 92, 220, 10, 12, kStyleNone},
+    {-1, ControlKind::Static, "Size and margin: % of the output's shorter side", 110, 222, 173, 8, kStyleNone},
+    {kOkButtonId, ControlKind::PushButton, "OK", 179, 240, 50, 14, kDefault | kTabStop},
+    {IDC_PICTURE_CANCEL, ControlKind::PushButton, "Cancel", 233, 240, 50, 14, kTabStop},
 };
 
 // The controls are bound to the options by their keys in the option table, which reads and writes
@@ -87,10 +111,10 @@ QLineEdit* TypedField(const QWidget& dialog, const TypedRow& row)
 
 }  // namespace
 
-const DialogTemplate kDlgPictureOptions146{146, "Picture", 290, 159, kItems};
+const DialogTemplate kDlgPictureOptions146{146, "Picture", 290, 261, kItems};
 
 CDlgPictureOptions::CDlgPictureOptions(OutputOptions& options, QWidget* parent)
-    : CMyDlgBase(kDlgPictureOptions146, parent, false), m_options(options)
+    : CMyDlgBase(kDlgPictureOptions146, parent, false), m_options(options), m_watermark(*this)
 {
     connect(DlgItem<QPushButton>(this, IDC_PICTURE_CANCEL), &QPushButton::clicked, this, &QDialog::reject);
     for (const ListRow& row : kLists)
@@ -111,6 +135,7 @@ void CDlgPictureOptions::Show()
         TypedField(*this, row)->setText(QString::fromStdString(Option(row.key).text(m_options)));
     for (const SwitchRow& row : kSwitches)
         DlgItem<QCheckBox>(this, row.button)->setChecked(Option(row.key).text(m_options) == "1");
+    m_watermark.Show(m_options);
 }
 
 bool CDlgPictureOptions::Read(OutputOptions& options)
@@ -128,7 +153,7 @@ bool CDlgPictureOptions::Read(OutputOptions& options)
     }
     for (const SwitchRow& row : kSwitches)
         Option(row.key).read(options, DlgItem<QCheckBox>(this, row.button)->isChecked() ? "1" : "0");
-    return true;
+    return m_watermark.Read(options);
 }
 
 void CDlgPictureOptions::accept()

@@ -2,12 +2,14 @@
 
 #include "core/record/output_options.h"
 #include "gui/dialogs/my_dlg_base.h"
+#include "gui/main/watermark_controls.h"
 
 // "Picture": what is done to the picture beyond the record's resize: how it meets the box (fit,
 // fill around an anchor, pad on a colour), a cut to a ratio or by margins first, a turn, flip or
-// flop, the resize filter and sharpening. It shows the options it is given and writes the controls
-// into them at OK, refusing a typed ratio, margins or colour it cannot read with a message and the
-// focus on that field; Cancel, Escape and the close box leave them as they were.
+// flop, the resize filter and sharpening, and the watermark laid over the result (WatermarkControls).
+// It shows the options it is given and writes the controls into them at OK, refusing a typed value
+// it cannot read with a message and the focus on that field; Cancel, Escape and the close box leave
+// them as they were.
 class CDlgPictureOptions : public CMyDlgBase {
     Q_OBJECT
 public:
@@ -22,4 +24,5 @@ private:
     bool Read(OutputOptions& options);
 
     OutputOptions& m_options;
+    WatermarkControls m_watermark;
 };

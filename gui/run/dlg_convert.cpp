@@ -100,6 +100,11 @@ void CDlgConvert::FileFinished(const PlannedFile& file, const FileResult& result
         m_failures.push_back({file.input, FailureText(result.failure)});
     else if (result.outcome == FileOutcome::Skipped)
         m_failures.push_back({file.input, FailureText(result.failure), result.kept});
+    else if (result.warning)
+        m_failures.push_back({file.input,
+                              "written at quality " + std::to_string(result.quality) + ", " + FailureText(result.warning),
+                              {},
+                              true});
     ShowTotals();
 }
 
@@ -115,10 +120,10 @@ void CDlgConvert::RunFinished(const RunSummary& summary)
     button->setEnabled(true);
     button->setText(LoadString(IDS_DONE));
     button->setFocus();
-    // Kept files alone open the list only after a run that went to its end: a stopped run closes
-    // itself unless something failed.
+    // Kept and larger files alone open the list only after a run that went to its end: a stopped
+    // run closes itself unless something failed.
     const bool failed = std::any_of(m_failures.begin(), m_failures.end(),
-                                    [](const FailedFile& file) { return file.kept.empty(); });
+                                    [](const FailedFile& file) { return file.kept.empty() && !file.larger; });
     if (failed || (!m_failures.empty() && !summary.stopped))
         ShowFailures(summary.stopped);
     else if (summary.stopped)

@@ -21,6 +21,17 @@ constexpr DialogItem kFailureItems[] = {
     {kOkButtonId, ControlKind::PushButton, "OK", 267, 137, 50, 14, kDefault | kTabStop},
 };
 
+// `section` under its heading, a line apart from what comes before it.
+void AppendSection(QStringList& lines, int heading, const QStringList& section)
+{
+    if (section.empty())
+        return;
+    if (!lines.empty())
+        lines.append(QString());
+    lines.append(LoadString(heading));
+    lines.append(section);
+}
+
 }  // namespace
 
 const DialogTemplate kDlgRunFailures143{143, "Not Converted", 324, 158, kFailureItems};
@@ -28,21 +39,27 @@ const DialogTemplate kDlgRunFailures143{143, "Not Converted", 324, 158, kFailure
 CDlgRunFailures::CDlgRunFailures(const std::vector<FailedFile>& failures, QWidget* parent)
     : CMyDlgBase(kDlgRunFailures143, parent, false)
 {
-    DlgItem<QLabel>(this, IDC_FAILURES_HEADING)->setText(LoadString(IDS_NOT_CONVERTED));
     QStringList lines;
     QStringList kept;
+    QStringList larger;
     for (const FailedFile& failure : failures) {
-        if (failure.kept.empty())
-            lines.append(OneLineText(failure.path) + QStringLiteral(": ") + OneLineText(failure.reason));
+        const QString reasoned = OneLineText(failure.path) + QStringLiteral(": ") + OneLineText(failure.reason);
+        if (failure.larger)
+            larger.append(reasoned);
+        else if (failure.kept.empty())
+            lines.append(reasoned);
         else
             kept.append(OneLineText(failure.path) + QStringLiteral(" (kept ") + OneLineText(failure.kept) + u')');
     }
-    if (!kept.empty()) {
-        if (!lines.empty())
-            lines.append(QString());
-        lines.append(LoadString(IDS_KEPT_FILES));
-        lines.append(kept);
-    }
+    const bool largerOnly = lines.empty() && kept.empty();
+    DlgItem<QLabel>(this, IDC_FAILURES_HEADING)->setText(LoadString(largerOnly ? IDS_LARGER_FILES : IDS_NOT_CONVERTED));
+    if (largerOnly)
+        setWindowTitle(LoadString(IDS_LARGER_FILES_TITLE));
+    AppendSection(lines, IDS_KEPT_FILES, kept);
+    if (largerOnly)
+        lines = larger;  // their heading stands above the list
+    else
+        AppendSection(lines, IDS_LARGER_FILES, larger);
     auto* list = DlgItem<QTextEdit>(this, IDC_FAILURES_LIST);
     // Long paths scroll sideways rather than wrap, so that each line is one file.
     list->setLineWrapMode(QTextEdit::NoWrap);

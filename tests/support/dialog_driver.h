@@ -4,10 +4,16 @@
 #include <functional>
 #include <vector>
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QString>
+#include <QTest>
 #include <QTimer>
 
+#include "gui/dialogs/my_dlg_base.h"
+#include "gui/platform/dialog_builder.h"
 #include "gui/platform/message_box.h"
 
 // Drives what the main dialog opens modally, from inside the modal loops it runs.
@@ -56,4 +62,25 @@ void WhenModalAppears(std::function<void(T&)> action)
         }
     });
     timer->start(5);
+}
+
+// Clicks `opener`, lets `act` work the controls of the modal dialog of type T it opens, and
+// clicks that dialog's OK.
+template <typename T>
+void ThroughDialog(QAbstractButton* opener, std::function<void(T&)> act)
+{
+    WhenModalAppears<T>([act](T& dialog) {
+        act(dialog);
+        QTest::mouseClick(DlgItem<QAbstractButton>(&dialog, kOkButtonId), Qt::LeftButton);
+    });
+    QTest::mouseClick(opener, Qt::LeftButton);
+}
+
+// Replaces the text of item `id` of `dialog` key by key: an edit, or the edit of a list that takes typing.
+inline void TypeIntoItem(const QWidget& dialog, int id, const QString& text)
+{
+    auto* combo = DlgItem<QComboBox>(&dialog, id);
+    QLineEdit* edit = combo ? combo->lineEdit() : DlgItem<QLineEdit>(&dialog, id);
+    edit->selectAll();
+    QTest::keyClicks(edit, text);
 }

@@ -161,6 +161,10 @@ bool RenderRun(const std::vector<std::string>& paths, const QTemporaryDir& folde
     bool ok = Save(convert, out, QStringLiteral("convert_136_done.png"));
 
     ok &= RenderFailures(paths, record, folder, out);
+    // Outputs written all the same, larger than the target size.
+    CDlgRunFailures larger({{paths[5], "written at quality 30, 48211 bytes even at the lowest quality, over the limit of "
+                                       "20000 bytes", {}, true}});
+    ok &= Save(larger, out, QStringLiteral("run_larger_143.png"));
 
     CDlgOverwrite overwrite;
     overwrite.SetPath(FieldText(record.outputFolder) + "/holiday10.png");
@@ -253,6 +257,9 @@ bool RenderOutputOptions(const QDir& out)
     set.metadata = MetadataPolicy::Remove;
     set.toSrgb = true;
     set.takenName = TakenName::KeepBoth;
+    set.maxBytes = 1500000;
+    set.minQuality = 40;
+    set.sizeMiss = SizeMiss::Fail;
     set.variants = *ParseVariants("2048x2048,suffix=_2048;1024x1024,mode=pad,format=webp,quality=70,folder=web/small");
     CDlgOutputOptions second(set);
     ok &= Save(second, out, QStringLiteral("output_options_144_set.png"));
@@ -260,8 +267,8 @@ bool RenderOutputOptions(const QDir& out)
 }
 
 // The Picture dialog with the defaults, then with every choice away from them and the longest
-// words in the lists and fields.
-bool RenderPictureOptions(const QDir& out)
+// words in the lists and fields (a text watermark), then with a logo deep in a folder.
+bool RenderPictureOptions(const std::string& logo, const QDir& out)
 {
     OutputOptions defaults;
     CDlgPictureOptions first(defaults);
@@ -276,8 +283,19 @@ bool RenderPictureOptions(const QDir& out)
     set.flip = set.flop = set.turnToBox = true;
     set.filter = ScalingFilter::Triangle;
     set.sharpen = Sharpen::Medium;
+    set.watermark = {.text = "(c) 2027 The Holiday Photographers of the Coast",
+                     .image = "",
+                     .size = 100,
+                     .opacity = 100,
+                     .anchor = Anchor::NorthEast,
+                     .margin = 50,
+                     .colour = "#336699"};
     CDlgPictureOptions second(set);
     ok &= Save(second, out, QStringLiteral("picture_options_146_set.png"));
+    OutputOptions withLogo;
+    withLogo.watermark.image = logo;
+    CDlgPictureOptions third(withLogo);
+    ok &= Save(third, out, QStringLiteral("picture_options_146_logo.png"));
     return ok;
 }
 
@@ -315,6 +333,14 @@ bool RenderResult(const std::vector<std::string>& paths, const QTemporaryDir& fo
     ok &= Save(view, out, QStringLiteral("result_before.png"));
     view.resize(1366 * 4 / 5, 768 * 4 / 5);
     ok &= Save(view, out, QStringLiteral("result_1366.png"));
+    // With a watermark, as the Picture dialog sets it.
+    OutputOptions marked;
+    marked.watermark.text = "(c) Kestrova";
+    marked.watermark.size = 10;
+    const ResultPreview withMark = PreviewResult(PrepareJob(record, paths, marked), 0, abandon);
+    view.findChild<QCheckBox*>()->setChecked(false);
+    view.ShowResult(withMark, paths[0]);
+    ok &= Save(view, out, QStringLiteral("result_watermark.png"));
     return ok;
 }
 
@@ -367,7 +393,7 @@ int main(int argc, char** argv)
     CDlgRenameFmt help;
     ok &= Save(help, out, QStringLiteral("rename_help_141.png"));
     ok &= RenderOutputOptions(out);
-    ok &= RenderPictureOptions(out);
+    ok &= RenderPictureOptions(paths[5], out);
     ok &= RenderPresets(out);
     ok &= RenderResult(paths, folder, out);
     ok &= RenderRun(paths, folder, out);

@@ -1,8 +1,11 @@
 #include "gui/main/dlg_output_options.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <set>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -17,7 +20,7 @@
 #include "gui/main/dlg_output_options_ids.h"
 #include "gui/main/up_down_control.h"
 #include "gui/platform/dialog_builder.h"
-#include "support/dialog_driver.h"
+#include "support/options_dialog_test.h"
 
 namespace {
 
@@ -44,28 +47,7 @@ OutputOptions WithFormat(const char* format)
     return options;
 }
 
-class DlgOutputOptionsTest : public ::testing::Test {
-protected:
-    void Open(const OutputOptions& options)
-    {
-        m_options = options;
-        m_dlg = std::make_unique<CDlgOutputOptions>(m_options);
-        m_dlg->show();
-    }
-
-    template <typename T = QWidget>
-    T* Item(int id) const { return DlgItem<T>(m_dlg.get(), id); }
-    void Click(int id) { Item<QAbstractButton>(id)->click(); }
-    void Type(int id, const QString& text)
-    {
-        Item<QLineEdit>(id)->clear();
-        QTest::keyClicks(Item(id), text);
-    }
-
-    OutputOptions m_options;
-    std::unique_ptr<CDlgOutputOptions> m_dlg;
-    MessageLog m_messages;
-};
+class DlgOutputOptionsTest : public OptionsDialogTest<CDlgOutputOptions> {};
 
 TEST_F(DlgOutputOptionsTest, ShowsTheOptionsWithTheLibrarysChoiceAsAnEmptyLockedField)
 {
@@ -214,6 +196,131 @@ TEST_F(DlgOutputOptionsTest, ASubFolderNameWithASeparatorIsRefusedUntilMended)
         EXPECT_FALSE(m_dlg->isVisible()) << bad;
         EXPECT_EQ(m_options.besideIn, "resized") << bad;
     }
+}
+
+
+OutputOptions Within(std::uint64_t bytes, int floor, SizeMiss miss)
+{
+    OutputOptions options;
+    options.maxBytes = bytes;
+    options.minQuality = floor;
+    options.sizeMiss = miss;
+    return options;
+}
+
+constexpr int kLockedWithoutALimit[] = {IDC_OPTIONS_MIN_QUALITY, IDC_OPTIONS_MIN_QUALITY_SPIN, IDC_OPTIONS_MISS_WARN,
+                                        IDC_OPTIONS_MISS_FAIL};
+
+// The target size: an empty field for none, bytes with K or M for thousands and millions; the
+// floor and what becomes of a miss are locked, and kept, while there is no limit.
+TEST_F(DlgOutputOptionsTest, TheTargetSizeWithItsFloorAndWhatAMissBecomes)
+{
+    Open(OutputOptions());
+    EXPECT_EQ(Field(IDC_OPTIONS_MAX_BYTES)->text(), "");
+    EXPECT_EQ(Field(IDC_OPTIONS_MIN_QUALITY)->text(), QString::number(kDefaultMinQuality));
+    EXPECT_TRUE(Item<QRadioButton>(IDC_OPTIONS_MISS_WARN)->isChecked());
+    for (const int id : kLockedWithoutALimit)
+        EXPECT_FALSE(Item(id)->isEnabled()) << id;
+    Type(IDC_OPTIONS_MAX_BYTES, "300K");
+    for (const int id : kLockedWithoutALimit)
+        EXPECT_TRUE(Item(id)->isEnabled()) << id;
+    Open(Within(250000, 45, SizeMiss::Fail));
+    EXPECT_EQ(Field(IDC_OPTIONS_MAX_BYTES)->text(), "250K");
+    EXPECT_EQ(Field(IDC_OPTIONS_MIN_QUALITY)->text(), "45");
+    EXPECT_TRUE(Item<QRadioButton>(IDC_OPTIONS_MISS_FAIL)->isChecked());
+
+    const struct {
+        const char* what;
+        OutputOptions shown;
+        std::function<void()> act;
+        OutputOptions written;
+    } cases[] = {
+        {"untouched", Within(250000, 45, SizeMiss::Fail), [] {}, Within(250000, 45, SizeMiss::Fail)},
+        {"typed", OutputOptions(),
+         [this] {
+             Type(IDC_OPTIONS_MAX_BYTES, "2m");
+             Type(IDC_OPTIONS_MIN_QUALITY, "40");
+             Click(IDC_OPTIONS_MISS_FAIL);
+         },
+         Within(2000000, 40, SizeMiss::Fail)},
+        {"bytes", Within(250000, 45, SizeMiss::Fail),
+         [this] {
+             Type(IDC_OPTIONS_MAX_BYTES, " 123456 ");
+             Click(IDC_OPTIONS_MISS_WARN);
+         },
+         Within(123456, 45, SizeMiss::Warn)},
+        {"cleared, the rest kept", Within(250000, 45, SizeMiss::Fail), [this] { Type(IDC_OPTIONS_MAX_BYTES, ""); },
+         Within(0, 45, SizeMiss::Fail)},
+        {"a locked floor is not read", OutputOptions(),
+         [this] {
+             Type(IDC_OPTIONS_MAX_BYTES, "300K");
+             Type(IDC_OPTIONS_MIN_QUALITY, "0");
+             Type(IDC_OPTIONS_MAX_BYTES, "");
+         },
+         OutputOptions()},
+    };
+    for (const auto& c : cases) {
+        Open(c.shown);
+        c.act();
+        Click(kOkButtonId);
+        EXPECT_EQ(m_dlg->result(), QDialog::Accepted) << c.what;
+        EXPECT_EQ(m_options, c.written) << c.what;
+        EXPECT_TRUE(m_messages.shown.empty()) << c.what;
+    }
+}
+
+// A size or a floor the option cannot take says so, with the focus on the field, and writes nothing.
+TEST_F(DlgOutputOptionsTest, ATargetSizeOrFloorItCannotTakeIsRefused)
+{
+    const struct {
+        const char* size;
+        const char* floor;
+        int field;
+        int message;
+    } cases[] = {
+        {"300 KB", "30", IDC_OPTIONS_MAX_BYTES, IDS_MAX_BYTES_FORM},
+        {"2G", "30", IDC_OPTIONS_MAX_BYTES, IDS_MAX_BYTES_FORM},
+        {"1001M", "30", IDC_OPTIONS_MAX_BYTES, IDS_MAX_BYTES_FORM},  // above a gigabyte
+        {"-5", "30", IDC_OPTIONS_MAX_BYTES, IDS_MAX_BYTES_FORM},
+        {"300K", "0", IDC_OPTIONS_MIN_QUALITY, IDS_QUALITY_RANGE},
+        {"300K", "101", IDC_OPTIONS_MIN_QUALITY, IDS_QUALITY_RANGE},
+    };
+    for (const auto& c : cases) {
+        Open(OutputOptions());
+        m_messages.shown.clear();
+        Type(IDC_OPTIONS_MAX_BYTES, QString::fromUtf8(c.size));
+        Type(IDC_OPTIONS_MIN_QUALITY, QString::fromUtf8(c.floor));
+        Click(kOkButtonId);
+        ASSERT_EQ(m_messages.shown.size(), 1u) << c.size << " " << c.floor;
+        EXPECT_EQ(m_messages.shown[0].text, LoadString(c.message)) << c.size << " " << c.floor;
+        EXPECT_TRUE(m_dlg->isVisible()) << c.size;
+        EXPECT_EQ(m_dlg->focusWidget(), Item(c.field)) << c.size << " " << c.floor;
+        const char* typed = c.field == IDC_OPTIONS_MAX_BYTES ? c.size : c.floor;
+        EXPECT_EQ(Field(c.field)->selectedText(), QString::fromUtf8(typed));
+        EXPECT_EQ(m_options, OutputOptions()) << c.size;
+    }
+}
+
+// Tab reaches the target size's controls among the others, and the arrows the other choice.
+TEST_F(DlgOutputOptionsTest, TheTargetSizeIsReachedByTheKeyboard)
+{
+    Open(Within(300000, 30, SizeMiss::Warn));
+    QApplication::setActiveWindow(m_dlg.get());
+    Item(IDC_OPTIONS_JPEG_DEFAULT)->setFocus();
+    std::set<int> reached;
+    const int wanted[] = {IDC_OPTIONS_MAX_BYTES, IDC_OPTIONS_MIN_QUALITY, IDC_OPTIONS_MISS_WARN, IDC_OPTIONS_KEEP_ALL};
+    for (int i = 0; i < 40; ++i) {
+        for (const int id : wanted)
+            if (m_dlg->focusWidget() == Item(id))
+                reached.insert(id);
+        QTest::keyClick(m_dlg->focusWidget(), Qt::Key_Tab);
+    }
+    for (const int id : wanted)
+        EXPECT_TRUE(reached.count(id)) << id;
+    Item(IDC_OPTIONS_MISS_WARN)->setFocus();
+    QTest::keyClick(Item(IDC_OPTIONS_MISS_WARN), Qt::Key_Down);
+    QTest::keyClick(Item(IDC_OPTIONS_MISS_FAIL), Qt::Key_Return);  // OK
+    EXPECT_EQ(m_options, Within(300000, 30, SizeMiss::Fail));
 }
 
 }  // namespace

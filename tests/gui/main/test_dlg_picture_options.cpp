@@ -7,7 +7,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QFileDialog>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -15,7 +17,9 @@
 #include "core/resources/string_table.h"
 #include "gui/main/dlg_picture_options_ids.h"
 #include "gui/platform/dialog_builder.h"
-#include "support/dialog_driver.h"
+#include "support/options_dialog_test.h"
+#include "support/temp_dir.h"
+#include "support/test_images.h"
 
 namespace {
 
@@ -35,37 +39,30 @@ OutputOptions AllSet()
     return options;
 }
 
-constexpr int kControls[] = {IDC_PICTURE_BOX_MODE, IDC_PICTURE_ANCHOR,  IDC_PICTURE_PAD_COLOUR,  IDC_PICTURE_CROP_RATIO,
-                             IDC_PICTURE_CROP_MARGINS, IDC_PICTURE_ROTATE, IDC_PICTURE_FLIP, IDC_PICTURE_FLOP,
-                             IDC_PICTURE_TURN_TO_BOX, IDC_PICTURE_FILTER, IDC_PICTURE_SHARPEN};
+constexpr int kControls[] = {IDC_PICTURE_BOX_MODE,    IDC_PICTURE_ANCHOR,      IDC_PICTURE_PAD_COLOUR,
+                             IDC_PICTURE_CROP_RATIO,  IDC_PICTURE_CROP_MARGINS, IDC_PICTURE_ROTATE,
+                             IDC_PICTURE_FLIP,        IDC_PICTURE_FLOP,         IDC_PICTURE_TURN_TO_BOX,
+                             IDC_PICTURE_FILTER,      IDC_PICTURE_SHARPEN,      IDC_PICTURE_MARK_NONE,
+                             IDC_PICTURE_MARK_WORDS,  IDC_PICTURE_MARK_FILE,    IDC_PICTURE_MARK_BROWSE,
+                             IDC_PICTURE_MARK_SIZE,   IDC_PICTURE_MARK_COLOUR,  IDC_PICTURE_MARK_OPACITY,
+                             IDC_PICTURE_MARK_ANCHOR, IDC_PICTURE_MARK_MARGIN};
 
-class DlgPictureOptionsTest : public ::testing::Test {
+// Words and a logo at once, as only a settings file made by hand holds them: the one state in
+// which every watermark control is open.
+OutputOptions BothMarks(const std::string& logo)
+{
+    OutputOptions options;
+    options.watermark.text = "(c) Kestrova";
+    options.watermark.image = logo;
+    return options;
+}
+
+class DlgPictureOptionsTest : public OptionsDialogTest<CDlgPictureOptions> {
 protected:
-    void Open(const OutputOptions& options)
-    {
-        m_options = options;
-        m_dlg = std::make_unique<CDlgPictureOptions>(m_options);
-        m_dlg->show();
-    }
+    DlgPictureOptionsTest() { WriteTestImage(m_logo, 40, 20, "gradient:red-blue"); }
 
-    template <typename T = QWidget>
-    T* Item(int id) const { return DlgItem<T>(m_dlg.get(), id); }
-    void Click(int id) { Item<QAbstractButton>(id)->click(); }
-    void Pick(int id, const char* word) { Item<QComboBox>(id)->setCurrentText(word); }
-    QLineEdit* Field(int id) const
-    {
-        auto* combo = qobject_cast<QComboBox*>(Item(id));
-        return combo ? combo->lineEdit() : Item<QLineEdit>(id);
-    }
-    void Type(int id, const QString& text)
-    {
-        Field(id)->clear();
-        QTest::keyClicks(Field(id), text);
-    }
-
-    OutputOptions m_options;
-    std::unique_ptr<CDlgPictureOptions> m_dlg;
-    MessageLog m_messages;
+    TempDir m_dir;
+    const std::string m_logo = m_dir.Path("logo.png");
 };
 
 // What OK writes: the options as shown when nothing is touched, and each control's choice.
@@ -163,10 +160,11 @@ TEST_F(DlgPictureOptionsTest, TypedValuesAreCheckedAndCancelKeepsTheOptions)
     EXPECT_TRUE(m_options == AllSet());
 }
 
-// Tab reaches every control from the first, and the keyboard alone changes a list.
+// Tab reaches every control from the first (the watermark's choice as one stop, its buttons by the
+// arrows), and the keyboard alone changes a list and the choice.
 TEST_F(DlgPictureOptionsTest, EveryControlIsReachedByTheKeyboard)
 {
-    Open(OutputOptions());
+    Open(BothMarks(m_logo));
     QApplication::setActiveWindow(m_dlg.get());
     Item(IDC_PICTURE_BOX_MODE)->setFocus();
     std::set<int> reached;
@@ -181,8 +179,202 @@ TEST_F(DlgPictureOptionsTest, EveryControlIsReachedByTheKeyboard)
 
     Item(IDC_PICTURE_SHARPEN)->setFocus();
     QTest::keyClick(Item(IDC_PICTURE_SHARPEN), Qt::Key_Down);
+    Item(IDC_PICTURE_MARK_NONE)->setFocus();
+    QTest::keyClick(Item(IDC_PICTURE_MARK_NONE), Qt::Key_Space);
+    EXPECT_TRUE(Item<QRadioButton>(IDC_PICTURE_MARK_NONE)->isChecked());
+    EXPECT_FALSE(Item(IDC_PICTURE_MARK_SIZE)->isEnabled());
+    for (const int choice : {IDC_PICTURE_MARK_NONE, IDC_PICTURE_MARK_TEXT})
+        QTest::keyClick(Item(choice), Qt::Key_Right);
+    EXPECT_TRUE(Item<QRadioButton>(IDC_PICTURE_MARK_IMAGE)->isChecked());
+    EXPECT_EQ(m_dlg->focusWidget(), Item(IDC_PICTURE_MARK_IMAGE));
+    EXPECT_FALSE(Item(IDC_PICTURE_MARK_WORDS)->isEnabled());
     QTest::keyClick(Item(IDC_PICTURE_SHARPEN), Qt::Key_Return);  // OK
     EXPECT_EQ(m_options.sharpen, Sharpen::Light);
+    EXPECT_EQ(m_options.watermark.image, m_logo);
+    EXPECT_EQ(m_options.watermark.text, "");
+}
+
+
+OutputOptions TextMark()
+{
+    OutputOptions options;
+    options.watermark = {.text = "(c) 2027 Kestrova",
+                         .image = "",
+                         .size = 12,
+                         .opacity = 100,
+                         .anchor = Anchor::NorthWest,
+                         .margin = 0,
+                         .colour = "#336699"};
+    return options;
+}
+
+// The watermark's choice opens the fields it uses and locks the rest; with both kinds set no
+// choice is made and everything is open, so that both can be seen.
+TEST_F(DlgPictureOptionsTest, TheWatermarksChoiceLocksTheFieldsItLeavesOut)
+{
+    OutputOptions logo;
+    logo.watermark.image = m_logo;
+    const struct {
+        const char* what;
+        OutputOptions shown;
+        int checked;  // 0: no choice made
+        bool words, file, shared;
+    } cases[] = {
+        {"none", OutputOptions(), IDC_PICTURE_MARK_NONE, false, false, false},
+        {"text", TextMark(), IDC_PICTURE_MARK_TEXT, true, false, true},
+        {"image", logo, IDC_PICTURE_MARK_IMAGE, false, true, true},
+        {"both", BothMarks(m_logo), 0, true, true, true},
+    };
+    for (const auto& c : cases) {
+        Open(c.shown);
+        for (const int choice : {IDC_PICTURE_MARK_NONE, IDC_PICTURE_MARK_TEXT, IDC_PICTURE_MARK_IMAGE})
+            EXPECT_EQ(Item<QRadioButton>(choice)->isChecked(), choice == c.checked) << c.what << choice;
+        for (const int id : {IDC_PICTURE_MARK_WORDS, IDC_PICTURE_MARK_COLOUR})
+            EXPECT_EQ(Item(id)->isEnabled(), c.words) << c.what << id;
+        for (const int id : {IDC_PICTURE_MARK_FILE, IDC_PICTURE_MARK_BROWSE})
+            EXPECT_EQ(Item(id)->isEnabled(), c.file) << c.what << id;
+        for (const int id : {IDC_PICTURE_MARK_SIZE, IDC_PICTURE_MARK_OPACITY, IDC_PICTURE_MARK_ANCHOR,
+                             IDC_PICTURE_MARK_MARGIN})
+            EXPECT_EQ(Item(id)->isEnabled(), c.shared) << c.what << id;
+    }
+    Open(TextMark());
+    EXPECT_EQ(Field(IDC_PICTURE_MARK_WORDS)->text(), "(c) 2027 Kestrova");
+    EXPECT_EQ(Field(IDC_PICTURE_MARK_COLOUR)->text(), "#336699");
+    EXPECT_EQ(Field(IDC_PICTURE_MARK_SIZE)->text(), "12");
+    EXPECT_EQ(Item<QComboBox>(IDC_PICTURE_MARK_ANCHOR)->currentText(), "north-west");
+    Click(IDC_PICTURE_MARK_IMAGE);
+    EXPECT_FALSE(Item(IDC_PICTURE_MARK_WORDS)->isEnabled());
+    EXPECT_TRUE(Item(IDC_PICTURE_MARK_BROWSE)->isEnabled());
+}
+
+// What OK writes of the watermark: one kind or none, whatever the locked fields hold.
+TEST_F(DlgPictureOptionsTest, OkWritesTheChosenWatermark)
+{
+    OutputOptions typed;
+    typed.watermark = {.text = "Kestrova 100%",
+                       .image = "",
+                       .size = 20,
+                       .opacity = 75,
+                       .anchor = Anchor::Centre,
+                       .margin = 50,
+                       .colour = "black"};
+    OutputOptions logo = TextMark();
+    logo.watermark.text.clear();
+    logo.watermark.image = m_logo;
+    OutputOptions none = TextMark();
+    none.watermark.text.clear();
+    OutputOptions textOfBoth = BothMarks(m_logo);
+    textOfBoth.watermark.image.clear();
+    const struct {
+        const char* what;
+        OutputOptions shown;
+        std::function<void()> act;
+        OutputOptions written;
+    } cases[] = {
+        {"text, untouched", TextMark(), [] {}, TextMark()},
+        {"image, untouched", logo, [] {}, logo},
+        {"text typed", OutputOptions(),
+         [this] {
+             Click(IDC_PICTURE_MARK_TEXT);
+             Type(IDC_PICTURE_MARK_WORDS, "Kestrova 100%");
+             Type(IDC_PICTURE_MARK_COLOUR, "black");
+             Type(IDC_PICTURE_MARK_SIZE, "20");
+             Type(IDC_PICTURE_MARK_OPACITY, "75");
+             Pick(IDC_PICTURE_MARK_ANCHOR, "centre");
+             Type(IDC_PICTURE_MARK_MARGIN, "50");
+         },
+         typed},
+        // The logo's file through the file dialog; the words, locked now, are dropped.
+        {"image through Browse", TextMark(),
+         [this] {
+             Click(IDC_PICTURE_MARK_IMAGE);
+             WhenModalAppears<QFileDialog>([this](QFileDialog& dialog) {
+                 dialog.selectFile(QString::fromStdString(m_logo));
+                 static_cast<QDialog&>(dialog).accept();
+             });
+             Click(IDC_PICTURE_MARK_BROWSE);
+             EXPECT_EQ(Field(IDC_PICTURE_MARK_FILE)->text().toStdString(), m_logo);
+         },
+         logo},
+        {"none, a bad number locked", TextMark(),
+         [this] {
+             Type(IDC_PICTURE_MARK_SIZE, "0");
+             Click(IDC_PICTURE_MARK_NONE);
+         },
+         none},
+        {"both, the text chosen", BothMarks(m_logo), [this] { Click(IDC_PICTURE_MARK_TEXT); }, textOfBoth},
+    };
+    for (const auto& c : cases) {
+        Open(c.shown);
+        c.act();
+        Click(kOkButtonId);
+        EXPECT_EQ(m_dlg->result(), QDialog::Accepted) << c.what;
+        EXPECT_EQ(m_options.watermark, c.written.watermark) << c.what;
+        EXPECT_TRUE(m_options == c.written) << c.what;
+        EXPECT_TRUE(m_messages.shown.empty()) << c.what << " " << m_messages.shown.front().text.toStdString();
+    }
+}
+
+// A watermark field in use that holds nothing the run takes, a logo that cannot be read, or both
+// kinds at once: OK says why with the focus on the field and writes nothing.
+TEST_F(DlgPictureOptionsTest, AWatermarkTheRunWouldRefuseIsRefusedAtOk)
+{
+    const std::string notes = m_dir.Path("notes.png");
+    ASSERT_TRUE(WriteFileBytes(notes, "shopping list"));
+    const std::string missing = m_dir.Path("gone.png");
+    const auto text = [this](int field, const char* value) {
+        return [this, field, value] {
+            Click(IDC_PICTURE_MARK_TEXT);
+            Type(field, QString::fromUtf8(value));
+        };
+    };
+    const auto image = [this](const std::string& file) {
+        return [this, file] {
+            Click(IDC_PICTURE_MARK_IMAGE);
+            Type(IDC_PICTURE_MARK_FILE, QString::fromStdString(file));
+        };
+    };
+    const struct {
+        const char* what;
+        OutputOptions shown;
+        std::function<void()> act;
+        int field;
+        QString message;
+    } cases[] = {
+        {"no words", OutputOptions(), text(IDC_PICTURE_MARK_WORDS, ""), IDC_PICTURE_MARK_WORDS,
+         LoadString(IDS_WATERMARK_TEXT_FORM)},
+        {"no file", OutputOptions(), image(""), IDC_PICTURE_MARK_FILE, LoadString(IDS_WATERMARK_IMAGE_FORM)},
+        {"relative file", OutputOptions(), image("logo.png"), IDC_PICTURE_MARK_FILE,
+         LoadString(IDS_WATERMARK_IMAGE_FORM)},
+        {"missing file", OutputOptions(), image(missing), IDC_PICTURE_MARK_FILE,
+         QString::fromStdString("Watermark image \"" + missing + "\" cannot be read (No such file or directory).")},
+        {"not a picture", OutputOptions(), image(notes), IDC_PICTURE_MARK_FILE,
+         QString::fromStdString("Watermark image \"" + notes + "\" is not a PNG, WebP or JPEG picture.")},
+        {"colour", TextMark(), text(IDC_PICTURE_MARK_COLOUR, "#12345"), IDC_PICTURE_MARK_COLOUR,
+         LoadString(IDS_WATERMARK_COLOUR_FORM)},
+        {"size", TextMark(), text(IDC_PICTURE_MARK_SIZE, "0"), IDC_PICTURE_MARK_SIZE,
+         "The watermark's size must be a whole number from 1 to 100."},
+        {"opacity of a logo", TextMark(),
+         [&] {
+             image(m_logo)();
+             Type(IDC_PICTURE_MARK_OPACITY, "101");
+         },
+         IDC_PICTURE_MARK_OPACITY, "The watermark's opacity must be a whole number from 1 to 100."},
+        {"margin", TextMark(), text(IDC_PICTURE_MARK_MARGIN, "51"), IDC_PICTURE_MARK_MARGIN,
+         "The watermark's margin must be a whole number from 0 to 50."},
+        {"both", BothMarks(m_logo), [] {}, IDC_PICTURE_MARK_TEXT, "Watermark: give a text or an image, not both."},
+    };
+    for (const auto& c : cases) {
+        Open(c.shown);
+        m_messages.shown.clear();
+        c.act();
+        Click(kOkButtonId);
+        ASSERT_EQ(m_messages.shown.size(), 1u) << c.what;
+        EXPECT_EQ(m_messages.shown[0].text, c.message) << c.what;
+        EXPECT_TRUE(m_dlg->isVisible()) << c.what;
+        EXPECT_EQ(m_dlg->focusWidget(), Item(c.field)) << c.what;
+        EXPECT_TRUE(m_options == c.shown) << c.what;
+    }
 }
 
 }  // namespace

@@ -4,16 +4,20 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 #include "core/decoding/file_preview.h"
+#include "gui/main/dlg_picture_options.h"
+#include "gui/main/dlg_picture_options_ids.h"
 #include "support/main_dialog_test.h"
 #include "support/run_answerer.h"
 #include "support/test_images.h"
@@ -35,6 +39,20 @@ QImage Decoded(const std::string& path, int width, int height)
     return QImage(reinterpret_cast<const uchar*>(bitmap.pixels.data()), bitmap.width, bitmap.height, bitmap.width * 4,
                   QImage::Format_RGB32)
         .copy();
+}
+
+// The pixels of `image` within `area` that are `colour`, give or take what JPEG makes of it.
+int PixelsOf(const QImage& image, QRgb colour, const QRect& area)
+{
+    int count = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QRgb pixel = image.pixel(x, y);
+            count += std::abs(qRed(pixel) - qRed(colour)) + std::abs(qGreen(pixel) - qGreen(colour)) +
+                         std::abs(qBlue(pixel) - qBlue(colour)) <
+                     90;
+        }
+    return count;
 }
 
 class DlgResultTest : public MainDialogTest {
@@ -112,6 +130,79 @@ TEST_F(DlgResultTest, ShowsThePixelsAndBytesConvertWrites)
         EXPECT_TRUE(info.contains(size)) << info.toStdString() << " / " << size.toStdString();
         std::filesystem::remove(written);
     }
+}
+
+
+// A watermark chosen in the Picture dialog while the Result window is open: the window shows it,
+// as Convert then writes it.
+TEST_F(DlgResultTest, ShowsTheWatermarkChosenInThePictureDialog)
+{
+    ASSERT_TRUE(WriteTestImage(m_dir.Path("a.png"), 600, 400, "xc:ivory"));
+    const std::string logo = m_dir.Path("logo.png");
+    ASSERT_TRUE(WriteTestImage(logo, 40, 20, "xc:lime"));
+    m_dlg->AddPaths({m_dir.Path("a.png")});
+    auto* folder = Item<QComboBox>(IDC_OUTPUT_PATH)->lineEdit();
+    folder->selectAll();
+    QTest::keyClicks(folder, QString::fromStdString(m_dir.Path("out")));
+    std::filesystem::create_directory(m_dir.Path("out"));
+    QTest::mouseClick(Item<QPushButton>(IDC_RESULT), Qt::LeftButton);
+    CDlgResult* view = m_dlg->findChild<CDlgResult*>();
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(WaitForResult(*view, 0));
+    const QImage plain = view->Shown();
+    const struct {
+        const char* name;
+        std::function<void(CDlgPictureOptions&)> choose;
+        QRect mark;  // where the mark is, in the 600 x 400 output
+        QRgb colour;
+    } cases[] = {
+        {"logo",
+         [&logo](CDlgPictureOptions& d) {
+             DlgItem<QRadioButton>(&d, IDC_PICTURE_MARK_IMAGE)->click();
+             TypeIntoItem(d, IDC_PICTURE_MARK_FILE, QString::fromStdString(logo));
+             TypeIntoItem(d, IDC_PICTURE_MARK_SIZE, QStringLiteral("20"));
+             TypeIntoItem(d, IDC_PICTURE_MARK_OPACITY, QStringLiteral("100"));
+             TypeIntoItem(d, IDC_PICTURE_MARK_MARGIN, QStringLiteral("0"));
+             DlgItem<QComboBox>(&d, IDC_PICTURE_MARK_ANCHOR)->setCurrentText(QStringLiteral("north-west"));
+         },
+         QRect(0, 0, 80, 40), qRgb(0, 255, 0)},
+        {"text",
+         [](CDlgPictureOptions& d) {
+             DlgItem<QRadioButton>(&d, IDC_PICTURE_MARK_TEXT)->click();
+             TypeIntoItem(d, IDC_PICTURE_MARK_WORDS, QStringLiteral("HH"));
+             TypeIntoItem(d, IDC_PICTURE_MARK_COLOUR, QStringLiteral("#0000ff"));
+             TypeIntoItem(d, IDC_PICTURE_MARK_SIZE, QStringLiteral("40"));
+             DlgItem<QComboBox>(&d, IDC_PICTURE_MARK_ANCHOR)->setCurrentText(QStringLiteral("centre"));
+         },
+         QRect(150, 100, 300, 200), qRgb(0, 0, 255)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ThroughDialog<CDlgPictureOptions>(Item<QPushButton>(IDC_PICTURE_OPTIONS), c.choose);
+        // The Convert before may have changed the histories, which the window also follows: waited
+        // for is the preview that has the mark, whichever request it came from.
+        const auto showsMark = [&] {
+            return !view->Waiting() && PixelsOf(view->Shown(), c.colour, view->Shown().rect()) > 0;
+        };
+        for (int i = 0; i < 6000 && !showsMark(); ++i)
+            QTest::qWait(10);
+        ASSERT_TRUE(showsMark()) << view->InfoText().toStdString();
+        const QImage shown = view->Shown();
+        ASSERT_EQ(shown.size(), plain.size());
+        EXPECT_NE(shown, plain);
+        // The mark's colour, at its full opacity, inside the place it was put and nowhere else.
+        EXPECT_GT(PixelsOf(shown, c.colour, c.mark), c.mark.width() * c.mark.height() / 10);
+        EXPECT_EQ(PixelsOf(shown, c.colour, shown.rect()), PixelsOf(shown, c.colour, c.mark));
+        EXPECT_EQ(PixelsOf(plain, c.colour, plain.rect()), 0);
+        {
+            RunAnswerer answerer;
+            Convert();
+            EXPECT_EQ(answerer.succeeded, 1);
+        }
+        EXPECT_EQ(shown, Decoded(m_dir.Path("out/a.jpg"), shown.width(), shown.height()));
+        std::filesystem::remove(m_dir.Path("out/a.jpg"));
+    }
+    EXPECT_TRUE(m_messages.shown.empty());
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include "core/resources/string_table.h"
+#include "core/imaging/imaging_bridge.h"
 #include "core/run/run_job.h"
 #include "gui/controls/shell_open.h"
 #include "gui/platform/dialog_builder.h"
@@ -334,6 +335,63 @@ TEST(DlgOverwrite, EachButtonAcceptsWithItsAnswer)
         EXPECT_EQ(question.result(), QDialog::Accepted) << choice.text;
         EXPECT_EQ(question.Answer(), choice.answer) << choice.text;
         EXPECT_EQ(Text(question, IDC_OVERWRITE_PATH), "/tmp/x.png");
+    }
+}
+
+
+// An output that cannot come within the target size even at the lowest quality: written all the
+// same and listed after the run under a heading of its own with its quality and size, or, as the
+// user chose, not written and listed as failed.
+TEST_F(DlgConvertTest, OutputsLargerThanTheTargetSizeAreListedAsTheUserChose)
+{
+    const std::string noise = dir.Path("noise.png");
+    ASSERT_TRUE(RunConvertCommand({"convert", "-size", "300x300", "xc:gray", "-seed", "5", "+noise", "Random", noise}));
+    const std::string notes = dir.Path("notes.png");
+    ASSERT_TRUE(WriteFileBytes(notes, "not a picture"));
+    SetFieldText(record.outputFormat.extension, "jpg");
+    OutputOptions options;
+    options.maxBytes = 3000;
+    const QString over = QStringLiteral(" bytes even at the lowest quality, over the limit of 3000 bytes");
+    const QString notConverted = QStringLiteral("Not Converted");
+    const struct {
+        const char* what;
+        SizeMiss miss;
+        std::vector<std::string> sources;
+        int failed;
+        QString title;
+        int heading;
+    } cases[] = {
+        {"written", SizeMiss::Warn, {noise}, 0, LoadString(IDS_LARGER_FILES_TITLE), IDS_LARGER_FILES},
+        {"written beside a failure", SizeMiss::Warn, {notes, noise}, 1, notConverted, IDS_NOT_CONVERTED},
+        {"not written", SizeMiss::Fail, {noise}, 1, notConverted, IDS_NOT_CONVERTED},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(dir.Path("out/noise.jpg"));
+        options.sizeMiss = c.miss;
+        CDlgConvert dialog(PrepareJob(record, c.sources, options));
+        dialog.show();
+        WaitUntilDone(dialog);
+        EXPECT_EQ(dialog.Failed(), c.failed);
+        EXPECT_EQ(dialog.Succeeded(), c.miss == SizeMiss::Warn ? 1 : 0);
+        const QPointer<CDlgRunFailures> failures = dialog.findChild<CDlgRunFailures*>();
+        ASSERT_TRUE(failures);
+        EXPECT_EQ(failures->windowTitle(), c.title);
+        EXPECT_EQ(DlgItem<QLabel>(failures, IDC_FAILURES_HEADING)->text(), LoadString(c.heading));
+        const QString list = DlgItem<QTextEdit>(failures, IDC_FAILURES_LIST)->toPlainText();
+        const QString line = QString::fromStdString(noise) + QStringLiteral(": ");
+        if (c.miss == SizeMiss::Fail) {
+            EXPECT_FALSE(std::filesystem::exists(dir.Path("out/noise.jpg")));
+            EXPECT_TRUE(list.startsWith(line) && list.endsWith(over)) << list.toStdString();
+            continue;
+        }
+        const auto bytes = std::filesystem::file_size(dir.Path("out/noise.jpg"));
+        EXPECT_GT(bytes, 3000u);
+        const QString larger = line + QStringLiteral("written at quality 30, %1").arg(bytes) + over;
+        if (c.failed == 0)
+            EXPECT_EQ(list, larger);
+        else
+            EXPECT_TRUE(list.endsWith(u'\n' + LoadString(IDS_LARGER_FILES) + u'\n' + larger)) << list.toStdString();
     }
 }
 

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <memory>
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTest>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include "core/record/output_options.h"
+#include "gui/platform/dialog_builder.h"
+#include "support/dialog_driver.h"
+
+// A dialog that edits the output options (Options, Picture), shown over options of the test's
+// own, driven by its controls' ids, with every message box it puts up logged and answered.
+template <typename Dialog>
+class OptionsDialogTest : public ::testing::Test {
+protected:
+    // A new dialog over `options`; m_options is what it writes at OK.
+    void Open(const OutputOptions& options)
+    {
+        m_options = options;
+        m_dlg = std::make_unique<Dialog>(m_options);
+        m_dlg->show();
+    }
+
+    template <typename T = QWidget>
+    T* Item(int id) const { return DlgItem<T>(m_dlg.get(), id); }
+    void Click(int id) const { Item<QAbstractButton>(id)->click(); }
+    void Pick(int id, const char* word) const { Item<QComboBox>(id)->setCurrentText(QString::fromUtf8(word)); }
+    // The field a user types into: an edit, or the edit of a list that takes typing.
+    QLineEdit* Field(int id) const
+    {
+        auto* combo = qobject_cast<QComboBox*>(Item(id));
+        return combo ? combo->lineEdit() : Item<QLineEdit>(id);
+    }
+    // Replaces the field's text key by key, as a user would.
+    void Type(int id, const QString& text) const
+    {
+        Field(id)->clear();
+        QTest::keyClicks(Field(id), text);
+    }
+
+    OutputOptions m_options;
+    std::unique_ptr<Dialog> m_dlg;
+    MessageLog m_messages;
+};
