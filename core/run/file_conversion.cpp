@@ -230,31 +230,57 @@ std::vector<StagedOutput::Result> FileConversion::Staged() const
     return results;
 }
 
+// The results of the outputs none of whose files exists, each output's files together (the
+// numbered frames of one); `kept` names the first existing file of the others.
+std::vector<StagedOutput::Result> FileConversion::Unkept(std::string& kept) const
+{
+    std::vector<StagedOutput::Result> results;
+    for (const std::unique_ptr<StagedOutput>& staged : m_staged) {
+        const std::vector<StagedOutput::Result> own = staged->Results();
+        const auto existing = std::find_if(own.begin(), own.end(),
+                                           [](const StagedOutput::Result& result) { return PathExists(result.target); });
+        if (existing == own.end())
+            results.insert(results.end(), own.begin(), own.end());
+        else if (kept.empty())
+            kept = existing->target;
+    }
+    return results;
+}
+
 FileResult FileConversion::Commit(RunObserver& observer, OverwriteAnswer& standing, const RunClaims& claims)
 {
-    const std::vector<StagedOutput::Result> results = Staged();
-    if (results.empty())
+    const std::vector<StagedOutput::Result> staged = Staged();
+    if (staged.empty())
         return Failed({.kind = FailureKind::NotPlaced, .path = m_file.output});
     if (m_options.takenName == TakenName::KeepBoth)
         return CommitBeside(claims);
-    for (const StagedOutput::Result& result : results)
+    for (const StagedOutput::Result& result : staged)
         if (Failure conflict = claims.Conflict(result.target, m_file.index))
             return Failed(std::move(conflict));
     bool replace = false;
+    bool keepExisting = false;
     for (int attempt = 0; attempt < kPlaceAttempts; ++attempt) {
+        std::string kept;
+        const std::vector<StagedOutput::Result> results = keepExisting ? Unkept(kept) : staged;
         const auto existing = std::find_if(results.begin(), results.end(),
                                            [](const StagedOutput::Result& result) { return PathExists(result.target); });
-        if (existing != results.end() && !replace) {
-            if (!MayOverwrite(m_file, existing->target, m_job, observer, standing)) {
-                FileResult kept = Ended(FileOutcome::Skipped, {.kind = FailureKind::ExistingKept});
-                kept.kept = existing->target;
-                return kept;
-            }
-            replace = true;
+        if (existing != results.end() && !replace && !keepExisting) {
+            keepExisting = !MayOverwrite(m_file, existing->target, m_job, observer, standing);
+            replace = !keepExisting;
+            if (keepExisting)
+                continue;
+        }
+        if (results.empty()) {
+            FileResult skipped = Ended(FileOutcome::Skipped, {.kind = FailureKind::ExistingKept});
+            skipped.kept = kept;
+            return skipped;
         }
         const int error = Place(results, replace);
-        if (error == 0)
-            return Placed(results);
+        if (error == 0) {
+            FileResult placed = Placed(results);
+            placed.kept = kept;
+            return placed;
+        }
         if (error == ENOSPC)
             return FailedForSpace();
         if (error != EEXIST)

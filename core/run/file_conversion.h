@@ -43,13 +43,16 @@ public:
     FileResult Convert(const std::atomic<bool>& abandon, std::uint64_t libraryThreads, RunBudget& budget);
 
     // Puts a converted result in place: one output, or the numbered frames of a multi-image
-    // source, for each of the file's outputs (one a variant), all settled as one result. A name another file of the run wrote or has still to read fails the file. When any
-    // of the names exists, the overwrite rules apply once for the whole result, naming the first
-    // existing one: with asking off it is replaced, else `standing` (NoToAll, YesToAll) or the
-    // observer's answer decides, and takes the answer given; the keep-old choice keeps them without
-    // asking. Names that did not exist are placed without replacing anything; one that appears
-    // meanwhile is an existing file, settled as above. With keep-both names nothing is asked or
-    // replaced: a result whose names are taken goes under the first free NAME_<n> (see free_names.h).
+    // source, for each of the file's outputs (one a variant). A name another file of the run wrote
+    // or has still to read fails the file. When any of the names exists, the overwrite rules apply
+    // once for the whole result, naming the first existing one: with asking off it is replaced,
+    // else `standing` (NoToAll, YesToAll) or the observer's answer decides, and takes the answer
+    // given; the keep-old choice keeps them without asking. An answer that keeps keeps each output
+    // with a file there (all its frames) and places the others: the result is skipped only when
+    // none is left, and `kept` names the first file kept. Names that did not exist are placed
+    // without replacing anything; one that appears meanwhile is an existing file, settled as
+    // above. With keep-both names nothing is asked or replaced: a result whose names are taken
+    // goes under the first free NAME_<n> (see free_names.h).
     FileResult Commit(RunObserver& observer, OverwriteAnswer& standing, const RunClaims& claims);
 
     // The names a conversion of the source would most likely write, from the decoder's reading of
@@ -66,6 +69,7 @@ private:
     // Why the file fails before its source is decoded, for its names or the size of its results.
     Failure Refusal(const ImageHeader& header) const;
     std::vector<StagedOutput::Result> Staged() const;
+    std::vector<StagedOutput::Result> Unkept(std::string& kept) const;
     FileResult CommitBeside(const RunClaims& claims);
     FileResult Placed(const std::vector<StagedOutput::Result>& results) const;
     int Place(const std::vector<StagedOutput::Result>& results, bool replaceExisting);

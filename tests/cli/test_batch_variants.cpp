@@ -10,6 +10,7 @@
 #include "batch_flags_test.h"
 #include "core/record/variant.h"
 #include "support/test_images.h"
+#include "support/worker_hooks.h"
 
 namespace {
 
@@ -126,26 +127,33 @@ TEST_F(VariantsTest, ThreeVariantsOfEachSourceUnderTheirNamesAndThreeSharesAsOne
     EXPECT_EQ(Outputs(), whole);
 }
 
-// A source's outputs are settled together: kept whole when one of them exists and the answer
-// keeps it, all replaced on yes, and all numbered alike with keep-both.
+// A source's outputs are settled together: an answer that keeps an existing one keeps each that is
+// there and writes the others, yes replaces them all, and keep-both numbers them all alike.
 TEST_F(VariantsTest, TheOverwriteRulesSettleTheVariantsOfASourceTogether)
 {
     ASSERT_EQ(RunVariants({}, {a, b}).exitCode, 0);
     std::map<std::string, std::string> converted = Outputs();
     ASSERT_EQ(converted.size(), 6u);
 
-    FreshOutputs({{"a_16.png", "old"}});
-    const Outcome kept = RunVariants({"--taken-name", "keep-old"}, {a, b});
-    EXPECT_EQ(kept.exitCode, 0) << kept.err;
-    EXPECT_EQ(kept.LastLine(), "Succeeds:1, Fails:1");
-    EXPECT_NE(kept.err.find("not converted: " + a + ": an existing file was kept (kept " + Out("a_16.png") + ")"),
+    record.askBeforeOverwrite = 1;  // the settings ask, so that --overwrite no is an answer
+    SaveRecord();
+    for (const std::vector<std::string>& keeping : {std::vector<std::string>{"--taken-name", "keep-old"},
+                                                   std::vector<std::string>{"--overwrite", "no"}}) {
+        SCOPED_TRACE(keeping.front());
+        FreshOutputs({{"a_16.png", "old"}, {"thumbs/b.webp", "old"}});
+        const Outcome kept = RunVariants(keeping, {a, b});
+        EXPECT_EQ(kept.exitCode, 0) << kept.err;
+        EXPECT_EQ(kept.LastLine(), "Succeeds:2, Fails:0");
+        std::map<std::string, std::string> expected = converted;
+        expected["a_16.png"] = "old";
+        expected["thumbs/b.webp"] = "old";
+        EXPECT_EQ(Outputs(), expected);
+    }
+    const Outcome again = RunVariants({"--taken-name", "keep-old", "--progress", "jsonl"}, {a});
+    EXPECT_NE(again.out.find("\"outcome\":\"skipped\",\"reason\":\"an existing file was kept\",\"written\":[],"
+                             "\"kept\":\"" + Out("a_30.png") + "\""),
               std::string::npos)
-        << kept.err;
-    std::map<std::string, std::string> expected = converted;
-    expected.erase("a_30.png");
-    expected.erase("thumbs/a.webp");
-    expected["a_16.png"] = "old";
-    EXPECT_EQ(Outputs(), expected);
+        << again.out;
 
     const Outcome replaced = RunVariants({"--overwrite", "yes"}, {a, b});
     EXPECT_EQ(replaced.LastLine(), "Succeeds:2, Fails:0") << replaced.err;
@@ -157,6 +165,28 @@ TEST_F(VariantsTest, TheOverwriteRulesSettleTheVariantsOfASourceTogether)
              {"a_30_1.png", "30x15"}, {"a_16_1.png", "16x8"}, {"thumbs/a_1.webp", "8x8"}, {"b_16_1.png", "8x16"}})
         EXPECT_EQ(Sizes()[name], size) << name;
     EXPECT_EQ(Outputs().size(), 12u);
+}
+
+// A re-run that keeps existing outputs reads no source whose variants are all there: a worker
+// that crashes on it is never reached. A source with one variant missing is read.
+TEST_F(VariantsTest, ARerunOverEveryVariantReadsNoSource)
+{
+    SKIP_WITHOUT_WORKER_HOOKS();
+    const std::string list = List({a, b});
+    ASSERT_EQ(RunVariants({"--files-from", list}, {}).exitCode, 0);
+    const std::map<std::string, std::string> converted = Outputs();
+    extraEnvironment = {{"KESTROVA_WORKER_TEST_HOOK", "crash:a.png,crash:b.png"}};
+    const Outcome kept = RunVariants({"--taken-name", "keep-old", "--files-from", list}, {});
+    EXPECT_EQ(kept.exitCode, 0) << kept.err;
+    EXPECT_EQ(kept.LastLine(), "Succeeds:0, Fails:2");
+    EXPECT_EQ(Outputs(), converted);
+
+    fs::remove(Out("thumbs/b.webp"));
+    const Outcome read = RunVariants({"--taken-name", "keep-old", "--files-from", list}, {});
+    EXPECT_EQ(read.exitCode, 1);
+    EXPECT_EQ(read.LastLine(), "Succeeds:0, Fails:2");
+    EXPECT_EQ(NotConvertedLines(read.err).size(), 2u);
+    EXPECT_NE(read.err.find("not converted: " + b), std::string::npos) << read.err;
 }
 
 // A variant's name is an output like any other: one that another source's output takes fails the
