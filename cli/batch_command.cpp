@@ -11,6 +11,7 @@
 #include "cli/dry_run.h"
 #include "cli/file_list.h"
 #include "cli/interrupt_watch.h"
+#include "cli/run_check.h"
 #include "cli/settings_printer.h"
 #include "cli/terminal_observer.h"
 #include "core/failures/failure_text.h"
@@ -82,6 +83,7 @@ struct LoadedFiles {
     std::vector<std::string> roots;  // by list position: the folder each file keeps its path below
     int failed = 0;     // paths given on the command line that cannot be converted
     std::string error;  // why the file list could not be read
+    PlanId planId{};  // of the files with the settings as given, before the checks
 };
 
 // The files of the PATHs as the desktop list would hold them after adding them: folders expanded,
@@ -151,12 +153,16 @@ int EndStoppedLoad(const TerminalObserver::Setup& setup, const std::stop_source&
     return ExitCode(summary, setup.failedBeforeRun, watch, observer);
 }
 
-// The plan of the whole list, with the share of it this process converts.
+// The plan of the whole list, with the share of it this process converts. A share records what it
+// leaves under the plan's id as --plan-id prints it (before the checks settle the output folder),
+// so that it can be run again and its run checked.
 RunJob PlanRun(const ProjectConfig& record, const LoadedFiles& loaded, const OutputOptions& outputOptions,
                const BatchOptions& options)
 {
     RunJob job = PrepareJob(record, loaded.files, outputOptions, loaded.roots);
     job.share = options.shard.value_or(JobShare{});
+    if (options.shard)
+        job.planId = loaded.planId.Text();
     return job;
 }
 
@@ -173,14 +179,25 @@ int DryRun(ProjectConfig& record, OutputOptions& outputOptions, const LoadedFile
     return allNew && loaded.failed == 0 ? kExitAllConverted : kExitSomeFailed;
 }
 
+// Whether the run of these options left every planned output, by what is there and what the shares
+// recorded: nothing is converted, created or written.
+int CheckRun(ProjectConfig& record, OutputOptions& outputOptions, const LoadedFiles& loaded, const BatchOptions& options)
+{
+    bool folderMissing = false;
+    const SettingsCheck check = CheckSettingsWithoutChanges(record, outputOptions, loaded.files, folderMissing);
+    if (!check.ok)
+        return Refuse(check.message);
+    RunJob job = PlanRun(record, loaded, outputOptions, options);
+    job.planId = loaded.planId.Text();
+    return PrintMissingOutputs(job) == 0 && loaded.failed == 0 ? kExitAllConverted : kExitSomeFailed;
+}
+
 // With --plan-id alone, the id of the run's plan, printed; with an id, a refusal when the run's own
 // plan has another: the share was given another list or other settings than the run it belongs to.
-std::optional<int> PlanIdOutcome(const BatchOptions& options, const ProjectRecord& settings,
-                                 const std::vector<std::string>& files)
+std::optional<int> PlanIdOutcome(const BatchOptions& options, const PlanId& own)
 {
     if (!options.printPlanId && !options.planId)
         return std::nullopt;
-    const PlanId own = PlanIdOf(files, settings.config, settings.options);
     if (options.printPlanId) {
         std::printf("%s\n", own.Text().c_str());
         return kExitAllConverted;
@@ -225,7 +242,8 @@ int RunConversion(const BatchOptions& options, ProjectRecord& settings)
     // A second signal requests this one: the run abandons the files under way.
     std::stop_source abandon;
     const InterruptWatch watch(stop, abandon);
-    const LoadedFiles loaded = LoadFiles(options, settings, stop.get_token(), watch.StoppedFd());
+    LoadedFiles loaded = LoadFiles(options, settings, stop.get_token(), watch.StoppedFd());
+    loaded.planId = PlanIdOf(loaded.files, settings.config, settings.options);
     TerminalObserver::Setup setup;
     setup.quiet = options.quiet;
     setup.verbose = options.verbose;
@@ -236,11 +254,13 @@ int RunConversion(const BatchOptions& options, ProjectRecord& settings)
         return EndStoppedLoad(setup, stop, watch);
     if (!loaded.error.empty())
         return Refuse("kestrova-batch: " + loaded.error);
-    if (const std::optional<int> planned = PlanIdOutcome(options, settings, loaded.files))
+    if (const std::optional<int> planned = PlanIdOutcome(options, loaded.planId))
         return *planned;
 
     if (options.dryRun)
         return DryRun(record, settings.options, loaded, options);
+    if (options.check)
+        return CheckRun(record, settings.options, loaded, options);
 
     const SettingsCheck check = CheckSettings(record, settings.options, loaded.files, [](const std::string&, const std::string& folder) {
         std::fprintf(stderr, "kestrova-batch: creating output folder \"%s\"\n", PrintablePath(folder).c_str());

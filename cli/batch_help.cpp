@@ -15,6 +15,7 @@ const char* const kBatchUsage =
     "       kestrova-batch [the same options] --files-from FILE|- [--null] [--root DIR] [--shard K/N]\n"
     "                      [--plan-id ID]\n"
     "       kestrova-batch --plan-id [the same options] --files-from FILE|-\n"
+    "       kestrova-batch --check [the same options] --files-from FILE|- [--shard K/N]\n"
     "       kestrova-batch --show-settings [--settings FILE | --defaults] [FLAG...]\n"
     "       kestrova-batch --save-settings FILE [--settings FILE | --defaults] [FLAG...]\n"
     "       kestrova-batch --help | --version | --list-presets\n";
@@ -100,10 +101,14 @@ const HelpSection kSections[] = {
      "                           under the output folder; a listed file outside DIR fails\n"
      "  --shard K/N              convert only share K of N: the list's files K, K+N, K+2N..., each\n"
      "                           named, numbered and judged as in one run over the whole list;\n"
-     "                           needs --settings or --defaults\n"
+     "                           needs --settings or --defaults; a share run again converts what\n"
+     "                           it is missing and keeps what it left\n"
      "  --plan-id [ID]           alone: print the id of the run's plan (of its list and settings)\n"
      "                           and convert nothing; with the ID printed: refuse to run when this\n"
-     "                           run's plan has another (another list, other settings)\n"},
+     "                           run's plan has another (another list, other settings)\n"
+     "  --check                  convert nothing: name each planned output that is missing (of\n"
+     "                           share K/N with --shard), from what the shares recorded beside\n"
+     "                           their outputs\n"},
 };
 
 // Where an option topic without a section of its own is listed: before the run's options.
@@ -119,10 +124,11 @@ const char* const kClosing =
     "STATE is new, exists, \"also written by SOURCE\" or \"a source of this run\". A missing output\n"
     "folder is shown first as \"would create FOLDER\".\n"
     "\n"
-    "Exit status: 0 all converted (a share with no file too; a dry run: every name new); 1 a file not\n"
-    "converted, a question answered Cancel or the run stopped (a dry run: a name exists or collides,\n"
-    "or a file would fail); 2 refused before the run (bad options or values, unreadable settings or\n"
-    "file list, a failed check, no file); 128+N signal N.\n";
+    "Exit status: 0 all converted (a share with no file too; a dry run: every name new; --check: no\n"
+    "output missing); 1 a file not converted, a question answered Cancel or the run stopped (a dry\n"
+    "run: a name exists or collides, or a file would fail; --check: an output missing); 2 refused\n"
+    "before the run (bad options or values, unreadable settings or file list, a failed check, no\n"
+    "file); 128+N signal N.\n";
 
 // `text` broken into lines that start at the help column and end before the help's width; the
 // first line goes after `left`, or below it when `left` reaches the column.

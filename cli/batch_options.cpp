@@ -84,6 +84,7 @@ namespace {
 
 const std::pair<const char*, bool BatchOptions::*> kCommandSwitches[] = {
     {"--defaults", &BatchOptions::defaults},     {"--dry-run", &BatchOptions::dryRun},
+    {"--check", &BatchOptions::check},
     {"--quiet", &BatchOptions::quiet},           {"--verbose", &BatchOptions::verbose},
     {"--show-settings", &BatchOptions::showSettings}, {"--help", &BatchOptions::help},
     {"-h", &BatchOptions::help},                 {"--version", &BatchOptions::version},
@@ -159,7 +160,7 @@ bool TakeOption(BatchOptions& options, const std::string& name, const std::strin
 std::string Mismatch(const BatchOptions& options)
 {
     const bool runs = !options.paths.empty() || options.overwrite || options.quiet || options.verbose ||
-                      options.dryRun || options.filesFrom || options.nulSeparated || options.root || options.shard || options.jobs ||
+                      options.dryRun || options.check || options.filesFrom || options.nulSeparated || options.root || options.shard || options.jobs ||
                       options.progress != ProgressFormat::Text || options.printPlanId || options.planId;
     if (options.settingsPath && options.defaults)
         return "--settings and --defaults both choose the settings: give one of them";
@@ -187,6 +188,9 @@ std::string Mismatch(const BatchOptions& options)
         return "--quiet and --progress jsonl both choose the progress output: give one of them";
     if (options.dryRun && options.progress == ProgressFormat::JsonLines)
         return "--dry-run prints lines of its own: --progress jsonl goes with a run";
+    if (options.check && (options.dryRun || options.printPlanId || options.progress == ProgressFormat::JsonLines))
+        return "--check prints the missing outputs and converts nothing: give it without --dry-run, --plan-id "
+               "alone or --progress jsonl";
     if (options.overwrite == OverwriteMode::Ask && options.filesFrom == "-")
         return "--overwrite ask answers on standard input, which --files-from - reads: give yes, no or keep-both";
     return options.flags.Conflict();

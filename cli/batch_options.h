@@ -19,6 +19,7 @@ struct BatchOptions {
     std::optional<OverwriteMode> overwrite;  // unset: ask on a terminal, else no
     bool defaults = false;                   // start from the default record, not the stored one
     bool dryRun = false;
+    bool check = false;  // name the planned outputs that are missing, convert nothing
     bool quiet = false;
     bool verbose = false;
     bool showSettings = false;
@@ -49,6 +50,7 @@ struct ParsedOptions {
 // kestrova-batch [--settings FILE | --defaults] [FLAG...] [RUN OPTION...] --files-from FILE|-
 //                [--null] [--root DIR] [--shard K/N] [--plan-id ID]
 // kestrova-batch --plan-id [--settings FILE | --defaults] [FLAG...] [RUN OPTION...] --files-from FILE|-
+// kestrova-batch --check [the run's options] --files-from FILE|- [--shard K/N]
 // kestrova-batch --show-settings [--settings FILE | --defaults] [FLAG...]
 // kestrova-batch --save-settings FILE [--settings FILE | --defaults] [FLAG...]
 // "--name=value" works as well as "--name value"; "--" ends the options so that a path may begin

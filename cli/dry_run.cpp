@@ -31,13 +31,16 @@ public:
         for (const PlannedFile& file : job.files) {
             Failure failure;
             std::vector<std::string> made;
-            for (const PlannedOutput& output : OutputsOf(file)) {
-                std::vector<std::string> own;
-                if (!failure && !output.madeBelow.empty())
-                    failure = OutputFoldersToMake(output.madeBelow, path_text::Folder(output.output), own);
-                made.insert(made.end(), own.begin(), own.end());
+            std::vector<std::string> names;
+            if (Predicts(file)) {
+                for (const PlannedOutput& output : OutputsOf(file)) {
+                    std::vector<std::string> own;
+                    if (!failure && !output.madeBelow.empty())
+                        failure = OutputFoldersToMake(output.madeBelow, path_text::Folder(output.output), own);
+                    made.insert(made.end(), own.begin(), own.end());
+                }
+                names = FileConversion(file, job).ExpectedOutputs(failure ? nullptr : &failure);
             }
-            std::vector<std::string> names = FileConversion(file, job).ExpectedOutputs(failure ? nullptr : &failure);
             m_failures.push_back(std::move(failure));
             m_made.push_back(std::move(made));
             // An unreadable source still claims its planned names: the run would try them.
@@ -60,10 +63,10 @@ public:
         for (const PlannedFile& file : m_job.files) {
             const auto index = static_cast<std::size_t>(file.index);
             const std::vector<std::string>& names = m_outputs[index];
+            if (!Predicts(file))
+                continue;
             // A file the run fails before it writes claims no name.
             const Failure conflict = m_failures[index] ? m_failures[index] : Judge(claims, file, names);
-            if (!m_job.share.Takes(file.index))
-                continue;
             for (const std::string& folder : m_made[index])
                 if (m_shownMade.insert(folder).second)
                     std::printf("would create %s\n", PrintablePath(folder).c_str());
@@ -81,6 +84,13 @@ public:
     }
 
 private:
+    // Whether the dry run reads the file's header for the names and failures its conversion would
+    // give: only for the files of the job's share, as its run reads no other. Another share's file
+    // keeps its planned name, the one name the share's run knows it by, so that no clash is shown
+    // with that file's numbered frames, which the run cannot know. (Names that need every file's
+    // header, such as capture dates, are the plan's to read, for the whole list.)
+    bool Predicts(const PlannedFile& file) const { return m_job.share.Takes(file.index); }
+
     std::string State(const std::string& name, int index, Totals& totals) const
     {
         for (const int writer : m_writers.at(SameFileKey(name)))

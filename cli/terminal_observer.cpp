@@ -184,6 +184,9 @@ void TerminalObserver::RunFinished(const RunSummary& summary)
     for (const LockedFolder::Left& left : summary.stagingLeft)
         std::fprintf(stderr, "kestrova-batch: warning: %s was left by a run on %s, which may still be using it; "
                      "remove it once no run there does\n", PrintablePath(left.path).c_str(), HostText(left.maker).c_str());
+    for (const std::string& folder : summary.recordsNotWritten)
+        std::fprintf(stderr, "kestrova-batch: warning: what this share put in %s could not be recorded there; "
+                     "run again, the share converts it again\n", PrintablePath(folder).c_str());
     for (const PlannedFile& file : summary.notStarted) {
         std::fprintf(stderr, "kestrova-batch: not started: %s\n", PrintablePath(file.input).c_str());
         if (JsonLines())

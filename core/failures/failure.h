@@ -54,6 +54,7 @@ enum class FailureKind : std::uint8_t {
     ExistingKept,     // the overwrite answer kept an existing output
     OtherOutput,      // `path` is also the output of `other`, earlier in the run
     LaterSource,      // `path` is a source the run has still to read
+    ShareOutput,      // `path` is what another share of the run left for its file `other`
     FolderIsFile,     // the folder `path` an output goes into is a file (or anything but a folder)
     FolderIsLink,     // the folder `path` an output goes into is a symbolic link, not followed
     FolderNotMade,    // the folder `path` an output goes into could not be made (`error`)

@@ -173,6 +173,8 @@ std::string FailureText(const Failure& failure)
         return "an existing file was kept";
     case FailureKind::OtherOutput:
         return failure.path + " is also the output of " + failure.other + ", earlier in this run";
+    case FailureKind::ShareOutput:
+        return failure.path + " is the output of " + failure.other + ", left by another share of this run";
     case FailureKind::LaterSource:
         return failure.path + " is a source of this run still to be read";
     case FailureKind::FolderIsFile:

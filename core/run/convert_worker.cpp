@@ -12,6 +12,7 @@
 #include "core/run/file_conversion.h"
 #include "core/run/file_status.h"
 #include "core/run/run_claims.h"
+#include "core/run/share_records.h"
 #include "core/run/staged_output.h"
 
 namespace {
@@ -41,7 +42,8 @@ public:
           m_observer(observer),
           m_stop(std::move(stop)),
           m_abort(std::move(abort)),
-          m_claims(job),
+          m_records(job.planId.empty() ? nullptr : std::make_unique<ShareRecords>(job.planId, job.share)),
+          m_claims(job, m_records.get()),
           m_started(job.files.size(), false),
           m_standing(observer.StandingAnswer())
     {
@@ -73,6 +75,8 @@ public:
         DecoderPool::Shared().ReleaseStaging();
         if (m_summary.stopped)
             m_summary.notStarted = NotStarted();
+        if (m_records)
+            m_summary.recordsNotWritten = m_records->Unwritten();
         m_observer.RunFinished(m_summary);
         return m_summary;
     }
@@ -116,8 +120,7 @@ private:
         try {
             auto conversion = std::make_unique<FileConversion>(file, m_job);
             if (const std::vector<std::string> outputs = KeptOutputs(*conversion); !outputs.empty()) {
-                running.AddEnded(file.index,
-                                 {FileOutcome::Skipped, {.kind = FailureKind::ExistingKept}, {}, outputs.front()});
+                running.AddEnded(file.index, Kept(file.index, outputs));
                 return;
             }
             running.Start(file.index, std::move(conversion));
@@ -134,12 +137,61 @@ private:
         return m_job.record.askBeforeOverwrite && m_standing == OverwriteAnswer::NoToAll;
     }
 
+    // Whether what a share recorded for a file, all still there, ends it kept: wherever existing
+    // outputs are not replaced. Keep-both names would otherwise give a re-run's results new names
+    // beside the first run's.
+    bool KeepsRecorded() const { return m_records && (KeepsExisting() || m_job.options.takenName == TakenName::KeepBoth); }
+
+    // How a file whose outputs are all there ends: kept, unless another file of the run (another
+    // share's, by its records) left one of them. Kept outputs are recorded as the file's, so that
+    // the completion check knows its numbered frames.
+    FileResult Kept(int index, const std::vector<std::string>& outputs)
+    {
+        for (const std::string& output : outputs)
+            if (Failure conflict = m_claims.Conflict(output, index))
+                return {FileOutcome::Failed, std::move(conflict), {}, {}};
+        // Recorded once: each run again over a kept share would else add its whole list.
+        if (m_records && !SameNames(RecordedNames(m_job.files[static_cast<std::size_t>(index)]), outputs))
+            m_records->Record(index, outputs);
+        return {FileOutcome::Skipped, {.kind = FailureKind::ExistingKept}, {}, outputs.front()};
+    }
+
+    // What the shares recorded `file` left in every folder its outputs go into (one a variant may
+    // have of its own); empty unless each of them has a record.
+    std::vector<std::string> RecordedNames(const PlannedFile& file) const
+    {
+        std::vector<std::string> names;
+        std::set<std::string> folders;
+        for (const PlannedOutput& output : OutputsOf(file)) {
+            const std::string folder = path_text::Folder(output.output);
+            if (!folders.insert(folder).second)
+                continue;
+            const std::vector<std::string> own = m_records->NamesOf(file.index, folder);
+            if (own.empty())
+                return {};
+            names.insert(names.end(), own.begin(), own.end());
+        }
+        return names;
+    }
+
+    static bool SameNames(std::vector<std::string> a, std::vector<std::string> b)
+    {
+        std::sort(a.begin(), a.end());
+        std::sort(b.begin(), b.end());
+        return a == b;
+    }
+
     // The outputs of a file the standing answer would keep whole; empty when it may convert. The
     // planned names are looked at first, as a question would be asked before the source is opened,
     // so a re-run over outputs that are all there reads no source; only where a name is missing
     // and its first frame's is there does the source's header tell which frames it writes.
     std::vector<std::string> KeptOutputs(const FileConversion& conversion) const
     {
+        if (KeepsRecorded()) {
+            const std::vector<std::string> recorded = RecordedNames(conversion.File());
+            if (!recorded.empty() && std::all_of(recorded.begin(), recorded.end(), PathExists))
+                return recorded;
+        }
         if (!KeepsExisting())
             return {};
         std::vector<std::string> outputs;
@@ -180,7 +232,12 @@ private:
         if (conversion && m_summary.stopReason.empty())
             m_summary.stopReason = conversion->StopReason();
         m_claims.Record(result.written, file.input);
-        Count(m_summary, result.outcome, KeepsExisting());
+        if (m_records && result.outcome == FileOutcome::Converted) {
+            std::vector<std::string> left = result.written;
+            left.insert(left.end(), result.keptToo.begin(), result.keptToo.end());
+            m_records->Record(index, left);
+        }
+        Count(m_summary, result.outcome, KeepsExisting() || KeepsRecorded());
         m_observer.FileFinished(file, result);
     }
 
@@ -188,6 +245,7 @@ private:
     RunObserver& m_observer;
     std::stop_token m_stop;
     std::stop_token m_abort;
+    std::unique_ptr<ShareRecords> m_records;
     RunClaims m_claims;
     std::vector<bool> m_started;  // by list position: reported started
     OverwriteAnswer m_standing;

@@ -21,7 +21,11 @@
 // fails as stopped, and nothing of theirs is left. The standing answer (NoToAll, YesToAll)
 // belongs to this run only and starts as the observer's StandingAnswer; once it (or the keep-old
 // choice) keeps existing outputs, a file whose outputs are there ends kept before its source is
-// read, and counts in RunSummary::keptStanding. Before the first file, staging folders that earlier runs left in the
+// read, and counts in RunSummary::keptStanding. With the job's plan id, the share records what each
+// file leaves beside its outputs (ShareRecords): run again where existing outputs are not replaced
+// (kept as above, or keep-both names), a file whose recorded names are all there ends kept the same
+// way, and a name another share recorded for another file is never kept or replaced as this
+// file's. Before the first file, staging folders that earlier runs left in the
 // output folders are removed where their lock shows them abandoned. Ends with RunFinished and
 // returns the same summary.
 RunSummary ConvertWorker(const RunJob& job, RunObserver& observer, std::stop_token stop = {}, int parallelFiles = 0,

@@ -26,6 +26,7 @@
 #include "core/run/frame_limits.h"
 #include "core/run/free_names.h"
 #include "core/run/output_folders.h"
+#include "core/run/overwrite_rules.h"
 #include "core/run/result_placement.h"
 #include "core/run/run_budget.h"
 #include "core/run/run_claims.h"
@@ -49,24 +50,6 @@ FileResult Failed(FailureKind kind)
 }
 
 constexpr int kPlaceAttempts = 3;
-
-// Settles an existing output named `existing`: true to replace it.
-bool MayOverwrite(const PlannedFile& file, const std::string& existing, const RunJob& job,
-                  RunObserver& observer, OverwriteAnswer& standing)
-{
-    if (job.options.takenName == TakenName::KeepOld)
-        return false;
-    if (!job.record.askBeforeOverwrite)
-        return true;
-    if (standing == OverwriteAnswer::NoToAll)
-        return false;
-    if (standing == OverwriteAnswer::YesToAll)
-        return true;
-    PlannedFile asked = file;
-    asked.output = existing;
-    standing = observer.AskOverwrite(asked);
-    return standing == OverwriteAnswer::Yes || standing == OverwriteAnswer::YesToAll;
-}
 
 // The library says no more than "unable to write file" when the disk fills up, and its later
 // calls may have replaced the system's error by then: a disk with less than this left after a
@@ -230,23 +213,30 @@ std::vector<StagedOutput::Result> FileConversion::Staged() const
     return results;
 }
 
-// The results of the outputs none of whose files exists, each output's files together (the
-// numbered frames of one); `kept` names the first existing file of the others.
-std::vector<StagedOutput::Result> FileConversion::Unkept(std::string& kept) const
+// The results of the outputs none of whose files is there but as what the file itself left in an
+// earlier try of its share, each output's files together (the numbered frames of one); the files
+// there of the others go to `kept`.
+std::vector<StagedOutput::Result> FileConversion::Unkept(const RunClaims& claims, std::vector<std::string>& kept) const
 {
     std::vector<StagedOutput::Result> results;
     for (const std::unique_ptr<StagedOutput>& staged : m_staged) {
         const std::vector<StagedOutput::Result> own = staged->Results();
-        const auto existing = std::find_if(own.begin(), own.end(),
-                                           [](const StagedOutput::Result& result) { return PathExists(result.target); });
-        if (existing == own.end())
+        const auto there = [&](const StagedOutput::Result& result) {
+            return PathExists(result.target) && !claims.LeftBy(result.target, m_file.index);
+        };
+        if (std::none_of(own.begin(), own.end(), there)) {
             results.insert(results.end(), own.begin(), own.end());
-        else if (kept.empty())
-            kept = existing->target;
+            continue;
+        }
+        for (const StagedOutput::Result& result : own)
+            if (PathExists(result.target))
+                kept.push_back(result.target);
     }
     return results;
 }
 
+// What the file itself left in an earlier try of its share is taken again without a question, so
+// that a re-run completes a result it left in part.
 FileResult FileConversion::Commit(RunObserver& observer, OverwriteAnswer& standing, const RunClaims& claims)
 {
     const std::vector<StagedOutput::Result> staged = Staged();
@@ -257,14 +247,18 @@ FileResult FileConversion::Commit(RunObserver& observer, OverwriteAnswer& standi
     for (const StagedOutput::Result& result : staged)
         if (Failure conflict = claims.Conflict(result.target, m_file.index))
             return Failed(std::move(conflict));
+    const auto ours = [&](const StagedOutput::Result& result) { return claims.LeftBy(result.target, m_file.index); };
     bool replace = false;
+    bool asked = false;
     bool keepExisting = false;
     for (int attempt = 0; attempt < kPlaceAttempts; ++attempt) {
-        std::string kept;
-        const std::vector<StagedOutput::Result> results = keepExisting ? Unkept(kept) : staged;
-        const auto existing = std::find_if(results.begin(), results.end(),
-                                           [](const StagedOutput::Result& result) { return PathExists(result.target); });
-        if (existing != results.end() && !replace && !keepExisting) {
+        std::vector<std::string> kept;
+        const std::vector<StagedOutput::Result> results = keepExisting ? Unkept(claims, kept) : staged;
+        const auto existing = std::find_if(results.begin(), results.end(), [&](const StagedOutput::Result& result) {
+            return PathExists(result.target) && !ours(result);
+        });
+        if (existing != results.end() && !asked) {
+            asked = true;
             keepExisting = !MayOverwrite(m_file, existing->target, m_job, observer, standing);
             replace = !keepExisting;
             if (keepExisting)
@@ -272,13 +266,15 @@ FileResult FileConversion::Commit(RunObserver& observer, OverwriteAnswer& standi
         }
         if (results.empty()) {
             FileResult skipped = Ended(FileOutcome::Skipped, {.kind = FailureKind::ExistingKept});
-            skipped.kept = kept;
+            skipped.kept = kept.empty() ? m_file.output : kept.front();
             return skipped;
         }
-        const int error = Place(results, replace);
+        const int error = Place(results, replace || std::any_of(results.begin(), results.end(), ours));
         if (error == 0) {
             FileResult placed = Placed(results);
-            placed.kept = kept;
+            if (!kept.empty())
+                placed.kept = kept.front();
+            placed.keptToo = std::move(kept);
             return placed;
         }
         if (error == ENOSPC)
@@ -291,10 +287,11 @@ FileResult FileConversion::Commit(RunObserver& observer, OverwriteAnswer& standi
 
 // Under the first of the planned names, NAME_1, NAME_2, ... (NAME the name the plan gave or, if it
 // gave a free one, would have given; one number for all of the file's outputs) where no name of the
-// result exists, another file of the run claims it or the list plans it; a name that appears
-// meanwhile is never replaced, the next number is tried instead.
+// result exists but as the file's own from an earlier try, another file of the run claims it or the
+// list plans it; a name that appears meanwhile is never replaced, the next number is tried instead.
 FileResult FileConversion::CommitBeside(const RunClaims& claims)
 {
+    const auto ours = [&](const StagedOutput::Result& result) { return claims.LeftBy(result.target, m_file.index); };
     for (int number = 0; number <= kMostKeepBothNumbers; ++number) {
         std::vector<StagedOutput::Result> results;
         for (std::size_t i = 0; i < m_outputs.size(); ++i) {
@@ -305,12 +302,12 @@ FileResult FileConversion::CommitBeside(const RunClaims& claims)
             results.insert(results.end(), own.begin(), own.end());
         }
         const bool taken = std::any_of(results.begin(), results.end(), [&](const StagedOutput::Result& result) {
-            return PathExists(result.target) || claims.Conflict(result.target, m_file.index) ||
+            return (PathExists(result.target) && !ours(result)) || claims.Conflict(result.target, m_file.index) ||
                    (number > 0 && claims.Planned(result.target));
         });
         if (taken)
             continue;
-        const int error = Place(results, false);
+        const int error = Place(results, std::any_of(results.begin(), results.end(), ours));
         if (error == 0)
             return Placed(results);
         if (error == ENOSPC)

@@ -49,10 +49,12 @@ public:
     // else `standing` (NoToAll, YesToAll) or the observer's answer decides, and takes the answer
     // given; the keep-old choice keeps them without asking. An answer that keeps keeps each output
     // with a file there (all its frames) and places the others: the result is skipped only when
-    // none is left, and `kept` names the first file kept. Names that did not exist are placed
+    // none is left, and `kept` (with keptToo) names the files kept. Names that did not exist are placed
     // without replacing anything; one that appears meanwhile is an existing file, settled as
     // above. With keep-both names nothing is asked or replaced: a result whose names are taken
     // goes under the first free NAME_<n> (see free_names.h).
+    // Either way a name that this file left in an earlier try of its share (RunClaims::LeftBy) is
+    // its own: taken again without a question.
     FileResult Commit(RunObserver& observer, OverwriteAnswer& standing, const RunClaims& claims);
 
     // The names a conversion of the source would most likely write, from the decoder's reading of
@@ -69,7 +71,7 @@ private:
     // Why the file fails before its source is decoded, for its names or the size of its results.
     Failure Refusal(const ImageHeader& header) const;
     std::vector<StagedOutput::Result> Staged() const;
-    std::vector<StagedOutput::Result> Unkept(std::string& kept) const;
+    std::vector<StagedOutput::Result> Unkept(const RunClaims& claims, std::vector<std::string>& kept) const;
     FileResult CommitBeside(const RunClaims& claims);
     FileResult Placed(const std::vector<StagedOutput::Result>& results) const;
     int Place(const std::vector<StagedOutput::Result>& results, bool replaceExisting);

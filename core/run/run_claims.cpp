@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "core/platform/path_text.h"
+#include "core/run/file_status.h"
+#include "core/run/share_records.h"
 
 namespace {
 
@@ -15,7 +17,7 @@ Failure EarlierOutput(const std::string& name, const std::string& source)
 
 }  // namespace
 
-RunClaims::RunClaims(const RunJob& job) : m_job(job)
+RunClaims::RunClaims(const RunJob& job, ShareRecords* shares) : m_job(job), m_shares(shares)
 {
     for (const PlannedFile& file : job.files) {
         m_lastReader[SameFileKey(file.input)] = file.index;
@@ -60,6 +62,12 @@ Failure RunClaims::Conflict(const std::string& name, int index) const
     const auto written = m_written.find(SameFileKey(name));
     if (written != m_written.end())
         return EarlierOutput(name, written->second);
+    // Only a name that is there can be another share's; the records are not read for the others.
+    if (m_shares && PathExists(name))
+        if (const std::optional<int> other = m_shares->WriterOf(name);
+            other && *other != index && static_cast<std::size_t>(*other) < m_job.files.size())
+            return {.kind = FailureKind::ShareOutput, .path = name,
+                    .other = m_job.files[static_cast<std::size_t>(*other)].input};
     return LaterSourceConflict(name, index);
 }
 
@@ -81,4 +89,9 @@ void RunClaims::Record(const std::vector<std::string>& written, const std::strin
 {
     for (const std::string& name : written)
         m_written.emplace(SameFileKey(name), source);
+}
+
+bool RunClaims::LeftBy(const std::string& name, int index) const
+{
+    return m_shares && PathExists(name) && m_shares->WriterOf(name) == index;
 }

@@ -48,6 +48,9 @@ struct RunJob {
     OutputOptions options;
     std::vector<PlannedFile> files;
     JobShare share;
+    // The plan's id (PlanIdOf) where the share records what it leaves beside its outputs, as the
+    // shares of a run do (see ShareRecords); empty when it keeps no records.
+    std::string planId{};
 };
 
 // The job for `files` (in list order) once the record has passed the checks. Every output name is

@@ -21,6 +21,9 @@ struct FileResult {
     // an OverTargetSize warning where it was written larger all the same.
     int quality = 0;
     Failure warning{};
+    // Converted with several outputs (variants): the existing files the answer kept beside what
+    // was written, `kept` the first of them.
+    std::vector<std::string> keptToo{};
 };
 
 struct RunSummary {
@@ -36,6 +39,8 @@ struct RunSummary {
     // Staging folders in the run's output folders that a run on another host may have left on a
     // network file system: not removed, as that run may still be using them.
     std::vector<LockedFolder::Left> stagingLeft;
+    // The output folders where the share could not record what it left (see ShareRecords).
+    std::vector<std::string> recordsNotWritten;
 };
 
 // Who watches a run. Every call comes from the thread that runs it, in list order, as a run of one

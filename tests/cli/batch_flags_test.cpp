@@ -68,7 +68,7 @@ Snapshot BatchFlagsTest::Take() const
         if (!std::filesystem::exists(dir.Path(folder)))
             continue;
         for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.Path(folder)))
-            if (entry.is_regular_file())
+            if (entry.is_regular_file() && !IsShareRecordName(entry.path().filename().string()))
                 files[std::filesystem::relative(entry.path(), dir.Path()).string()] =
                     PixelText(entry.path().string()) +
                     (entry.last_write_time() == kSourceTime ? " source time" : " new time");

@@ -1,6 +1,7 @@
 #include "kestrova_batch_test.h"
 
 #include <filesystem>
+#include <regex>
 
 #include <signal.h>
 #include <unistd.h>
@@ -21,6 +22,12 @@ void PrintTo(const OutputOptions& options, std::ostream* out)
     for (const auto& [key, value] : ToPairs(options))
         *out << ' ' << key << '=' << value;
     *out << " }";
+}
+
+bool IsShareRecordName(const std::string& name)
+{
+    static const std::regex kRecord(R"(\.kestrova-share-[0-9]+-of-[0-9]+\.manifest)");
+    return std::regex_match(name, kRecord);
 }
 
 std::string Joined(const std::vector<std::string>& args)

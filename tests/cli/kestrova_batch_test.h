@@ -17,6 +17,9 @@
 // Failures show options as they are stored.
 void PrintTo(const OutputOptions& options, std::ostream* out);
 
+// Whether `name` is a file name of the records that shares of a run keep beside their outputs.
+bool IsShareRecordName(const std::string& name);
+
 // The words of a command line, each followed by a space.
 std::string Joined(const std::vector<std::string>& args);
 

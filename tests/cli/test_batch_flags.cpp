@@ -235,6 +235,8 @@ TEST_F(BatchFlagsTest, BadValuesAreRefusedNamingTheFlagBeforeAnythingRuns)
     const std::string side = "give width, height, long or short, a colon and pixels from 1 to 999999999 (long:800)";
     const std::string quality = "give a whole number from 1 to 100, or default for the library's choice";
     const std::string share = "give K/N, whole numbers with 1 <= K <= N (2/8: the second of eight shares)";
+    const std::string check = "--check prints the missing outputs and converts nothing: give it without --dry-run, "
+                              "--plan-id alone or --progress jsonl";
     const BadValueCase cases[] = {
         {{"--fit", "0x10"}, "--fit \"0x10\": " + pixels},
         {{"--fit", "1000000000x10"}, "--fit \"1000000000x10\": " + pixels},
@@ -274,6 +276,9 @@ TEST_F(BatchFlagsTest, BadValuesAreRefusedNamingTheFlagBeforeAnythingRuns)
         {{"--progress", "xml"}, "--progress \"xml\": give text or jsonl"},
         {{"--quiet", "--progress", "jsonl"}, "--quiet and --progress jsonl both choose the progress output: give one of them"},
         {{"--progress=jsonl", "--dry-run"}, "--dry-run prints lines of its own: --progress jsonl goes with a run"},
+        {{"--check", "--dry-run"}, check},
+        {{"--check", "--progress=jsonl"}, check},
+        {{"--check", "--save-settings", "x.opf"}, "--save-settings takes no paths and no run options"},
         {{"--files-from", "list"}, "--files-from names the files of the run: give no PATH with it"},
         {{"--null"}, "--null is about the list of --files-from: give that too"},
         {{"--shard", "1/2"},

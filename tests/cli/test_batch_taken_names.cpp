@@ -6,44 +6,14 @@
 
 #include <gtest/gtest.h>
 
-#include "batch_flags_test.h"
+#include "output_folder_test.h"
 #include "core/imaging/imaging_bridge.h"
 #include "support/test_images.h"
 #include "support/worker_hooks.h"
 
 namespace {
 
-class TakenNamesTest : public KestrovaBatchTest {
-protected:
-    // Every file of the output folder: its pixels, or its bytes when it is no image.
-    std::map<std::string, std::string> Outputs() const
-    {
-        std::map<std::string, std::string> files;
-        for (const auto& entry : std::filesystem::directory_iterator(Out())) {
-            const std::string pixels = PixelText(entry.path().string());
-            files[entry.path().filename().string()] = pixels == "unreadable" ? ReadFileBytes(entry.path().string()) : pixels;
-        }
-        return files;
-    }
-
-    void FreshOutputs(const std::map<std::string, std::string>& existing)
-    {
-        std::filesystem::remove_all(Out());
-        std::filesystem::create_directory(Out());
-        for (const auto& [name, bytes] : existing)
-            ASSERT_TRUE(WriteFileBytes(Out(name), bytes));
-    }
-
-    std::string List(const std::vector<std::string>& files)
-    {
-        std::string text;
-        for (const std::string& file : files)
-            text += file + "\n";
-        const std::string path = dir.Path("list");
-        EXPECT_TRUE(WriteFileBytes(path, text));
-        return path;
-    }
-};
+using TakenNamesTest = OutputFolderTest;
 
 // A camera's folders dropped into one output folder: every photo is kept, under the first name
 // neither the list plans nor the disk holds; three shares of the list name them as one run does.

@@ -30,13 +30,13 @@ protected:
         ASSERT_TRUE(WriteTestImage(b, 20, 40));
     }
 
-    // Every file below the output folder by its path there: its size and pixels, or its bytes
-    // when it is no image.
+    // Every file below the output folder by its path there, but the shares' records: its size and
+    // pixels, or its bytes when it is no image.
     std::map<std::string, std::string> Outputs() const
     {
         std::map<std::string, std::string> files;
         for (const auto& entry : fs::recursive_directory_iterator(Out())) {
-            if (!entry.is_regular_file())
+            if (!entry.is_regular_file() || entry.path().filename().string().starts_with(".kestrova-share-"))
                 continue;
             const std::string pixels = PixelText(entry.path().string());
             files[fs::relative(entry.path(), Out()).string()] =
@@ -124,6 +124,12 @@ TEST_F(VariantsTest, ThreeVariantsOfEachSourceUnderTheirNamesAndThreeSharesAsOne
         const Outcome part = RunVariants({"--taken-name", "keep-both", "--files-from", list, "--shard", share}, {});
         EXPECT_EQ(part.exitCode, 0) << share << "\n" << part.err;
     }
+    EXPECT_EQ(Outputs(), whole);
+
+    // The shares run again make what is missing under the name it had, and nothing else.
+    fs::remove(Out("thumbs/c_1.webp"));
+    for (const std::string share : {"1/3", "2/3", "3/3"})
+        EXPECT_EQ(RunVariants({"--taken-name", "keep-both", "--files-from", list, "--shard", share}, {}).exitCode, 0);
     EXPECT_EQ(Outputs(), whole);
 }
 

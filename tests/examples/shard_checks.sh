@@ -23,14 +23,20 @@ make_list()
 # (whose bytes must match too).
 namings=("--format=png --rename=img_###" "--format=jpg --no-rename")
 
+# outputs FOLDER: the names in FOLDER but the records the shares keep beside their outputs.
+outputs()
+{
+    (cd "$1" && ls -A) | { grep -v '^\.kestrova-share-[0-9]*-of-[0-9]*\.manifest$' || true; }
+}
+
 # same_outputs ONE SHARES: both folders hold the same names, each with the same pixels (and bytes
 # for JPEG); at least one.
 same_outputs()
 {
     local names
-    names=$(cd "$1" && ls -A)
+    names=$(outputs "$1")
     [ -n "$names" ] || fail "no outputs in $1"
-    [ "$names" = "$(cd "$2" && ls -A)" ] || fail "$2 holds other names than $1: $(cd "$2" && ls -A)"
+    [ "$names" = "$(outputs "$2")" ] || fail "$2 holds other names than $1: $(outputs "$2")"
     while IFS= read -r name; do
         [ "$(identify -format '%#\n' "$1/$name")" = "$(identify -format '%#\n' "$2/$name")" ] || fail "$name: other pixels"
         if [[ $name == *.jpg ]]; then
@@ -47,7 +53,7 @@ reasons()
 
 # same_totals PROGRESS SHARES ONE_TOTALS ONE_STATUS FAILED_SHARES: the shares' JSON progress against
 # the one run's totals line and exit status; FAILED_SHARES is how many shares did not end with 0,
-# which must be those that did not convert every file.
+# which must be those that did not convert every file ("-" where that is not known).
 same_totals()
 {
     python3 - "$@" <<'PY' || failed=1
@@ -64,13 +70,40 @@ checks = [
     (len(totals) == shares, f"{shares} totals"),
     (sorted(e["position"] for e in finished) == list(range(1, 8)), "every position finished once"),
     (one_totals == f"Succeeds:{converted}, Fails:{not_converted}", f"{one_totals} against {converted}/{not_converted}"),
-    (one_status == "1" and int(failed_shares) == len(failing_shares), f"status {one_status}, {failed_shares}"),
+    (one_status == "1" and failed_shares in ("-", str(len(failing_shares))), f"status {one_status}, {failed_shares}"),
 ]
 for ok, what in checks:
     if not ok:
         print("totals:", what)
 sys.exit(0 if all(ok for ok, _ in checks) else 1)
 PY
+}
+
+# remove_share PROGRESS K N: removes the files that share K of N wrote, by its JSON progress (at
+# least one).
+remove_share()
+{
+    local names
+    names=$(python3 - "$@" <<'PY'
+import json, sys
+progress, share, shares = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])
+for line in open(progress, encoding="utf-8"):
+    event = json.loads(line)
+    if event["event"] == "finished" and (event["position"] - 1) % shares == share - 1:
+        print("\n".join(event["written"]))
+PY
+)
+    [ -n "$names" ] || fail "share $2 wrote nothing"
+    while IFS= read -r name; do
+        [ -z "$name" ] || rm -- "$name"
+    done <<<"$names"
+}
+
+# missing_positions CHECK_OUTPUT: the list positions whose outputs kestrova-batch --check named as
+# missing, in order, each followed by a blank.
+missing_positions()
+{
+    { grep -o '(list position [0-9]*:' "$1" || true; } | grep -o '[0-9]*' | sort -n | tr '\n' ' '
 }
 
 # one_run NAMING...: the list converted by one run into one/, its stdout in one.out, its status in

@@ -2,6 +2,9 @@
 # examples/slurm-shards.sbatch as it ships, submitted as an array job of three tasks to a one-node
 # Slurm cluster that this test starts in a temp folder and stops again, leaves what one run over
 # the list leaves: names, pixels, JPEG bytes, reasons and totals (see shard_checks.sh for the list).
+# kestrova-batch --check then names the one output the list cannot have; with the outputs of the
+# second share taken away it names those too, and the second task submitted again alone
+# (--array=2) puts them back as they were.
 # The cluster is the test's own: a munge daemon with its own key and socket, a slurm.conf of its
 # own whose state, spool, logs and pid files are in the temp folder, the daemons started directly
 # (no init system) on 127.0.0.1 and Slurm's ports 6817 and 6818, which no other cluster of this
@@ -81,6 +84,34 @@ wait_until 30 node_idle || { tail -n 20 slurmctld.log slurmd.log slurmctld.err s
 
 make_list
 PATH=$(dirname "$KESTROVA_BATCH"):$PATH
+
+# run_tasks ARRAY: the example submitted as the array job ARRAY for the list in the current naming,
+# waited for; prints each task's id, state and exit code, one task a line in order. False when the
+# job did not end.
+run_tasks()
+{
+    local job
+    # shellcheck disable=SC2086 # the words of $naming are options
+    job=$(sbatch --parsable --array="$1" "$examples/slurm-shards.sbatch" 3 list "$work/shares" "$plan" \
+              --defaults --fit 32x32 $naming)
+    job_ended() { [ -z "$(squeue -h -j "$job" 2>/dev/null)" ]; }
+    wait_until 30 job_ended || { squeue; return 1; }
+    scontrol -o show job "$job" | grep -o 'ArrayTaskId=[0-9]* .*JobState=[A-Z_]* .*ExitCode=[0-9:]*' |
+        sed -E 's/ArrayTaskId=([0-9]+) .*JobState=([A-Z_]+) .*ExitCode=([0-9:]+)/\1 \2 \3/' | sort
+}
+
+# check EXPECTED: kestrova-batch --check over the shares' output names the outputs of the list
+# positions EXPECTED (each followed by a blank) as missing, and exits 1.
+check()
+{
+    local status=0
+    # shellcheck disable=SC2086
+    kestrova-batch --check --defaults --fit 32x32 $naming -o "$work/shares" --overwrite no --files-from list --null \
+        >check.out 2>check.err || status=$?
+    [ "$status" = 1 ] || fail "the check ended with $status: $(cat check.out check.err)"
+    [ "$(missing_positions check.out)" = "$1" ] || fail "the check named positions $(missing_positions check.out), not $1"
+}
+
 for naming in "${namings[@]}"; do
     echo "$naming"
     # shellcheck disable=SC2086 # the words of $naming are options
@@ -88,21 +119,22 @@ for naming in "${namings[@]}"; do
     rm -rf shares kestrova-shard-*
     # shellcheck disable=SC2086
     plan=$(kestrova-batch --plan-id --defaults --fit 32x32 $naming -o "$work/shares" --overwrite no --files-from list --null)
-    # shellcheck disable=SC2086
-    job=$(sbatch --parsable --array=1-3 "$examples/slurm-shards.sbatch" list "$work/shares" "$plan" \
-              --defaults --fit 32x32 $naming)
-    job_ended() { [ -z "$(squeue -h -j "$job" 2>/dev/null)" ]; }
-    wait_until 30 job_ended || { fail "the array job did not end"; squeue; continue; }
-    # Each task's state and exit code; a share that did not convert every file exits 1.
-    states=$(scontrol -o show job "$job" | grep -o 'ArrayTaskId=[0-9]* .*JobState=[A-Z_]* .*ExitCode=[0-9:]*' |
-             sed -E 's/ArrayTaskId=([0-9]+) .*JobState=([A-Z_]+) .*ExitCode=([0-9:]+)/\1 \2 \3/' | sort)
-    [ "$(wc -l <<<"$states")" = 3 ] || fail "not three tasks: $states"
-    grep -vqE '^[0-9]+ (COMPLETED 0:0|FAILED 1:0)$' <<<"$states" && fail "tasks ended otherwise: $states"
-    failed_tasks=$(grep -c ' FAILED ' <<<"$states" || true)
+    tasks=$(run_tasks 1-3) || { fail "the array job did not end"; continue; }
+    [ "$(wc -l <<<"$tasks")" = 3 ] || fail "not three tasks: $tasks"
+    grep -vqE '^[0-9]+ (COMPLETED 0:0|FAILED 1:0)$' <<<"$tasks" && fail "tasks ended otherwise: $tasks"
+    failed_tasks=$(grep -c ' FAILED ' <<<"$tasks" || true)
     cat kestrova-shard-*.jsonl >progress
     same_outputs one shares
     same_totals progress 3 "$(tail -n 1 one.out)" "$one_status" "$failed_tasks"
     cat kestrova-shard-*.err >shares.err
     reasons shares.err "$work/shares" | diff one.reasons - || fail "other reasons"
+    check "3 "
+
+    remove_share progress 2 3
+    check "2 3 5 "
+    tasks=$(run_tasks 2) || { fail "the second task did not end"; continue; }
+    [ "$tasks" = "2 COMPLETED 0:0" ] || fail "the second task again: $tasks"
+    same_outputs one shares
+    check "3 "
 done
 exit $failed

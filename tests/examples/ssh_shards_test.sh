@@ -2,6 +2,9 @@
 # examples/parallel-shards.sh as it ships runs three shares of a list on two ssh "hosts" of this
 # machine, 127.0.0.2 and 127.0.0.3, through GNU parallel's ssh, and they leave what one run over the
 # list leaves: names, pixels, JPEG bytes, reasons and totals (see shard_checks.sh for the list).
+# The example's closing check names the one output the list cannot have; run again without the
+# outputs of the second share, the example puts them back as they were. With one of its hosts
+# dead (127.0.0.9, where nothing listens), the shares handed to it go to the live one.
 # The hosts are one sshd that this test starts in a temp folder and stops again, with a host key,
 # authorized keys and configuration of its own, listening on loopback addresses only; the client
 # reaches it through its own ssh configuration (PARALLEL_SSH="ssh -F ..."), so that nothing of the
@@ -103,7 +106,29 @@ for naming in "${namings[@]}"; do
     # No share ran on this machine but through a session of the hosts.
     [ "$(grep -c '^Accepted publickey' sshd.err)" -ge $((sessions + 3)) ] || fail "the shares did not go through ssh"
     same_outputs one shares
-    same_totals progress 3 "$(tail -n 1 one.out)" "$one_status" "$shares_status"
+    # GNU parallel takes a share that failed a file for one that converted all (it is not run again); the
+    # example's 1 is its check's, which finds the output of the missing file missing.
+    [ "$shares_status" = 1 ] || fail "the example ended with $shares_status"
+    same_totals progress 3 "$(tail -n 1 one.out)" "$one_status" -
     reasons shares.err "$work/shares" | diff one.reasons - || fail "other reasons"
+    [ "$(missing_positions shares.err)" = "3 " ] || fail "the check named positions $(missing_positions shares.err)"
+
+    remove_share progress 2 3
+    again_status=0
+    # shellcheck disable=SC2086
+    "$examples/parallel-shards.sh" list 3 "$sshlogins" --defaults --fit 32x32 $naming -o "$work/shares" \
+        --overwrite no >progress.again 2>shares.again.err || again_status=$?
+    [ "$again_status" = "$shares_status" ] || fail "run again, the example ended with $again_status"
+    same_outputs one shares
+    [ "$(missing_positions shares.again.err)" = "3 " ] || fail "run again, the check named other positions"
 done
+
+rm -rf shares
+dead_status=0
+# shellcheck disable=SC2086 # the words of $naming are options
+"$examples/parallel-shards.sh" list 3 "127.0.0.9,${hosts[0]}" --defaults --fit 32x32 $naming -o "$work/shares" \
+    --overwrite no >progress 2>shares.err || dead_status=$?
+[ "$dead_status" = 1 ] || fail "with a dead host, the example ended with $dead_status: $(cat shares.err)"
+same_outputs one shares
+same_totals progress 3 "$(tail -n 1 one.out)" "$one_status" -
 exit $failed
