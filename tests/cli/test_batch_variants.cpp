@@ -126,8 +126,13 @@ TEST_F(VariantsTest, ThreeVariantsOfEachSourceUnderTheirNamesAndThreeSharesAsOne
     }
     EXPECT_EQ(Outputs(), whole);
 
-    // The shares run again make what is missing under the name it had, and nothing else.
+    // The check names what is missing, a variant's sub-folder included; the shares run again make
+    // it under the name it had, and nothing else.
     fs::remove(Out("thumbs/c_1.webp"));
+    const Outcome check = RunVariants({"--taken-name", "keep-both", "--files-from", list, "--check"}, {});
+    EXPECT_NE(check.out.find("missing " + Out("thumbs/c_1.webp") + " (list position 3: "), std::string::npos)
+        << check.out;
+    EXPECT_NE(check.out.find("Present:14, Missing:1\n"), std::string::npos) << check.out;
     for (const std::string share : {"1/3", "2/3", "3/3"})
         EXPECT_EQ(RunVariants({"--taken-name", "keep-both", "--files-from", list, "--shard", share}, {}).exitCode, 0);
     EXPECT_EQ(Outputs(), whole);
