@@ -1,8 +1,11 @@
 #include "cli/batch_command.h"
 
+#include <ctime>
 #include <cstdio>
+#include <exception>
 #include <iostream>
 #include <optional>
+#include <thread>
 
 #include <unistd.h>
 
@@ -24,8 +27,11 @@
 #include "core/record/application_identity.h"
 #include "core/record/output_texts.h"
 #include "core/resources/string_table.h"
+#include "core/run/capture_times.h"
 #include "core/run/check_settings.h"
+#include "core/run/converted_ahead.h"
 #include "core/run/convert_worker.h"
+#include "core/run/loading_list.h"
 #include "core/run/plan_id.h"
 #include "core/run/run_job.h"
 #include "core/run/run_record.h"
@@ -93,7 +99,8 @@ struct LoadedFiles {
 // --files-from list are taken as they stand, unprobed, so that each keeps its position on every
 // machine: one that cannot be converted fails in the run.
 // A list has no folders given: with --root, each of its files keeps its path below that folder.
-LoadedFiles LoadFiles(const BatchOptions& options, const ProjectRecord& settings, std::stop_token stop, int stoppedFd)
+LoadedFiles LoadFiles(const BatchOptions& options, const ProjectRecord& settings, std::stop_token stop, int stoppedFd,
+                      const BatchListing& listing = {})
 {
     LoadedFiles loaded;
     if (options.filesFrom) {
@@ -116,9 +123,41 @@ LoadedFiles LoadFiles(const BatchOptions& options, const ProjectRecord& settings
             std::fprintf(stderr, "kestrova-batch: left out: %s: %s\n", PrintablePath(folder).c_str(),
                          std::string(reason).c_str());
     };
-    const FileEntryArray rows = LoadPathsForBatch(path_text::FullPaths(options.paths), report, stop, QLocale::system(), skips);
+    const FileEntryArray rows =
+        LoadPathsForBatch(path_text::FullPaths(options.paths), report, stop, QLocale::system(), skips, listing);
     loaded.files = FileListPaths(rows);
     loaded.roots = FileListRoots(rows);
+    return loaded;
+}
+
+// Whether files can convert while the PATHs load: a run whose list is shown, compared or read
+// as it stands waits for the whole list, and so does a share, which records what it converts.
+bool ConvertsWhileLoading(const BatchOptions& options)
+{
+    return !options.filesFrom && !options.dryRun && !options.printPlanId && !options.planId && !options.shard;
+}
+
+// LoadFiles on a thread of its own while `ahead` converts the files it lists.
+LoadedFiles LoadConvertingAhead(const BatchOptions& options, const ProjectRecord& settings, std::stop_token stop,
+                                int stoppedFd, ConvertedAhead& ahead)
+{
+    LoadingList list;
+    LoadedFiles loaded;
+    std::exception_ptr failed;
+    std::jthread load([&] {
+        try {
+            loaded = LoadFiles(options, settings, stop, stoppedFd,
+                               {[&list](std::size_t count) { list.Expect(count); },
+                                [&list](const FileEntry& row) { list.Add({row.szPath, row.szRoot}); }});
+        } catch (...) {
+            failed = std::current_exception();
+        }
+        list.End();
+    });
+    ahead.Follow(list, stop);
+    load.join();
+    if (failed)
+        std::rethrow_exception(failed);
     return loaded;
 }
 
@@ -155,11 +194,13 @@ int EndStoppedLoad(const TerminalObserver::Setup& setup, const std::stop_source&
 
 // The plan of the whole list, with the share of it this process converts. A share records what it
 // leaves under the plan's id as --plan-id prints it (before the checks settle the output folder),
-// so that it can be run again and its run checked.
+// so that it can be run again and its run checked. Names after the capture time need the time of
+// every file of the list, whichever share converts it; the shares then agree on the file times
+// that stand in for missing dates whatever their machines' time zones.
 RunJob PlanRun(const ProjectConfig& record, const LoadedFiles& loaded, const OutputOptions& outputOptions,
-               const BatchOptions& options)
+               const BatchOptions& options, std::time_t now = std::time(nullptr))
 {
-    RunJob job = PrepareJob(record, loaded.files, outputOptions, loaded.roots);
+    RunJob job = PrepareDatedJob(record, loaded.files, outputOptions, loaded.roots, options.shard.has_value(), now);
     job.share = options.shard.value_or(JobShare{});
     if (options.shard)
         job.planId = loaded.planId.Text();
@@ -242,8 +283,13 @@ int RunConversion(const BatchOptions& options, ProjectRecord& settings)
     // A second signal requests this one: the run abandons the files under way.
     std::stop_source abandon;
     const InterruptWatch watch(stop, abandon);
-    LoadedFiles loaded = LoadFiles(options, settings, stop.get_token(), watch.StoppedFd());
-    loaded.planId = PlanIdOf(loaded.files, settings.config, settings.options);
+    const std::time_t now = std::time(nullptr);
+    ConvertedAhead ahead(record, settings.options, options.jobs.value_or(0),
+                         TerminalObserver::StandingAnswerOf(OverwriteModeFor(options)), now);
+    LoadedFiles loaded = ConvertsWhileLoading(options)
+                             ? LoadConvertingAhead(options, settings, stop.get_token(), watch.StoppedFd(), ahead)
+                             : LoadFiles(options, settings, stop.get_token(), watch.StoppedFd());
+    loaded.planId = PlanIdOf(loaded.files, settings.config, settings.options, loaded.roots);
     TerminalObserver::Setup setup;
     setup.quiet = options.quiet;
     setup.verbose = options.verbose;
@@ -269,12 +315,12 @@ int RunConversion(const BatchOptions& options, ProjectRecord& settings)
     if (!check.ok)
         return Refuse(check.message);
 
-    const RunJob job = PlanRun(record, loaded, settings.options, options);
+    const RunJob job = PlanRun(record, loaded, settings.options, options, now);
     setup.fileCount = job.files.size();
     setup.mode = OverwriteModeFor(options);
     TerminalObserver observer(setup, stop);
     const RunSummary summary =
-        ConvertWorker(job, observer, stop.get_token(), options.jobs.value_or(0), abandon.get_token());
+        ConvertWorker(job, observer, ahead, stop.get_token(), options.jobs.value_or(0), abandon.get_token());
     return ExitCode(summary, loaded.failed, watch, observer);
 }
 

@@ -1,7 +1,9 @@
 #include "cli/dry_run.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -10,6 +12,7 @@
 #include "core/platform/path_text.h"
 #include "core/run/file_conversion.h"
 #include "core/run/file_status.h"
+#include "core/run/free_names.h"
 #include "core/run/output_folders.h"
 #include "core/run/run_claims.h"
 
@@ -32,6 +35,7 @@ public:
             Failure failure;
             std::vector<std::string> made;
             std::vector<std::string> names;
+            std::vector<std::size_t> counts;
             if (Predicts(file)) {
                 for (const PlannedOutput& output : OutputsOf(file)) {
                     std::vector<std::string> own;
@@ -39,18 +43,23 @@ public:
                         failure = OutputFoldersToMake(output.madeBelow, path_text::Folder(output.output), own);
                     made.insert(made.end(), own.begin(), own.end());
                 }
-                names = FileConversion(file, job).ExpectedOutputs(failure ? nullptr : &failure);
+                names = FileConversion(file, job).ExpectedOutputs(failure ? nullptr : &failure, &counts);
             }
             m_failures.push_back(std::move(failure));
             m_made.push_back(std::move(made));
             // An unreadable source still claims its planned names: the run would try them.
-            if (names.empty())
-                for (const PlannedOutput& output : OutputsOf(file))
+            if (names.empty()) {
+                counts.clear();
+                for (const PlannedOutput& output : OutputsOf(file)) {
                     names.push_back(output.output);
+                    counts.push_back(1);
+                }
+            }
             for (const std::string& name : names)
                 m_writers[SameFileKey(name)].push_back(file.index);
             m_readers[SameFileKey(file.input)] = file.index;
             m_outputs.push_back(std::move(names));
+            m_counts.push_back(std::move(counts));
         }
     }
 
@@ -62,7 +71,7 @@ public:
         Totals totals;
         for (const PlannedFile& file : m_job.files) {
             const auto index = static_cast<std::size_t>(file.index);
-            const std::vector<std::string>& names = m_outputs[index];
+            std::vector<std::string>& names = m_outputs[index];
             if (!Predicts(file))
                 continue;
             // A file the run fails before it writes claims no name.
@@ -93,7 +102,8 @@ private:
 
     std::string State(const std::string& name, int index, Totals& totals) const
     {
-        for (const int writer : m_writers.at(SameFileKey(name)))
+        const auto writers = m_writers.find(SameFileKey(name));
+        for (const int writer : writers == m_writers.end() ? std::vector<int>{} : writers->second)
             if (writer != index) {
                 ++totals.colliding;
                 return "also written by " + PrintablePath(m_job.files[static_cast<std::size_t>(writer)].input);
@@ -112,10 +122,17 @@ private:
     }
 
     // The run's own judgement of the file's names, in list order: why it would fail the file, or
-    // empty when it would take them.
-    static Failure Judge(RunClaims& claims, const PlannedFile& file, const std::vector<std::string>& names)
+    // empty when it would take them. Keeping both, the names are those the run would put it under.
+    Failure Judge(RunClaims& claims, const PlannedFile& file, std::vector<std::string>& names) const
     {
         Failure conflict = claims.PlanConflict(file);
+        if (!conflict && m_job.options.takenName == TakenName::KeepBoth) {
+            if (std::optional<FreeOutput> free =
+                    FreeOutputOnDisk(file, m_counts[static_cast<std::size_t>(file.index)], claims))
+                names = std::move(free->names);
+            else
+                conflict = {.kind = FailureKind::NotPlaced, .error = EEXIST, .path = file.output};
+        }
         for (std::size_t i = 0; !conflict && i < names.size(); ++i)
             conflict = claims.Conflict(names[i], file.index);
         if (!conflict)
@@ -125,6 +142,7 @@ private:
 
     const RunJob& m_job;
     std::vector<std::vector<std::string>> m_outputs;  // by list position
+    std::vector<std::vector<std::size_t>> m_counts;   // by list position: how many of them each output has
     std::vector<Failure> m_failures;                  // by list position: why the run would fail it
     std::vector<std::vector<std::string>> m_made;     // by list position: the folders its turn makes
     std::set<std::string> m_shownMade;

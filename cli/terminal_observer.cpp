@@ -124,7 +124,12 @@ void TerminalObserver::FileStarted(const PlannedFile& file)
 
 OverwriteAnswer TerminalObserver::StandingAnswer() const
 {
-    switch (m_setup.mode) {
+    return StandingAnswerOf(m_setup.mode);
+}
+
+OverwriteAnswer TerminalObserver::StandingAnswerOf(OverwriteMode mode)
+{
+    switch (mode) {
     case OverwriteMode::Yes:
         return OverwriteAnswer::YesToAll;
     case OverwriteMode::No:

@@ -32,6 +32,7 @@ public:
     void FileStarted(const PlannedFile& file) override;
     // --overwrite yes and no stand from the start, so a run that keeps outputs reads none of their sources.
     OverwriteAnswer StandingAnswer() const override;
+    static OverwriteAnswer StandingAnswerOf(OverwriteMode mode);
     OverwriteAnswer AskOverwrite(const PlannedFile& file) override;
     void FileFinished(const PlannedFile& file, const FileResult& result) override;
     // Ends the progress display and prints the totals as the last line of the output.

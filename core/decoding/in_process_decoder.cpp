@@ -9,15 +9,14 @@
 #include <string_view>
 #include <utility>
 
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "core/decoding/convert_arguments.h"
 #include "core/decoding/decoded_size.h"
 #include "core/decoding/output_orders.h"
 #include "core/decoding/source_headers.h"
+#include "core/decoding/written_files.h"
 #include "core/decoding/sized_output.h"
+#include "core/imaging/capture_date.h"
 #include "core/imaging/heif_image.h"
 #include "core/imaging/held_picture.h"
 #include "core/imaging/imaging_bridge.h"
@@ -89,33 +88,6 @@ Decoder DecoderFor(const SourceFile& source)
     if (IsHeifFile(source.Descriptor()))
         return Decoder::Libheif;
     return Decoder::Library;
-}
-
-// The files the conversion wrote: the one output, or one a frame for a multi-image source written
-// to a single-image format.
-std::vector<std::string> WrittenFiles(const std::string& stagedName)
-{
-    std::vector<std::string> files;
-    for (std::size_t frame = 0; access(path_text::NumberedName(stagedName, frame).c_str(), F_OK) == 0; ++frame)
-        files.push_back(path_text::NumberedName(stagedName, frame));
-    if (files.empty())
-        files.push_back(stagedName);
-    return files;
-}
-
-// The file-size limit (RLIMIT_FSIZE) where one is set and a file the conversion wrote has reached
-// it: the write past it failed, whatever the library then said of it.
-std::optional<std::uint64_t> ReachedFileSizeLimit(const std::string& stagedName)
-{
-    rlimit limit{};
-    if (getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
-        return std::nullopt;
-    for (const std::string& file : WrittenFiles(stagedName)) {
-        struct stat status {};
-        if (stat(file.c_str(), &status) == 0 && static_cast<rlim_t>(status.st_size) >= limit.rlim_cur)
-            return limit.rlim_cur;
-    }
-    return std::nullopt;
 }
 
 // The metadata of what the library wrote, as the options ask. Only a removal that could not be
@@ -346,6 +318,14 @@ HeaderResult InProcessDecoder::ReadHeader(const SourceFile& source)
     return ReadLibraryHeader(source);
 }
 
+HeaderResult InProcessDecoder::ReadDatedHeader(const SourceFile& source)
+{
+    HeaderResult read = ReadHeader(source);
+    if (read.header && !read.header->captured)
+        read.header->captured = ReadCaptureDate(source.Name());
+    return read;
+}
+
 void InProcessDecoder::ReadHeaders(std::span<const SourceFile* const> sources, const HeaderReads& reads,
                                    const std::atomic<bool>& abandon)
 {
@@ -353,7 +333,7 @@ void InProcessDecoder::ReadHeaders(std::span<const SourceFile* const> sources, c
         reads.started(i);
         if (abandon)
             return;
-        reads.done(i, ReadHeader(*sources[i]));
+        reads.done(i, reads.captureDates ? ReadDatedHeader(*sources[i]) : ReadHeader(*sources[i]));
     }
 }
 

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "core/decoding/convert_arguments.h"
+#include "core/decoding/profile_metadata.h"
 #include "core/imaging/heif_image.h"
 #include "core/imaging/imaging_bridge.h"
 #include "core/imaging/library_text.h"
@@ -24,28 +25,6 @@ std::vector<SizeI> UnequalPageSizes(const Image& images, const ImageHeader& head
         sizes.push_back({static_cast<int>(page->columns), static_cast<int>(page->rows)});
     const bool unequal = std::any_of(sizes.begin(), sizes.end(), [&](SizeI size) { return size != sizes.front(); });
     return unequal ? sizes : std::vector<SizeI>{};
-}
-
-std::string_view ProfileBytes(const Image& image, const char* name)
-{
-    const StringInfo* profile = GetImageProfile(&image, name);
-    if (!profile)
-        return {};
-    return {reinterpret_cast<const char*>(GetStringInfoDatum(profile)), GetStringInfoLength(profile)};
-}
-
-// The copyright notices from the profiles the library read with a JPEG's header, where they are
-// all of the file's metadata; other coders leave some of it out of their profiles (TIFF keeps its
-// own tags in properties) and their files are read whole for the notices. An XMP packet without
-// "rights" anywhere, the name of its notice in any namespace prefix, is not parsed.
-std::optional<CopyrightNotice> ProfileNotice(const Image& image)
-{
-    if (std::string_view(image.magick) != "JPEG")
-        return std::nullopt;
-    std::string_view xmp = ProfileBytes(image, "xmp");
-    if (xmp.find("rights") == std::string_view::npos)
-        xmp = {};
-    return NoticeOfProfiles(ProfileBytes(image, "exif"), xmp, ProfileBytes(image, "iptc"));
 }
 
 }  // namespace
@@ -85,6 +64,8 @@ HeaderResult ReadHeifFileHeader(const SourceFile& source)
     header.frames = 1;
     header.colourProfile = heif->colourProfile;
     header.metadata = heif->metadata;
+    // The container's EXIF came with the header read: the file need not be read again for it.
+    header.captured = heif->captured;
     return {std::move(header), {}};
 }
 
@@ -105,5 +86,6 @@ HeaderResult ReadLibraryHeader(const SourceFile& source)
     header.metadata = GetImageProfile(image.get(), "exif") != nullptr || GetImageProfile(image.get(), "xmp") != nullptr;
     header.pageSizes = UnequalPageSizes(*image, header);
     header.copyright = ProfileNotice(*image);
+    header.captured = ProfileCaptureDate(*image);
     return {std::move(header), {}};
 }

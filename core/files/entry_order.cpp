@@ -15,27 +15,36 @@ std::uint64_t PixelCount(const FileEntry& entry)
     return std::uint64_t{entry.nWidth} * entry.nHeight;
 }
 
-// Sorts the rows by one key each, taken once per row: comparing ready keys is far cheaper than
-// reading the rows (or collating two names) again at every comparison. Reversing the operands for
-// a descending order keeps equal rows in place either way. Each row is then moved once.
+// The positions of `keys` in their stable order, one key each, taken once per row: comparing
+// ready keys is far cheaper than reading the rows (or collating two names) again at every
+// comparison. Reversing the operands for a descending order keeps equal rows in place either way.
+template <typename Key>
+std::vector<std::size_t> StableOrder(std::vector<Key> keys, bool ascending)
+{
+    std::vector<std::size_t> order(keys.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    const auto less = [&keys](std::size_t a, std::size_t b) { return keys[a] < keys[b]; };
+    if (ascending)
+        std::stable_sort(order.begin(), order.end(), less);
+    else
+        std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return less(b, a); });
+    return order;
+}
+
+// Sorts the rows by one key each; each row is then moved once.
 template <typename KeyOf>
 void SortByKey(FileEntryArray& entries, bool ascending, KeyOf keyOf)
 {
-    using Key = decltype(keyOf(entries[0]));
-    std::vector<std::pair<Key, std::size_t>> keyed;
-    keyed.reserve(entries.Count());
-    std::size_t row = 0;
+    std::vector<decltype(keyOf(entries[0]))> keys;
+    keys.reserve(entries.Count());
     for (const FileEntry& entry : entries)
-        keyed.emplace_back(keyOf(entry), row++);
-    const auto less = [](const auto& a, const auto& b) { return a.first < b.first; };
-    if (ascending)
-        std::stable_sort(keyed.begin(), keyed.end(), less);
-    else
-        std::stable_sort(keyed.begin(), keyed.end(), [&](const auto& a, const auto& b) { return less(b, a); });
+        keys.push_back(keyOf(entry));
+    const std::vector<std::size_t> order = StableOrder(std::move(keys), ascending);
     FileEntryArray sorted;
-    sorted.SetCount(keyed.size());
-    for (std::size_t to = 0; to < keyed.size(); ++to)
-        sorted[to] = std::move(entries[keyed[to].second]);
+    sorted.SetCount(order.size());
+    for (std::size_t to = 0; to < order.size(); ++to)
+        sorted[to] = std::move(entries[order[to]]);
     entries = std::move(sorted);
 }
 
@@ -60,6 +69,17 @@ NameOrder AvailableNameOrder()
 EntryOrder::EntryOrder(int column, bool ascending, NameOrder names)
     : m_column(column), m_ascending(ascending), m_names(names)
 {
+}
+
+std::vector<std::size_t> EntryOrder::NameOrderOf(const std::vector<std::string>& paths) const
+{
+    if (m_names == NameOrder::Bytes)
+        return StableOrder(std::vector<std::string_view>(paths.begin(), paths.end()), m_ascending);
+    std::vector<QCollatorSortKey> keys;
+    keys.reserve(paths.size());
+    for (const std::string& path : paths)
+        keys.push_back(m_natural.SortKey(path));
+    return StableOrder(std::move(keys), m_ascending);
 }
 
 void EntryOrder::Sort(FileEntryArray& entries) const

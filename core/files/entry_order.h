@@ -1,5 +1,9 @@
 #pragma once
 
+#include <cstddef>
+#include <string>
+#include <vector>
+
 #include "core/files/file_entry_array.h"
 #include "core/files/natural_order.h"
 
@@ -18,6 +22,9 @@ public:
 
     // Sorts the rows. Rows that compare equal keep their relative order.
     void Sort(FileEntryArray& entries) const;
+    // Where a sort by name puts rows of these paths: the positions in `paths`, in the sorted
+    // order, before any row is read. The column is taken to be the name's.
+    std::vector<std::size_t> NameOrderOf(const std::vector<std::string>& paths) const;
 
 private:
     int m_column;

@@ -79,6 +79,10 @@ struct OutputOptions {
     SizeMiss sizeMiss = SizeMiss::Warn;
     Watermark watermark;  // last, on the finished picture
     TakenName takenName = TakenName::Ask;
+    // The rename pattern's photo tokens ($F, $CY ... $CS; core/naming/output_naming.h) are read.
+    // Set where a pattern is typed or given now; a pattern stored before they came has them as
+    // literal text, as it always had.
+    bool photoTokens = false;
     // Several outputs of every source instead of one, each the run's output changed as its variant
     // says (core/record/variant_settings.h); empty for the one output.
     std::vector<Variant> variants;

@@ -82,6 +82,18 @@ ConcurrentFiles::ConcurrentFiles(int fileSlots, Announce announce, Settle settle
 {
 }
 
+ConcurrentFiles::ConcurrentFiles(int fileSlots) : ConcurrentFiles(fileSlots, {}, {})
+{
+    m_held = true;
+}
+
+void ConcurrentFiles::Release(Announce announce, Settle settle)
+{
+    m_announce = std::move(announce);
+    m_settle = std::move(settle);
+    m_held = false;
+}
+
 ConcurrentFiles::~ConcurrentFiles()
 {
     AbandonRest();
@@ -98,13 +110,28 @@ void ConcurrentFiles::WaitForSlot()
     WaitUntil([this, slots] { return Converting() < slots && m_jobs.size() < slots * kWaitingPerSlot; });
 }
 
+bool ConcurrentFiles::Full() const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_jobs.size() >= static_cast<std::size_t>(m_fileSlots) * kWaitingPerSlot;
+}
+
+bool ConcurrentFiles::Overlaps(const PlannedFile& next) const
+{
+    const std::lock_guard lock(m_mutex);
+    return OverlapsLocked(TouchedBy(next));
+}
+
 void ConcurrentFiles::WaitForOverlap(const PlannedFile& next)
 {
     const TouchedFiles touched = TouchedBy(next);
-    WaitUntil([this, &touched] {
-        return std::none_of(m_jobs.begin(), m_jobs.end(),
-                            [&touched](const auto& job) { return job->conversion && job->touched.Overlaps(touched); });
-    });
+    WaitUntil([this, &touched] { return !OverlapsLocked(touched); });
+}
+
+bool ConcurrentFiles::OverlapsLocked(const TouchedFiles& touched) const
+{
+    return std::any_of(m_jobs.begin(), m_jobs.end(),
+                       [&touched](const auto& job) { return job->conversion && job->touched.Overlaps(touched); });
 }
 
 void ConcurrentFiles::Start(int index, std::unique_ptr<FileConversion> conversion)
@@ -143,6 +170,16 @@ void ConcurrentFiles::AddEnded(int index, FileResult result)
     m_jobs.push_back(std::move(job));
 }
 
+void ConcurrentFiles::Replace(int index, FileResult result)
+{
+    const std::lock_guard lock(m_mutex);
+    for (const auto& job : m_jobs)
+        if (job->index == index) {
+            job->abandon = true;
+            job->replaced = std::move(result);
+        }
+}
+
 void ConcurrentFiles::WaitForAll()
 {
     WaitUntil([this] { return m_jobs.empty(); });
@@ -164,7 +201,7 @@ void ConcurrentFiles::WaitUntil(const std::function<bool()>& ready)
         std::unique_lock lock(m_mutex);
         // A file whose turn has come is settled before anything waited for goes on, so that with
         // one slot each file is settled before the next one starts.
-        if (!m_jobs.empty() && (m_jobs.front()->finished || !m_jobs.front()->announced))
+        if (!m_held && !m_jobs.empty() && (m_jobs.front()->finished || !m_jobs.front()->announced))
             continue;
         if (ready())
             return;
@@ -174,7 +211,7 @@ void ConcurrentFiles::WaitUntil(const std::function<bool()>& ready)
 
 void ConcurrentFiles::SettleInTurn()
 {
-    for (;;) {
+    while (!m_held) {
         Job* front = nullptr;
         {
             const std::lock_guard lock(m_mutex);
@@ -201,7 +238,10 @@ void ConcurrentFiles::SettleInTurn()
         }
         if (job->thread.joinable())
             job->thread.join();
-        m_settle(job->index, job->conversion.get(), std::move(job->result));
+        if (job->replaced)
+            m_settle(job->index, nullptr, std::move(*job->replaced));
+        else
+            m_settle(job->index, job->conversion.get(), std::move(job->result));
     }
 }
 

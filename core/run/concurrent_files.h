@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -49,6 +50,9 @@ public:
     using Settle = std::function<void(int index, FileConversion* conversion, FileResult result)>;
 
     ConcurrentFiles(int fileSlots, Announce announce, Settle settle);
+    // Held: files start and convert, but none is announced or settled until Release gives the
+    // calls, so that they may be started while the list they belong to is not yet complete.
+    explicit ConcurrentFiles(int fileSlots);
     // Abandons the files not yet settled and waits for their threads.
     ~ConcurrentFiles();
     ConcurrentFiles(const ConcurrentFiles&) = delete;
@@ -57,9 +61,17 @@ public:
     // One file per CPU this process may use (UsableCpus), and never more than there are files.
     static int SlotsFor(std::size_t fileCount);
 
+    // Ends the hold: from now on files are announced and settled in their turn.
+    void Release(Announce announce, Settle settle);
+
     // Waits until a slot is free and few enough converted files wait for their turn, settling the
-    // files whose turn comes meanwhile.
+    // files whose turn comes meanwhile. While held it waits for a free slot only: call it only
+    // when not Full.
     void WaitForSlot();
+    // True when as many files wait for their turn as may: while held, no other may start.
+    bool Full() const;
+    // True when a file still to be settled reads or writes what `next` would (see WaitForOverlap).
+    bool Overlaps(const PlannedFile& next) const;
     // Waits until no file still to be settled reads or writes anything `next` would read, write
     // or test for existence, so that `next` sees the files the earlier ones leave, as in a run of
     // one file at a time.
@@ -68,6 +80,9 @@ public:
     void Start(int index, std::unique_ptr<FileConversion> conversion);
     // A file that ended before its conversion started; settled in its turn.
     void AddEnded(int index, FileResult result);
+    // The file at `index`, not yet settled, ends with `result` instead: its conversion is
+    // abandoned and nothing of it is put in place.
+    void Replace(int index, FileResult result);
     // Waits for every file and settles all that are left.
     void WaitForAll();
     // Tells every file converting to give up as soon as the library lets it. Any thread may call it.
@@ -85,12 +100,14 @@ private:
         bool announced = false;  // the owner's alone
         bool finished = false;
         FileResult result;
+        std::optional<FileResult> replaced;  // settled in place of the conversion's result
     };
 
     void WaitUntil(const std::function<bool()>& ready);
     void SettleInTurn();
     void AbandonRest();
     std::size_t Converting() const;
+    bool OverlapsLocked(const TouchedFiles& touched) const;
 
     std::unique_lock<std::mutex> m_runsTurn;  // held while this object lives: one run at a time
     int m_fileSlots;
@@ -99,7 +116,8 @@ private:
     std::uint64_t m_libraryThreads;  // each file's share
     RunBudget m_budget;
     bool m_stopped = false;
-    std::mutex m_mutex;
+    bool m_held = false;  // the owner's alone
+    mutable std::mutex m_mutex;
     std::condition_variable m_changed;
     std::deque<std::unique_ptr<Job>> m_jobs;  // in list order; the front is settled first
 };

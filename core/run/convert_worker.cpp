@@ -9,6 +9,7 @@
 #include "core/platform/path_text.h"
 #include "core/resources/string_table.h"
 #include "core/run/concurrent_files.h"
+#include "core/run/converted_ahead.h"
 #include "core/run/file_conversion.h"
 #include "core/run/file_status.h"
 #include "core/run/run_claims.h"
@@ -49,19 +50,23 @@ public:
     {
     }
 
-    RunSummary Go(int fileSlots)
+    // `running` holds, converted or ended, the first `ahead` files of the list (ConvertedAhead).
+    RunSummary Go(ConcurrentFiles& running, int ahead)
     {
         RemoveStaleStaging();
+        running.Release([this](int index) { return Announce(index); },
+                        [this](int index, FileConversion* conversion, FileResult result) {
+                            Settle(index, conversion, std::move(result));
+                        });
         {
-            ConcurrentFiles running(
-                fileSlots, [this](int index) { return Announce(index); },
-                [this](int index, FileConversion* conversion, FileResult result) {
-                    Settle(index, conversion, std::move(result));
-                });
             const std::stop_callback abandon(m_abort, [&running] { running.AbandonAll(); });
             for (const PlannedFile& file : m_job.files) {
                 if (!m_job.share.Takes(file.index))
                     continue;
+                if (file.index < ahead) {
+                    TakeOver(file, running);
+                    continue;
+                }
                 running.WaitForSlot();
                 running.WaitForOverlap(file);
                 if (running.Stopped() || MustStop()) {
@@ -127,6 +132,14 @@ private:
         } catch (...) {
             running.AddEnded(file.index, FailureOf(std::current_exception()));
         }
+    }
+
+    // A file begun before the whole list was known, but for the plan's clashes: no answer has been
+    // given yet, so what it was begun with stands.
+    void TakeOver(const PlannedFile& file, ConcurrentFiles& running)
+    {
+        if (Failure conflict = m_claims.PlanConflict(file))
+            running.Replace(file.index, {FileOutcome::Failed, std::move(conflict), {}, {}});
     }
 
     // Whether an existing output is kept without a question: the keep-old choice, or no to all.
@@ -257,8 +270,17 @@ private:
 RunSummary ConvertWorker(const RunJob& job, RunObserver& observer, std::stop_token stop, int parallelFiles,
                          std::stop_token abort)
 {
-    const int fileSlots = parallelFiles > 0 ? parallelFiles : ConcurrentFiles::SlotsFor(job.files.size());
-    return Run(job, observer, std::move(stop), std::move(abort)).Go(fileSlots);
+    ConcurrentFiles running(parallelFiles > 0 ? parallelFiles : ConcurrentFiles::SlotsFor(job.files.size()));
+    return Run(job, observer, std::move(stop), std::move(abort)).Go(running, 0);
+}
+
+RunSummary ConvertWorker(const RunJob& job, RunObserver& observer, ConvertedAhead& ahead, std::stop_token stop,
+                         int parallelFiles, std::stop_token abort)
+{
+    const std::unique_ptr<ConcurrentFiles> running = ahead.TakeOver(job, observer.StandingAnswer());
+    if (!running)
+        return ConvertWorker(job, observer, std::move(stop), parallelFiles, std::move(abort));
+    return Run(job, observer, std::move(stop), std::move(abort)).Go(*running, static_cast<int>(ahead.Count()));
 }
 
 std::string TotalsText(int succeeded, int failed)

@@ -6,6 +6,8 @@
 #include "core/run/run_job.h"
 #include "core/run/run_observer.h"
 
+class ConvertedAhead;
+
 // The conversion run over the files of the job's share; a file outside it is neither converted nor
 // reported, and holds its place in the plan. Files are converted up to `parallelFiles` at a time
 // (0: one per CPU this process may use), yet the observer sees what a run of one file at a time shows: every call
@@ -30,6 +32,11 @@
 // returns the same summary.
 RunSummary ConvertWorker(const RunJob& job, RunObserver& observer, std::stop_token stop = {}, int parallelFiles = 0,
                          std::stop_token abort = {});
+
+// The same run, taking over the files `ahead` converted while the list loaded (ConvertedAhead): it
+// ends as the run above would, as if it had started them itself.
+RunSummary ConvertWorker(const RunJob& job, RunObserver& observer, ConvertedAhead& ahead, std::stop_token stop = {},
+                         int parallelFiles = 0, std::stop_token abort = {});
 
 // String 124 with the counts of a run: "Succeeds:3, Fails:1".
 std::string TotalsText(int succeeded, int failed);

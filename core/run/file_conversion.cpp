@@ -71,16 +71,12 @@ bool NearlyFull(const std::string& folder)
     return free && *free < kNearlyFullBytes;
 }
 
-// `results` put under `output` instead of the name they were staged for: a frame's number goes
-// with it.
-std::vector<StagedOutput::Result> Retargeted(std::vector<StagedOutput::Result> results, const std::string& output)
+// `results` put under `names` (one for each) instead of the names they were staged for.
+std::vector<StagedOutput::Result> Retargeted(std::vector<StagedOutput::Result> results,
+                                            const std::vector<std::string>& names)
 {
-    if (results.size() == 1) {
-        results.front().target = output;
-        return results;
-    }
-    for (std::size_t frame = 0; frame < results.size(); ++frame)
-        results[frame].target = path_text::NumberedName(output, frame);
+    for (std::size_t i = 0; i < results.size() && i < names.size(); ++i)
+        results[i].target = names[i];
     return results;
 }
 
@@ -243,7 +239,7 @@ FileResult FileConversion::Commit(RunObserver& observer, OverwriteAnswer& standi
     if (staged.empty())
         return Failed({.kind = FailureKind::NotPlaced, .path = m_file.output});
     if (m_options.takenName == TakenName::KeepBoth)
-        return CommitBeside(claims);
+        return CommitBeside(staged, claims);
     for (const StagedOutput::Result& result : staged)
         if (Failure conflict = claims.Conflict(result.target, m_file.index))
             return Failed(std::move(conflict));
@@ -285,35 +281,23 @@ FileResult FileConversion::Commit(RunObserver& observer, OverwriteAnswer& standi
     return Failed({.kind = FailureKind::NotPlaced, .error = EEXIST, .path = m_file.output});
 }
 
-// Under the first of the planned names, NAME_1, NAME_2, ... (NAME the name the plan gave or, if it
-// gave a free one, would have given; one number for all of the file's outputs) where no name of the
-// result exists but as the file's own from an earlier try, another file of the run claims it or the
-// list plans it; a name that appears meanwhile is never replaced, the next number is tried instead.
-FileResult FileConversion::CommitBeside(const RunClaims& claims)
+// Under the first free names FreeOutputOnDisk finds, one number for all the file's outputs; a name
+// that appears meanwhile is never replaced, the next number is tried instead.
+FileResult FileConversion::CommitBeside(const std::vector<StagedOutput::Result>& staged, const RunClaims& claims)
 {
-    const auto ours = [&](const StagedOutput::Result& result) { return claims.LeftBy(result.target, m_file.index); };
-    for (int number = 0; number <= kMostKeepBothNumbers; ++number) {
-        std::vector<StagedOutput::Result> results;
-        for (std::size_t i = 0; i < m_outputs.size(); ++i) {
-            const PlannedOutput& planned = m_outputs[i];
-            const std::string& base = planned.takenName.empty() ? planned.output : planned.takenName;
-            const std::vector<StagedOutput::Result> own =
-                Retargeted(m_staged[i]->Results(), number == 0 ? planned.output : KeepBothName(base, number));
-            results.insert(results.end(), own.begin(), own.end());
-        }
-        const bool taken = std::any_of(results.begin(), results.end(), [&](const StagedOutput::Result& result) {
-            return (PathExists(result.target) && !ours(result)) || claims.Conflict(result.target, m_file.index) ||
-                   (number > 0 && claims.Planned(result.target));
-        });
-        if (taken)
-            continue;
-        const int error = Place(results, std::any_of(results.begin(), results.end(), ours));
+    std::vector<std::size_t> counts;
+    for (const std::unique_ptr<StagedOutput>& own : m_staged)
+        counts.push_back(own->Results().size());
+    for (auto free = FreeOutputOnDisk(m_file, counts, claims); free;
+         free = FreeOutputOnDisk(m_file, counts, claims, free->number + 1)) {
+        const std::vector<StagedOutput::Result> results = Retargeted(staged, free->names);
+        const int error = Place(results, free->replacesOwn);
         if (error == 0)
             return Placed(results);
         if (error == ENOSPC)
             return FailedForSpace();
         if (error != EEXIST)
-            return Failed({.kind = FailureKind::NotPlaced, .error = error, .path = results.front().target});
+            return Failed({.kind = FailureKind::NotPlaced, .error = error, .path = free->names.front()});
     }
     return Failed({.kind = FailureKind::NotPlaced, .error = EEXIST, .path = m_file.output});
 }
@@ -366,7 +350,7 @@ FileResult FileConversion::FailedForSpace()
     return Failed({.kind = FailureKind::DiskFull, .error = ENOSPC, .path = folder});
 }
 
-std::vector<std::string> FileConversion::ExpectedOutputs(Failure* resultFailure) const
+std::vector<std::string> FileConversion::ExpectedOutputs(Failure* resultFailure, std::vector<std::size_t>* counts) const
 {
     const SourceFile input(m_file.input);
     if (input.Name().empty())
@@ -382,12 +366,11 @@ std::vector<std::string> FileConversion::ExpectedOutputs(Failure* resultFailure)
     const std::size_t frames = read.header->frames;
     std::vector<std::string> names;
     for (const PlannedOutput& output : m_outputs) {
-        if (frames <= 1 || AdjoinsFrames(path_text::Extension(output.output))) {
-            names.push_back(output.output);
-            continue;
-        }
-        for (std::size_t frame = 0; frame < frames; ++frame)
-            names.push_back(path_text::NumberedName(output.output, frame));
+        const bool one = frames <= 1 || AdjoinsFrames(path_text::Extension(output.output));
+        const std::vector<std::string> own = NamesUnder(output.output, one ? 1 : frames);
+        names.insert(names.end(), own.begin(), own.end());
+        if (counts)
+            counts->push_back(own.size());
     }
     return names;
 }

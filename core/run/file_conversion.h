@@ -62,7 +62,9 @@ public:
     // images in one file). Empty when the source cannot be read. `resultFailure`, where given,
     // tells what Convert would fail the file with for the size of its result (see
     // ResultLimitFailure); it is left as it is when the source cannot be read.
-    std::vector<std::string> ExpectedOutputs(Failure* resultFailure = nullptr) const;
+    // `counts`, where given, gets how many of the names each output has (OutputsOf's order).
+    std::vector<std::string> ExpectedOutputs(Failure* resultFailure = nullptr,
+                                             std::vector<std::size_t>* counts = nullptr) const;
 
     // Why the run must stop after this file: the disk it writes to is full. Empty otherwise.
     const std::string& StopReason() const { return m_stopReason; }
@@ -72,7 +74,7 @@ private:
     Failure Refusal(const ImageHeader& header) const;
     std::vector<StagedOutput::Result> Staged() const;
     std::vector<StagedOutput::Result> Unkept(const RunClaims& claims, std::vector<std::string>& kept) const;
-    FileResult CommitBeside(const RunClaims& claims);
+    FileResult CommitBeside(const std::vector<StagedOutput::Result>& staged, const RunClaims& claims);
     FileResult Placed(const std::vector<StagedOutput::Result>& results) const;
     int Place(const std::vector<StagedOutput::Result>& results, bool replaceExisting);
     FileResult FailedForSpace();

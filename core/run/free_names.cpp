@@ -4,7 +4,11 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include <algorithm>
+
 #include "core/platform/path_text.h"
+#include "core/run/file_status.h"
+#include "core/run/run_claims.h"
 
 using path_text::SameFileKey;
 
@@ -68,4 +72,40 @@ void GiveFreeNames(std::vector<PlannedFile>& files)
         for (const std::string* name : names)
             earlier.insert(SameFileKey(*name));
     }
+}
+
+std::vector<std::string> NamesUnder(const std::string& output, std::size_t count)
+{
+    if (count <= 1)
+        return {output};
+    std::vector<std::string> names;
+    for (std::size_t frame = 0; frame < count; ++frame)
+        names.push_back(path_text::NumberedName(output, frame));
+    return names;
+}
+
+std::optional<FreeOutput> FreeOutputOnDisk(const PlannedFile& file, const std::vector<std::size_t>& counts,
+                                           const RunClaims& claims, int from)
+{
+    const std::vector<PlannedOutput> outputs = OutputsOf(file);
+    for (int number = from; number <= kMostKeepBothNumbers; ++number) {
+        std::vector<std::string> names;
+        for (std::size_t i = 0; i < outputs.size() && i < counts.size(); ++i) {
+            const PlannedOutput& output = outputs[i];
+            const std::string& base = output.takenName.empty() ? output.output : output.takenName;
+            const std::vector<std::string> own =
+                NamesUnder(number == 0 ? output.output : KeepBothName(base, number), counts[i]);
+            names.insert(names.end(), own.begin(), own.end());
+        }
+        const auto ours = [&](const std::string& name) { return claims.LeftBy(name, file.index); };
+        const bool taken = std::ranges::any_of(names, [&](const std::string& name) {
+            return (PathExists(name) && !ours(name)) || claims.Conflict(name, file.index) ||
+                   (number > 0 && claims.Planned(name));
+        });
+        if (!taken) {
+            const bool replacesOwn = std::ranges::any_of(names, ours);
+            return FreeOutput{number, std::move(names), replacesOwn};
+        }
+    }
+    return std::nullopt;
 }

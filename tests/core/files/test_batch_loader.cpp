@@ -148,4 +148,34 @@ TEST_F(BatchLoaderTest, HeadersAreReadSideBySideAndToldInListOrder)
     EXPECT_EQ(decoders.log.Counts(), once);
 }
 
+// Each row is told at its place among the rows that come back, as soon as the reads of the files
+// sorting before it are in: the first one while a later file's read is still held. Files found
+// before it that sort after it (a given file) or that are left out do not hold it back.
+TEST_F(BatchLoaderTest, RowsAreToldInTheirOrderBeforeTheLoadEnds)
+{
+    ASSERT_TRUE(MakeFolder(At("sub")));
+    for (const char* image : {"z.png", "sub/a.png", "sub/c.png"})
+        ASSERT_TRUE(WriteImageAs(At(image))) << image;
+    ASSERT_TRUE(WriteFileBytes(At("sub/broken.png"), "not an image"));
+    WatchedDecoders decoders;
+    const std::string release = At("release");
+    decoders.log.Hold(At("sub/c.png"), release);
+    std::size_t reading = 0;
+    Paths told;
+    bool laterReadHeld = false;
+    const BatchListing listing{[&](std::size_t count) { reading = count; },
+                               [&](const FileEntry& row) {
+                                   if (told.empty()) {
+                                       laterReadHeld = decoders.log.Counts().count(At("sub/c.png")) == 0;
+                                       decoders.log.Read(release);
+                                   }
+                                   told.push_back(row.szPath);
+                               }};
+    const FileEntryArray rows = LoadPathsForBatch({At("z.png"), At("sub")}, {}, {}, QLocale::system(), {}, listing);
+    EXPECT_EQ(reading, 5u);  // the given folder among them
+    EXPECT_TRUE(laterReadHeld);
+    EXPECT_EQ(PathsOf(rows), (Paths{At("sub/a.png"), At("sub/c.png"), At("z.png")}));
+    EXPECT_EQ(told, PathsOf(rows));
+}
+
 }  // namespace
