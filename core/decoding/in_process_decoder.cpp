@@ -9,7 +9,6 @@
 #include <string_view>
 #include <utility>
 
-
 #include "core/decoding/convert_arguments.h"
 #include "core/decoding/decoded_size.h"
 #include "core/decoding/output_orders.h"

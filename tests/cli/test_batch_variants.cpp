@@ -231,7 +231,8 @@ TEST_F(VariantsTest, AVariantsNameClashesWithOtherOutputsAsAnyOutputDoes)
     EXPECT_TRUE(Outputs().empty());
 }
 
-// The dry run names every variant's output with its state, and the sub-folder it would make.
+// The dry run names every variant's output with its state, and the sub-folder it would make, as
+// the run would name them.
 TEST_F(VariantsTest, TheDryRunNamesEveryVariantsOutput)
 {
     ASSERT_TRUE(WriteFileBytes(Out("a_16.png"), "old"));
@@ -240,6 +241,13 @@ TEST_F(VariantsTest, TheDryRunNamesEveryVariantsOutput)
                            Out("a_16.png") + " (exists), " + Out("thumbs/a.webp") + " (new)\n" +
                            "New:2, Existing:1, Colliding:0\n");
     EXPECT_FALSE(fs::exists(Out("thumbs")));
+
+    // Keeping both, one name taken on disk moves every output of the source to the same number.
+    const Outcome both = RunVariants({"--dry-run", "--taken-name", "keep-both"}, {a});
+    EXPECT_NE(both.out.find(a + " -> " + Out("a_30_1.png") + " (new), " + Out("a_16_1.png") + " (new), " +
+                            Out("thumbs/a_1.webp") + " (new)\n"),
+              std::string::npos)
+        << both.out;
 }
 
 // --variant adds to one list, --no-variants empties it, the list shows as it is stored, and what
