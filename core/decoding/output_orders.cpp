@@ -26,7 +26,7 @@ OutputOrders::OutputOrders(const ConvertOrder& order) : m_settings(EveryOutputSe
 // closest to what it writes, and costs the least. On the benchmark's photos (bench/RESULTS.md,
 // "Variants") a cascaded output lies a median 75 dB from one resized from the full picture (32 dB
 // at worst, a grey graphic of sharp edges, where a box-scaled copy does no better), and the
-// resizes cost a third less: the run takes 0.70 times the CPU of one run a variant, against
+// resizes cost a third less: the run takes 0.68 times the CPU of one run a variant, against
 // 0.88 when each is resized from the decoded picture.
 void OutputOrders::PlanCascade()
 {
