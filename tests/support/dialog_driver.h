@@ -68,8 +68,10 @@ void WhenModalAppears(std::function<void(T&)> action)
 }
 
 // Answers the first file dialog that comes up: `look` once, then `choose` (a file or folder) and
-// accept, again on later ticks while that very dialog stays up. The dialog reads its folder on a
-// thread of its own and may clear a choice made before that read is in, so one accept can be lost.
+// accept, again on later ticks while that very dialog stays up. A file chosen while the dialog's
+// name field has the focus is left out of that field (it is taken for the user's typing), and the
+// dialog then opens its folder instead of accepting: the focus is taken away first, which on a
+// busy machine the dialog may already have handed to the field.
 inline void WhenFileDialogAppears(std::function<void(QFileDialog&)> choose, std::function<void(QFileDialog&)> look = {})
 {
     struct Answering {
@@ -93,6 +95,8 @@ inline void WhenFileDialogAppears(std::function<void(QFileDialog&)> choose, std:
             if (look)
                 look(*dialog);
         }
+        if (QWidget* focused = dialog->focusWidget())
+            focused->clearFocus();
         choose(*dialog);
         static_cast<QDialog*>(dialog)->accept();
     });
