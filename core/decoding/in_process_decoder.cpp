@@ -340,6 +340,8 @@ std::variant<RunBudget::Reservation, Failure> ReserveRoom(const ConvertOrder& or
 
 HeaderResult InProcessDecoder::ReadHeader(const SourceFile& source)
 {
+    if (source.Name().empty())
+        return {std::nullopt, source.Failure()};
     switch (DecoderFor(source)) {
     case Decoder::LibRaw:
         return ReadRawFileHeader(source);
@@ -379,6 +381,8 @@ void InProcessDecoder::ReadHeaders(std::span<const SourceFile* const> sources, c
 
 ConvertOutcome InProcessDecoder::Convert(const ConvertOrder& order, const std::atomic<bool>& abandon)
 {
+    if (order.source.Name().empty())
+        return {false, order.source.Failure()};
     const LibraryThreadShare threads(order.libraryThreads);
     const PicturePlan plan = PlanPicture(order.record, order.options, UprightSize(order.header));
     if (plan.Empty())
@@ -413,6 +417,8 @@ ConvertOutcome InProcessDecoder::Convert(const ConvertOrder& order, const std::a
 
 std::variant<PreviewPicture, PreviewRefusal> InProcessDecoder::Preview(const SourceFile& source, const RectI& area)
 {
+    if (source.Name().empty())
+        return PreviewRefusal::Unreadable;
     switch (DecoderFor(source)) {
     case Decoder::LibRaw:
         return RenderPreview(DecodeRaw(source.Name(), true), area);

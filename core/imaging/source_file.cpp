@@ -25,16 +25,21 @@ void SourceFile::Check()
         m_failure = SystemFailure(errno, m_path);
         return;
     }
-    if (!S_ISREG(m_status.st_mode)) {
+    if (!S_ISREG(m_status.st_mode))
         m_failure = {.kind = FailureKind::NotRegularFile};
-        return;
-    }
+}
+
+const std::string& SourceFile::Name() const
+{
+    if (!m_link.empty() || m_failure)
+        return m_link;
     m_link = PrivateTempName(PlainExtension(m_path));
     const std::string opened = "/proc/self/fd/" + std::to_string(m_handle.Get());
     if (m_link.empty() || symlink(opened.c_str(), m_link.c_str()) != 0) {
         m_link.clear();
         m_failure = {.kind = FailureKind::NoLibraryName};
     }
+    return m_link;
 }
 
 SourceFile::~SourceFile()
