@@ -25,25 +25,31 @@ void SourceFile::Check()
         m_failure = SystemFailure(errno, m_path);
         return;
     }
-    if (!S_ISREG(m_status.st_mode))
+    if (!S_ISREG(m_status.st_mode)) {
         m_failure = {.kind = FailureKind::NotRegularFile};
+        return;
+    }
+    // The name is taken now, so that the private folder is there (and those of killed runs gone)
+    // from the first source on, whichever process decodes it.
+    m_linkName = PrivateTempName(PlainExtension(m_path));
+    if (m_linkName.empty())
+        m_failure = {.kind = FailureKind::NoLibraryName};
 }
 
 const std::string& SourceFile::Name() const
 {
-    if (!m_link.empty() || m_failure)
-        return m_link;
-    m_link = PrivateTempName(PlainExtension(m_path));
+    static const std::string kNone;
+    if (m_linked || m_failure)
+        return m_linked ? m_linkName : kNone;
     const std::string opened = "/proc/self/fd/" + std::to_string(m_handle.Get());
-    if (m_link.empty() || symlink(opened.c_str(), m_link.c_str()) != 0) {
-        m_link.clear();
+    m_linked = symlink(opened.c_str(), m_linkName.c_str()) == 0;
+    if (!m_linked)
         m_failure = {.kind = FailureKind::NoLibraryName};
-    }
-    return m_link;
+    return m_linked ? m_linkName : kNone;
 }
 
 SourceFile::~SourceFile()
 {
-    if (!m_link.empty())
-        unlink(m_link.c_str());
+    if (m_linked)
+        unlink(m_linkName.c_str());
 }

@@ -29,7 +29,7 @@ public:
     // The open source, to hand to a decoder in another process.
     int Descriptor() const { return m_handle.Get(); }
     // Why the source cannot be read, naming it as given; none when it can. That no name could be
-    // made for the library shows only once Name() was asked for.
+    // made for the library may show only once Name() was asked for.
     const ::Failure& Failure() const { return m_failure; }
     // The source's status when it was opened.
     const struct stat& Status() const { return m_status; }
@@ -40,6 +40,7 @@ private:
     std::string m_path;
     FileHandle m_handle;
     struct stat m_status {};
-    mutable std::string m_link;  // ours, pointing at the open source
+    std::string m_linkName;      // ours, for a link to the open source
+    mutable bool m_linked = false;  // the link is made
     mutable ::Failure m_failure;
 };
