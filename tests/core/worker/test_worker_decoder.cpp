@@ -422,3 +422,20 @@ TEST(DecoderPoolTest, DecodersOfAnEarlierFactoryAreNeverLentAgain)
     EXPECT_EQ(made[0], 1);
     EXPECT_EQ(made[1], 1) << "the new factory's decoder is lent again, the old one never";
 }
+
+// A conversion's decoder holds a worker fenced in for its output folder: it is lent again before
+// one that holds none, however they came back, which would have to start a new worker to stage.
+TEST(DecoderPoolTest, DecodersThatHoldAStagingFolderAreLentFirst)
+{
+    const TempDir dir;
+    DecoderPool pool(DecoderPool::Workers(WorkerLimits{}));
+    const ImageDecoder* staging = nullptr;
+    {
+        const DecoderPool::Lease reading = pool.Acquire();
+        const DecoderPool::Lease converting = pool.Acquire();
+        ASSERT_FALSE(converting->StagingFor(dir.Path())->Path().empty());
+        staging = &*converting;
+    }
+    const DecoderPool::Lease next = pool.Acquire();
+    EXPECT_EQ(&*next, staging);
+}
