@@ -27,6 +27,7 @@
 #include "core/record/application_identity.h"
 #include "core/record/output_texts.h"
 #include "core/resources/string_table.h"
+#include "core/run/capture_times.h"
 #include "core/run/check_settings.h"
 #include "core/run/converted_ahead.h"
 #include "core/run/convert_worker.h"
@@ -193,11 +194,13 @@ int EndStoppedLoad(const TerminalObserver::Setup& setup, const std::stop_source&
 
 // The plan of the whole list, with the share of it this process converts. A share records what it
 // leaves under the plan's id as --plan-id prints it (before the checks settle the output folder),
-// so that it can be run again and its run checked.
+// so that it can be run again and its run checked. Names after the capture time need the time of
+// every file of the list, whichever share converts it; the shares then agree on the file times
+// that stand in for missing dates whatever their machines' time zones.
 RunJob PlanRun(const ProjectConfig& record, const LoadedFiles& loaded, const OutputOptions& outputOptions,
                const BatchOptions& options, std::time_t now = std::time(nullptr))
 {
-    RunJob job = PrepareJob(record, loaded.files, outputOptions, loaded.roots, now);
+    RunJob job = PrepareDatedJob(record, loaded.files, outputOptions, loaded.roots, options.shard.has_value(), now);
     job.share = options.shard.value_or(JobShare{});
     if (options.shard)
         job.planId = loaded.planId.Text();
@@ -286,7 +289,7 @@ int RunConversion(const BatchOptions& options, ProjectRecord& settings)
     LoadedFiles loaded = ConvertsWhileLoading(options)
                              ? LoadConvertingAhead(options, settings, stop.get_token(), watch.StoppedFd(), ahead)
                              : LoadFiles(options, settings, stop.get_token(), watch.StoppedFd());
-    loaded.planId = PlanIdOf(loaded.files, settings.config, settings.options);
+    loaded.planId = PlanIdOf(loaded.files, settings.config, settings.options, loaded.roots);
     TerminalObserver::Setup setup;
     setup.quiet = options.quiet;
     setup.verbose = options.verbose;

@@ -74,7 +74,9 @@ const HelpSection kSections[] = {
      "  Pixel values and --start run from 1 to 999999999.\n"},
     {"Names:",
      "  --rename PATTERN         name outputs by PATTERN: # the number (## two digits), * the\n"
-     "                           source's name, $P the folder, $Y $M $D $H $N $S date and time\n"
+     "                           source's name, $P the folder, $Y $M $D $H $N $S date and time;\n"
+     "                           $F the source's own folder, $CY $CM $CD $CH $CN $CS the date and\n"
+     "                           time the photo was taken (its EXIF date, else its file's time)\n"
      "  --no-rename              keep the source's name\n"
      "  --start N                the number of the first file\n"},
     {"Run:",

@@ -1,7 +1,9 @@
 #include "cli/dry_run.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -10,6 +12,7 @@
 #include "core/platform/path_text.h"
 #include "core/run/file_conversion.h"
 #include "core/run/file_status.h"
+#include "core/run/free_names.h"
 #include "core/run/output_folders.h"
 #include "core/run/run_claims.h"
 
@@ -56,7 +59,7 @@ public:
         Totals totals;
         for (const PlannedFile& file : m_job.files) {
             const auto index = static_cast<std::size_t>(file.index);
-            const std::vector<std::string>& names = m_outputs[index];
+            std::vector<std::string>& names = m_outputs[index];
             if (!Predicts(file))
                 continue;
             // A file the run fails before it writes claims no name.
@@ -87,7 +90,8 @@ private:
 
     std::string State(const std::string& name, int index, Totals& totals) const
     {
-        for (const int writer : m_writers.at(SameFileKey(name)))
+        const auto writers = m_writers.find(SameFileKey(name));
+        for (const int writer : writers == m_writers.end() ? std::vector<int>{} : writers->second)
             if (writer != index) {
                 ++totals.colliding;
                 return "also written by " + PrintablePath(m_job.files[static_cast<std::size_t>(writer)].input);
@@ -106,10 +110,16 @@ private:
     }
 
     // The run's own judgement of the file's names, in list order: why it would fail the file, or
-    // empty when it would take them.
-    static Failure Judge(RunClaims& claims, const PlannedFile& file, const std::vector<std::string>& names)
+    // empty when it would take them. Keeping both, the names are those the run would put it under.
+    Failure Judge(RunClaims& claims, const PlannedFile& file, std::vector<std::string>& names) const
     {
         Failure conflict = claims.PlanConflict(file);
+        if (!conflict && m_job.options.takenName == TakenName::KeepBoth) {
+            if (std::optional<FreeOutput> free = FreeOutputOnDisk(file, names.size(), claims))
+                names = std::move(free->names);
+            else
+                conflict = {.kind = FailureKind::NotPlaced, .error = EEXIST, .path = file.output};
+        }
         for (std::size_t i = 0; !conflict && i < names.size(); ++i)
             conflict = claims.Conflict(names[i], file.index);
         if (!conflict)

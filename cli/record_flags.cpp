@@ -235,8 +235,11 @@ void RecordFlags::ApplyTo(ProjectConfig& record, OutputOptions& options) const
             record.formatIndex = *m_formatIndex;
         options.format = m_extraFormat;
     }
-    if (m_renamePattern)
+    // A pattern given now is written knowing the photo tokens.
+    if (m_renamePattern) {
         SetRenamePattern(record, options, *m_renamePattern);
+        options.photoTokens = true;
+    }
     if (m_sequenceStart)
         record.sequenceStart = *m_sequenceStart;
     if (m_fit) {

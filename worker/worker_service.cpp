@@ -99,7 +99,10 @@ WorkerReply WorkerService::Answer(const WorkerRequest& request, FileHandle sourc
     switch (request.kind) {
     case RequestKind::ReadHeader:
         reply.kind = ReplyKind::Header;
-        reply.header = file.Name().empty() ? HeaderResult{std::nullopt, file.Failure()} : decoder.ReadHeader(file);
+        if (file.Name().empty())
+            reply.header = {std::nullopt, file.Failure()};
+        else
+            reply.header = request.captureDate ? decoder.ReadDatedHeader(file) : decoder.ReadHeader(file);
         break;
     case RequestKind::Convert: {
         reply.kind = ReplyKind::Converted;

@@ -37,6 +37,10 @@ struct ImageHeader {
     // The copyright notices, where the header read could take them from the metadata it read
     // anyway; none where only a reading of the whole file can tell.
     std::optional<CopyrightNotice> copyright;
+    // When the photo was taken, as its EXIF says (core/imaging/capture_date.h), empty when it does
+    // not say; none where the read did not look, as it looks only where that is free (the EXIF
+    // of a JPEG or HEIC came with the header) unless asked to (HeaderReads::captureDates).
+    std::optional<std::string> captured;
 };
 
 inline constexpr std::size_t kMaxSizedPages = 64;
@@ -53,6 +57,8 @@ struct HeaderResult {
 struct HeaderReads {
     std::function<void(std::size_t index)> started;
     std::function<void(std::size_t index, HeaderResult result)> done;
+    // Every header also tells its photo's capture date, however much more of the file that reads.
+    bool captureDates = false;
 };
 
 // One source converted into its staging place, from the header read before.

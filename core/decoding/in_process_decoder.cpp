@@ -14,7 +14,9 @@
 
 #include "core/decoding/convert_arguments.h"
 #include "core/decoding/decoded_size.h"
+#include "core/decoding/profile_metadata.h"
 #include "core/decoding/sized_output.h"
+#include "core/imaging/capture_date.h"
 #include "core/imaging/heif_image.h"
 #include "core/imaging/imaging_bridge.h"
 #include "core/imaging/library_thread_share.h"
@@ -138,29 +140,9 @@ HeaderResult ReadHeifFileHeader(const SourceFile& source)
     header.frames = 1;
     header.colourProfile = heif->colourProfile;
     header.metadata = heif->metadata;
+    // The container's EXIF came with the header read: the file need not be read again for it.
+    header.captured = heif->captured;
     return {std::move(header), {}};
-}
-
-std::string_view ProfileBytes(const Image& image, const char* name)
-{
-    const StringInfo* profile = GetImageProfile(&image, name);
-    if (!profile)
-        return {};
-    return {reinterpret_cast<const char*>(GetStringInfoDatum(profile)), GetStringInfoLength(profile)};
-}
-
-// The copyright notices from the profiles the library read with a JPEG's header, where they are
-// all of the file's metadata; other coders leave some of it out of their profiles (TIFF keeps its
-// own tags in properties) and their files are read whole for the notices. An XMP packet without
-// "rights" anywhere, the name of its notice in any namespace prefix, is not parsed.
-std::optional<CopyrightNotice> ProfileNotice(const Image& image)
-{
-    if (std::string_view(image.magick) != "JPEG")
-        return std::nullopt;
-    std::string_view xmp = ProfileBytes(image, "xmp");
-    if (xmp.find("rights") == std::string_view::npos)
-        xmp = {};
-    return NoticeOfProfiles(ProfileBytes(image, "exif"), xmp, ProfileBytes(image, "iptc"));
 }
 
 // The files the conversion wrote: the one output, or one a frame for a multi-image source written
@@ -365,7 +347,16 @@ HeaderResult InProcessDecoder::ReadHeader(const SourceFile& source)
     header.metadata = GetImageProfile(image.get(), "exif") != nullptr || GetImageProfile(image.get(), "xmp") != nullptr;
     header.pageSizes = UnequalPageSizes(*image, header);
     header.copyright = ProfileNotice(*image);
+    header.captured = ProfileCaptureDate(*image);
     return {std::move(header), {}};
+}
+
+HeaderResult InProcessDecoder::ReadDatedHeader(const SourceFile& source)
+{
+    HeaderResult read = ReadHeader(source);
+    if (read.header && !read.header->captured)
+        read.header->captured = ReadCaptureDate(source.Name());
+    return read;
 }
 
 void InProcessDecoder::ReadHeaders(std::span<const SourceFile* const> sources, const HeaderReads& reads,
@@ -375,7 +366,7 @@ void InProcessDecoder::ReadHeaders(std::span<const SourceFile* const> sources, c
         reads.started(i);
         if (abandon)
             return;
-        reads.done(i, ReadHeader(*sources[i]));
+        reads.done(i, reads.captureDates ? ReadDatedHeader(*sources[i]) : ReadHeader(*sources[i]));
     }
 }
 

@@ -7,6 +7,9 @@
 class InProcessDecoder final : public ImageDecoder {
 public:
     HeaderResult ReadHeader(const SourceFile& source) override;
+    // The header with the photo's capture date, read from the file where the header read did not
+    // bring it.
+    HeaderResult ReadDatedHeader(const SourceFile& source);
     void ReadHeaders(std::span<const SourceFile* const> sources, const HeaderReads& reads,
                      const std::atomic<bool>& abandon) override;
     ConvertOutcome Convert(const ConvertOrder& order, const std::atomic<bool>& abandon) override;

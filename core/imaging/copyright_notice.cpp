@@ -1,68 +1,28 @@
 #include "core/imaging/copyright_notice.h"
 
 #include <cstdint>
-#include <cstring>
 #include <exception>
 
 #include <exiv2/exiv2.hpp>
 
+#include "core/imaging/exif_walk.h"
 #include "core/imaging/exiv2_setup.h"
 
 namespace {
 
 constexpr std::uint16_t kCopyrightTag = 0x8298;
-constexpr std::size_t kEntryBytes = 12;
 
 const Exiv2::byte* Bytes(std::string_view data)
 {
     return reinterpret_cast<const Exiv2::byte*>(data.data());
 }
 
-// The value of one directory entry as Exiv2 decodes it, with the entry's own type; empty when
-// the entry points outside `tiff`.
-std::string EntryText(std::string_view tiff, std::size_t entry, Exiv2::ByteOrder order)
-{
-    const auto type = static_cast<Exiv2::TypeId>(Exiv2::getUShort(Bytes(tiff) + entry + 2, order));
-    const std::uint64_t count = Exiv2::getULong(Bytes(tiff) + entry + 4, order);
-    const std::uint64_t unit = static_cast<std::uint64_t>(Exiv2::TypeInfo::typeSize(type));
-    if (unit == 0 || count > tiff.size() / unit)
-        return {};
-    const std::uint64_t size = count * unit;
-    std::uint64_t at = entry + 8;
-    if (size > 4)
-        at = Exiv2::getULong(Bytes(tiff) + entry + 8, order);
-    if (at > tiff.size() || size > tiff.size() - at)
-        return {};
-    const auto value = Exiv2::Value::create(type);
-    value->read(Bytes(tiff) + at, static_cast<long>(size), order);
-    return value->toString();
-}
-
 std::string ExifCopyright(std::string_view exif)
 {
-    if (exif.starts_with(std::string_view("Exif\0\0", 6)))
-        exif.remove_prefix(6);
-    if (exif.size() < 8)
-        return {};
-    Exiv2::ByteOrder order = Exiv2::invalidByteOrder;
-    if (exif.starts_with("II"))
-        order = Exiv2::littleEndian;
-    else if (exif.starts_with("MM"))
-        order = Exiv2::bigEndian;
-    else
-        return {};
-    const std::uint64_t directory = Exiv2::getULong(Bytes(exif) + 4, order);
-    if (directory > exif.size() - 2)
-        return {};
-    const std::uint64_t entries = Exiv2::getUShort(Bytes(exif) + directory, order);
-    for (std::uint64_t i = 0; i < entries; ++i) {
-        const std::uint64_t entry = directory + 2 + i * kEntryBytes;
-        if (entry + kEntryBytes > exif.size())
-            return {};
-        if (Exiv2::getUShort(Bytes(exif) + entry, order) == kCopyrightTag)
-            return EntryText(exif, entry, order);
-    }
-    return {};
+    const ExifWalk walk(exif);
+    const std::optional<std::uint64_t> directory = walk.FirstDirectory();
+    const std::optional<std::uint64_t> entry = directory ? walk.Entry(*directory, kCopyrightTag) : std::nullopt;
+    return entry ? walk.Text(*entry) : std::string();
 }
 
 std::string XmpRights(const Exiv2::XmpData& xmp)

@@ -1,3 +1,4 @@
+#include "core/imaging/capture_date.h"
 #include "core/imaging/heif_image.h"
 
 #include <algorithm>
@@ -266,8 +267,10 @@ std::optional<HeifHeader> ReadHeifHeader(const std::string& name, Failure* failu
     header.height = heif_image_handle_get_height(&primary);
     header.format = FormatOf(name);
     header.colourProfile = !ColourProfile(primary).empty();
-    header.metadata =
-        heif_image_handle_get_number_of_metadata_blocks(&primary, "Exif") > 0 || !XmpBlocks(primary).empty();
+    const std::vector<std::string> exif = MetadataBlocks(primary, "Exif", "");
+    header.metadata = !exif.empty() || !XmpBlocks(primary).empty();
+    if (!exif.empty())
+        header.captured = CaptureDateOfExif(ExifAsJpegStoresIt(exif.front()));
     return header;
 }
 

@@ -25,6 +25,7 @@ struct HeifHeader {
     std::string format;          // "AVIF" for AV1 pictures, else "HEIC"
     bool colourProfile = false;  // its colours are not sRGB's: decoded pictures carry a profile
     bool metadata = false;       // EXIF or XMP
+    std::string captured;        // the capture date its EXIF holds (core/imaging/capture_date.h)
 };
 
 std::optional<HeifHeader> ReadHeifHeader(const std::string& name, Failure* failure = nullptr);

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdio>
 #include <optional>
+#include <utility>
 
 #include <QString>
 
@@ -46,6 +47,32 @@ std::string FormatTime(const char* format, std::time_t now)
     std::array<char, 32> buffer{};
     const std::size_t length = std::strftime(buffer.data(), buffer.size(), format, &local);
     return std::string(buffer.data(), length);
+}
+
+// The digits of the capture time field a time letter names after "$C".
+std::string CaptureField(char letter, const CaptureTime& time)
+{
+    const std::pair<char, int> fields[] = {{'Y', time.year},   {'M', time.month},  {'D', time.day},
+                                           {'H', time.hour},   {'N', time.minute}, {'S', time.second}};
+    for (const auto& [name, value] : fields)
+        if (name == letter)
+            return FormatNumber(value, name == 'Y' ? 4 : 2);
+    return {};
+}
+
+// The length of the photo token at `at` of the upper-cased pattern ("$F" 2, "$CY" 3), appending
+// its text; 0 when none starts there.
+std::size_t PhotoToken(const std::string& upper, std::size_t at, const PhotoFacts& photo, std::string& result)
+{
+    if (upper.compare(at, 2, "$F") == 0) {
+        result += photo.sourceFolder;
+        return 2;
+    }
+    if (upper.compare(at, 2, "$C") != 0 || at + 2 >= upper.size() || !TimeFormat(upper[at + 2]))
+        return 0;
+    if (photo.captured)
+        result += CaptureField(upper[at + 2], *photo.captured);
+    return 3;
 }
 
 struct PathParts {
@@ -97,7 +124,7 @@ std::string ReplaceFolder(const std::string& path, const std::string& folder)
 }
 
 std::string ExpandRenamePattern(const std::string& path, const std::string& pattern, int number,
-                                std::time_t now)
+                                std::time_t now, const PhotoFacts* photo)
 {
     const PathParts parts = SplitPath(path);
     // The pattern's letters are matched in upper case.
@@ -107,7 +134,9 @@ std::string ExpandRenamePattern(const std::string& path, const std::string& patt
         const char c = upper[i];
         if (c == '$' && i + 1 < upper.size()) {
             const char letter = upper[i + 1];
-            if (letter == 'P') {
+            if (const std::size_t token = photo ? PhotoToken(upper, i, *photo, result) : 0) {
+                i += token;
+            } else if (letter == 'P') {
                 result += parts.parent;
                 i += 2;
             } else if (const char* format = TimeFormat(letter)) {
@@ -145,9 +174,22 @@ bool PatternReadsClock(const std::string& pattern)
     return false;
 }
 
-std::string BuildOutputPath(const std::string& inputPath, const ProjectConfig& config, const OutputOptions& options,
-                            int index, std::time_t now, const std::string& root)
+bool NamesNeedCaptureTimes(const ProjectConfig& config, const OutputOptions& options)
 {
+    if (!config.rename || !options.photoTokens)
+        return false;
+    const std::string upper = text_case::Upper(RenamePatternOf(config, options));
+    for (std::size_t at = upper.find("$C"); at != std::string::npos; at = upper.find("$C", at + 1))
+        if (at + 2 < upper.size() && TimeFormat(upper[at + 2]))
+            return true;
+    return false;
+}
+
+std::string BuildOutputPath(const std::string& inputPath, const ProjectConfig& config, const OutputOptions& options,
+                            int index, std::time_t now, const std::string& root,
+                            const std::optional<CaptureTime>& captured)
+{
+    const PhotoFacts photo{SplitPath(inputPath).parent, captured};
     std::string path = inputPath;
     if (config.changeFormat)
         path = ReplaceExtension(path, FieldText(config.outputFormat.extension));
@@ -158,6 +200,6 @@ std::string BuildOutputPath(const std::string& inputPath, const ProjectConfig& c
     if (config.rename)
         path = ExpandRenamePattern(path, RenamePatternOf(config, options),
                                    static_cast<int>(static_cast<unsigned>(config.sequenceStart) + static_cast<unsigned>(index)),
-                                   now);
+                                   now, options.photoTokens ? &photo : nullptr);
     return path;
 }

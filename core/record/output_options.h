@@ -78,6 +78,10 @@ struct OutputOptions {
     SizeMiss sizeMiss = SizeMiss::Warn;
     Watermark watermark;  // last, on the finished picture
     TakenName takenName = TakenName::Ask;
+    // The rename pattern's photo tokens ($F, $CY ... $CS; core/naming/output_naming.h) are read.
+    // Set where a pattern is typed or given now; a pattern stored before they came has them as
+    // literal text, as it always had.
+    bool photoTokens = false;
 
     bool operator==(const OutputOptions&) const = default;
 };

@@ -41,12 +41,26 @@ OptionSpec BesideIn()
     return entry;
 }
 
+OptionSpec PhotoTokens()
+{
+    return Entry({.key = "PhotoTokens",
+                  .field = "photoTokens",
+                  .topic = "Names",
+                  .example = "1",
+                  .flags = {{"--photo-tokens", "1",
+                             "read $F (the source's folder) and $CY $CM $CD $CH $CN $CS (when the photo was "
+                             "taken) in the rename pattern; --rename sets it"},
+                            {"--no-photo-tokens", "0"}}},
+                 Switch(&OutputOptions::photoTokens));
+}
+
 }  // namespace
 
-// Both came with the block's second version; a reader that skipped one would write elsewhere.
+// All came with the block's second version; a reader that skipped one would write elsewhere, or
+// under other names.
 void AddPlacements(std::vector<OptionSpec>& table)
 {
-    for (OptionSpec entry : {KeepStructure(), BesideIn()}) {
+    for (OptionSpec entry : {KeepStructure(), BesideIn(), PhotoTokens()}) {
         entry.since = 2;
         entry.mustKnow = true;
         table.push_back(std::move(entry));

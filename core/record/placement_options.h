@@ -5,5 +5,5 @@
 #include "core/record/option_table.h"
 
 // The entries of the option table for where outputs go beyond the record's folder: the kept
-// folder structure and the sub-folder beside each source.
+// folder structure, the sub-folder beside each source, and the rename pattern's photo tokens.
 void AddPlacements(std::vector<OptionSpec>& table);

@@ -21,6 +21,22 @@ const char* const kRenameHelp =
     "09-30-2010_00032.jpg\r\n"
     "Example4: when using *_tn, an image called John.jpg will be renamed as John_tn.jpg\r\n";
 
+// The tokens of a pattern typed now, after the ones above (IDS_RENAME_HELP).
+const char* const kRenameHelpPhoto =
+    "$F - Original folder name, wherever the image goes\r\n"
+    "$CY - Year the photo was taken\r\n"
+    "$CM - Month the photo was taken\r\n"
+    "$CD - Day the photo was taken\r\n"
+    "$CH - Hour the photo was taken\r\n"
+    "$CN - Minute the photo was taken\r\n"
+    "$CS - Second the photo was taken\r\n"
+    "The photo was taken when its EXIF date says, else when its file was last changed.\r\n"
+    "\r\n"
+    "Example5: when using $CY-$CM-$CD_*, a photo John.jpg taken on 09/30/2010 will be renamed as "
+    "2010-09-30_John.jpg\r\n"
+    "Example6: when using $F_*, an image John.jpg in folder ABC will be renamed as ABC_John.jpg, in any "
+    "output folder\r\n";
+
 const QHash<int, const char*>& Table()
 {
     static const QHash<int, const char*> table = {
@@ -61,6 +77,7 @@ const QHash<int, const char*>& Table()
         {IDS_CANCEL, "Cancel"},
         {IDS_DONE, "Done"},
         {IDS_RENAME_HELP, kRenameHelp},
+        {IDS_RENAME_HELP_PHOTO, kRenameHelpPhoto},
         {IDS_TOTALS, "Succeeds:%d, Fails:%d"},
         {IDS_RENAME_NEEDS_TOKEN, "At least one # or a * should be used in rename format string."},
         {IDS_SEQUENCE_TIP, "Sequential number starts from"},

@@ -108,12 +108,15 @@ SettingsCheck CheckResize(const ProjectConfig& record)
 }
 
 // True when a name the run would write is longer than a file name can be. Every file is looked
-// at: "*" and "$P" make names of different lengths.
+// at: "*", "$P" and "$F" make names of different lengths. Every capture time gives the same
+// length, so any stands for the file's own, which is read only once the run is planned.
 bool AnyNameTooLong(const ProjectConfig& record, const OutputOptions& options, const std::vector<std::string>& fileList)
 {
     const std::time_t now = std::time(nullptr);
+    const CaptureTime anyTime{2000, 1, 1, 0, 0, 0};
     for (std::size_t i = 0; i < fileList.size(); ++i) {
-        const std::string output = BuildOutputPath(fileList[i], record, options, static_cast<int>(i), now);
+        const std::string output =
+            BuildOutputPath(fileList[i], record, options, static_cast<int>(i), now, {}, anyTime);
         const auto separator = path_text::LastSeparator(output);
         const std::size_t nameLength = separator == std::string::npos ? output.size() : output.size() - separator - 1;
         if (nameLength > NAME_MAX)

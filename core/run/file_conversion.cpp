@@ -87,16 +87,12 @@ bool NearlyFull(const std::string& folder)
     return free && *free < kNearlyFullBytes;
 }
 
-// `results` put under `output` instead of the name they were staged for: a frame's number goes
-// with it.
-std::vector<StagedOutput::Result> Retargeted(std::vector<StagedOutput::Result> results, const std::string& output)
+// `results` put under `names` (one for each) instead of the names they were staged for.
+std::vector<StagedOutput::Result> Retargeted(std::vector<StagedOutput::Result> results,
+                                            const std::vector<std::string>& names)
 {
-    if (results.size() == 1) {
-        results.front().target = output;
-        return results;
-    }
-    for (std::size_t frame = 0; frame < results.size(); ++frame)
-        results[frame].target = path_text::NumberedName(output, frame);
+    for (std::size_t i = 0; i < results.size() && i < names.size(); ++i)
+        results[i].target = names[i];
     return results;
 }
 
@@ -230,30 +226,20 @@ FileResult FileConversion::Commit(RunObserver& observer, OverwriteAnswer& standi
     return Failed({.kind = FailureKind::NotPlaced, .error = EEXIST, .path = m_file.output});
 }
 
-// Under the first of the planned name, NAME_1, NAME_2, ... (NAME the name the plan gave or, if it
-// gave a free one, would have given) where no name of the result exists,
-// another file of the run claims it or the list plans it; a name that appears meanwhile is
-// never replaced, the next number is tried instead.
+// Under the first free name FreeOutputOnDisk finds; a name that appears meanwhile is never
+// replaced, the next number is tried instead.
 FileResult FileConversion::CommitBeside(const std::vector<StagedOutput::Result>& staged, const RunClaims& claims)
 {
-    const std::string& base = m_file.takenName.empty() ? m_file.output : m_file.takenName;
-    for (int number = 0; number <= kMostKeepBothNumbers; ++number) {
-        const std::string output = number == 0 ? m_file.output : KeepBothName(base, number);
-        const std::vector<StagedOutput::Result> results = Retargeted(staged, output);
-        const auto ours = [&](const StagedOutput::Result& result) { return claims.LeftBy(result.target, m_file.index); };
-        const bool taken = std::any_of(results.begin(), results.end(), [&](const StagedOutput::Result& result) {
-            return (PathExists(result.target) && !ours(result)) || claims.Conflict(result.target, m_file.index) ||
-                   (number > 0 && claims.Planned(result.target));
-        });
-        if (taken)
-            continue;
-        const int error = Place(results, std::any_of(results.begin(), results.end(), ours));
+    for (auto free = FreeOutputOnDisk(m_file, staged.size(), claims); free;
+         free = FreeOutputOnDisk(m_file, staged.size(), claims, free->number + 1)) {
+        const std::vector<StagedOutput::Result> results = Retargeted(staged, free->names);
+        const int error = Place(results, free->replacesOwn);
         if (error == 0)
             return Placed(results);
         if (error == ENOSPC)
             return FailedForSpace();
         if (error != EEXIST)
-            return Failed({.kind = FailureKind::NotPlaced, .error = error, .path = output});
+            return Failed({.kind = FailureKind::NotPlaced, .error = error, .path = free->names.front()});
     }
     return Failed({.kind = FailureKind::NotPlaced, .error = EEXIST, .path = m_file.output});
 }

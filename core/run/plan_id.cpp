@@ -32,13 +32,24 @@ std::string Digits(const QCryptographicHash& hash)
     return hash.result().toHex().left(kHalfDigits).toStdString();
 }
 
-std::string ListDigits(const std::vector<std::string>& files)
+// A list whose roots place its outputs is told apart by its first piece, so that each file's root
+// can follow it and a list without them keeps the id it always had.
+std::string ListDigits(const std::vector<std::string>& files, const std::vector<std::string>* roots)
 {
+    static const std::string kNoRoot;
     QCryptographicHash hash(QCryptographicHash::Sha256);
-    AddPiece(hash, "kestrova list 1");
-    for (const std::string& file : files)
-        AddPiece(hash, file);
+    AddPiece(hash, roots ? "kestrova list 2" : "kestrova list 1");
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        AddPiece(hash, files[i]);
+        if (roots)
+            AddPiece(hash, i < roots->size() ? (*roots)[i] : kNoRoot);
+    }
     return Digits(hash);
+}
+
+bool RootsPlace(const ProjectConfig& record, const OutputOptions& options)
+{
+    return record.changeFolder && options.keepStructure && options.besideIn.empty();
 }
 
 // The fields a conversion reads, by name; the name, the file list's slot, the histories and the
@@ -86,9 +97,10 @@ bool IsHalf(std::string_view text)
 
 }  // namespace
 
-PlanId PlanIdOf(const std::vector<std::string>& files, const ProjectConfig& record, const OutputOptions& options)
+PlanId PlanIdOf(const std::vector<std::string>& files, const ProjectConfig& record, const OutputOptions& options,
+                const std::vector<std::string>& roots)
 {
-    return {ListDigits(files), SettingsDigits(record, options)};
+    return {ListDigits(files, RootsPlace(record, options) ? &roots : nullptr), SettingsDigits(record, options)};
 }
 
 bool IsPlanIdText(std::string_view text)

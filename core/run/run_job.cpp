@@ -19,20 +19,22 @@ Failure RootRefusal(const std::string& file, const std::string& root, const Proj
 
 }  // namespace
 
-PlannedFile PlanFile(const RunJob& job, const std::string& file, int index, const std::string& root, std::time_t now)
+PlannedFile PlanFile(const RunJob& job, const std::string& file, int index, const std::string& root, std::time_t now,
+                     const std::optional<CaptureTime>& captured)
 {
     const std::optional<OutputPlace> place = PlaceOutput(file, root, job.record, job.options);
-    return {file, BuildOutputPath(file, job.record, job.options, index, now, root), index,
+    return {file, BuildOutputPath(file, job.record, job.options, index, now, root, captured), index,
             place ? place->madeBelow : std::string(), RootRefusal(file, root, job.record, job.options)};
 }
 
 bool PlanWaitsForWholeList(const RunJob& job)
 {
-    return job.options.takenName == TakenName::KeepBoth;
+    return job.options.takenName == TakenName::KeepBoth || NamesNeedCaptureTimes(job.record, job.options);
 }
 
 RunJob PrepareJob(const ProjectConfig& record, const std::vector<std::string>& files,
-                  const OutputOptions& options, const std::vector<std::string>& roots, std::time_t now)
+                  const OutputOptions& options, const std::vector<std::string>& roots, std::time_t now,
+                  const std::vector<std::optional<CaptureTime>>& captured)
 {
     static const std::string kNoRoot;
     RunJob job;
@@ -40,7 +42,8 @@ RunJob PrepareJob(const ProjectConfig& record, const std::vector<std::string>& f
     job.options = options;
     job.files.reserve(files.size());
     for (std::size_t i = 0; i < files.size(); ++i)
-        job.files.push_back(PlanFile(job, files[i], static_cast<int>(i), i < roots.size() ? roots[i] : kNoRoot, now));
+        job.files.push_back(PlanFile(job, files[i], static_cast<int>(i), i < roots.size() ? roots[i] : kNoRoot, now,
+                                     i < captured.size() ? captured[i] : std::nullopt));
     if (options.takenName == TakenName::KeepBoth)
         GiveFreeNames(job.files);
     return job;

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <ctime>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "core/failures/failure.h"
+#include "core/naming/capture_time.h"
 #include "core/record/output_options.h"
 #include "core/record/project_config.h"
 #include "core/run/job_share.h"
@@ -48,15 +50,18 @@ struct RunJob {
 // on disk gets one only as it is put in place, from the files then there). The
 // job's record names the format the options choose (WithOutputFormat); its share is the whole list.
 // `roots` holds each file's root where it has one (FileEntry::szRoot), by list position.
-// `now` is the clock's reading the date and time tokens take.
+// `now` is the clock's reading the date and time tokens take, and `captured` each file's capture
+// time where the names need it (NamesNeedCaptureTimes, ReadCaptureTimes).
 RunJob PrepareJob(const ProjectConfig& record, const std::vector<std::string>& files,
                   const OutputOptions& options = {}, const std::vector<std::string>& roots = {},
-                  std::time_t now = std::time(nullptr));
+                  std::time_t now = std::time(nullptr), const std::vector<std::optional<CaptureTime>>& captured = {});
 
 // The plan of `file` at list position `index` in `job` as PrepareJob makes it, where no other file
 // of the list changes it (see PlanWaitsForWholeList).
-PlannedFile PlanFile(const RunJob& job, const std::string& file, int index, const std::string& root, std::time_t now);
+PlannedFile PlanFile(const RunJob& job, const std::string& file, int index, const std::string& root, std::time_t now,
+                     const std::optional<CaptureTime>& captured = std::nullopt);
 
 // True when a file's plan depends on files after it in the list, so that none can be planned before
-// the whole list is known: keep-both names are chosen free of every name the list plans.
+// the whole list is known: keep-both names are chosen free of every name the list plans, and names
+// after the capture time have every file's date read first (ReadCaptureTimes).
 bool PlanWaitsForWholeList(const RunJob& job);

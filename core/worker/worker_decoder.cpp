@@ -20,11 +20,12 @@ Failure TookLonger(FailureKind kind, std::uint32_t seconds)
     return {.kind = kind, .limit = FailureLimit::Seconds, .allowed = seconds};
 }
 
-WorkerRequest HeaderRequest(const SourceFile& source)
+WorkerRequest HeaderRequest(const SourceFile& source, bool dated = false)
 {
     WorkerRequest request;
     request.kind = RequestKind::ReadHeader;
     request.path = source.Path();
+    request.captureDate = dated;
     return request;
 }
 
@@ -61,7 +62,7 @@ void WorkerDecoder::ReadHeaders(std::span<const SourceFile* const> sources, cons
     std::size_t next = 0;  // the first source without a result
     while (next < sources.size() && !abandon) {
         Failure whyNot = StartWorker();
-        const std::size_t sent = !whyNot ? SendHeaderRequests(sources, next) : next;
+        const std::size_t sent = !whyNot ? SendHeaderRequests(sources, next, reads.captureDates) : next;
         if (!whyNot && sent == next)
             whyNot = Lost();
         if (whyNot) {
@@ -86,11 +87,12 @@ void WorkerDecoder::ReadHeaders(std::span<const SourceFile* const> sources, cons
     }
 }
 
-std::size_t WorkerDecoder::SendHeaderRequests(std::span<const SourceFile* const> sources, std::size_t first)
+std::size_t WorkerDecoder::SendHeaderRequests(std::span<const SourceFile* const> sources, std::size_t first,
+                                              bool dated)
 {
     const std::size_t end = std::min(sources.size(), first + kHeadersInFlight);
     std::size_t sent = first;
-    while (sent < end && Send(HeaderRequest(*sources[sent]), sources[sent]->Descriptor()))
+    while (sent < end && Send(HeaderRequest(*sources[sent], dated), sources[sent]->Descriptor()))
         ++sent;
     return sent;
 }

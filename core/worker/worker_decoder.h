@@ -48,7 +48,7 @@ private:
     bool Send(WorkerRequest request, int source);
     // Sends the header requests of the sources from `first` on, as many as may wait at once: the
     // index after the last one sent.
-    std::size_t SendHeaderRequests(std::span<const SourceFile* const> sources, std::size_t first);
+    std::size_t SendHeaderRequests(std::span<const SourceFile* const> sources, std::size_t first, bool dated);
     // The running worker's next reply, which must be of the kind `expected`, or why there is none
     // (the worker is then ended).
     std::variant<WorkerReply, Failure> Await(ReplyKind expected, const std::atomic<bool>* abandon);

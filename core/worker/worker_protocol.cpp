@@ -24,6 +24,9 @@ void PutHeader(FrameWriter& out, const ImageHeader& header)
     out.U8(header.copyright ? 1 : 0);
     if (header.copyright)
         out.Text(header.copyright->exif).Text(header.copyright->xmp).Text(header.copyright->iptc);
+    out.U8(header.captured ? 1 : 0);
+    if (header.captured)
+        out.Text(*header.captured);
 }
 
 // Page sizes come for every page of a paged source or not at all, each a picture.
@@ -59,6 +62,8 @@ ImageHeader GetHeader(FrameReader& in)
         notice.iptc = in.Text();
         header.copyright = std::move(notice);
     }
+    if (in.U8() != 0)
+        header.captured = in.Text();
     return header;
 }
 
@@ -171,6 +176,7 @@ std::string EncodeRequest(const WorkerRequest& request)
     out.U8(static_cast<std::uint8_t>(request.kind)).Text(request.path).U32(request.cpuSeconds);
     switch (request.kind) {
     case RequestKind::ReadHeader:
+        out.U8(request.captureDate ? 1 : 0);
         break;
     case RequestKind::Convert:
         PutHeader(out, request.header);
@@ -194,6 +200,7 @@ std::optional<WorkerRequest> DecodeRequest(std::string_view bytes)
     request.cpuSeconds = in.U32();
     switch (request.kind) {
     case RequestKind::ReadHeader:
+        request.captureDate = in.U8() != 0;
         break;
     case RequestKind::Convert:
         request.header = GetHeader(in);

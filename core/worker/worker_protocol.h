@@ -20,6 +20,8 @@ struct WorkerRequest {
     RequestKind kind = RequestKind::ReadHeader;
     std::string path;             // the user's name of the source, for texts
     std::uint32_t cpuSeconds = 0; // CPU seconds per library thread for this request; 0 for no limit
+    // ReadHeader only: the photo's capture date too (InProcessDecoder::ReadDatedHeader).
+    bool captureDate = false;
     // Convert only.
     ImageHeader header;
     std::string stagedName;

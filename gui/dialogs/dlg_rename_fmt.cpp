@@ -22,9 +22,11 @@ const DialogTemplate kDlgRenameFmt141{141, "Information", 378, 161, kItems141};
 CDlgRenameFmt::CDlgRenameFmt(QWidget* parent) : CMyDlgBase(kDlgRenameFmt141, parent, false)
 {
     auto* edit = DlgItem<QTextEdit>(this, IDC_RENAME_HELP);
-    // The lines are long examples: they scroll sideways instead of wrapping.
+    // The lines are long examples: they scroll sideways instead of wrapping. The photo tokens'
+    // lines run past the box's height, which scrolls for them.
     edit->setLineWrapMode(QTextEdit::NoWrap);
     edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    edit->setPlainText(LoadString(IDS_RENAME_HELP).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    edit->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    const QString text = LoadString(IDS_RENAME_HELP) + QStringLiteral("\r\n") + LoadString(IDS_RENAME_HELP_PHOTO);
+    edit->setPlainText(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
 }

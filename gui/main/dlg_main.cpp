@@ -15,10 +15,12 @@
 #include <QTimer>
 
 #include "core/failures/failure_text.h"
+#include "core/naming/output_naming.h"
 #include "core/options/binding_values.h"
 #include "core/options/exchange_direction.h"
 #include "core/platform/path_text.h"
 #include "core/resources/string_table.h"
+#include "core/run/capture_times.h"
 #include "core/run/run_job.h"
 #include "core/settings/project_store.h"
 #include "gui/dialogs/dlg_about.h"
@@ -294,7 +296,7 @@ void CDlgMain::OnConvert()
     // Stored before the run, histories included, so a crash or a killed session during it loses
     // nothing the user set.
     StoreSettings();
-    CDlgConvert convert(PrepareJob(record, fileList, options, FileListRoots(Entries())), this);
+    CDlgConvert convert(PrepareDatedJob(record, fileList, options, FileListRoots(Entries()), false), this);
     convert.exec();
 }
 
@@ -366,5 +368,11 @@ std::optional<ResultChoice> CDlgMain::ResultChoices() const
     std::vector<std::string> files;
     if (!ReadControls(record, files, options).empty())
         return std::nullopt;
-    return ResultChoice{PrepareJob(record, files, options), *row};
+    // The file looked at is named after its own capture time; the others' are not read for it.
+    std::vector<std::optional<CaptureTime>> captured;
+    if (NamesNeedCaptureTimes(record, options) && *row < files.size()) {
+        captured.resize(files.size());
+        captured[*row] = ReadCaptureTimes({files[*row]}, false).front();
+    }
+    return ResultChoice{PrepareJob(record, files, options, {}, std::time(nullptr), captured), *row};
 }

@@ -132,6 +132,9 @@ OutputOptionsPanel::OutputOptionsPanel(PanelDialog& dialog)
         connect(button, &QAbstractButton::clicked, this, handler);
     connect(m_cbRename, &QComboBox::activated, this, &OutputOptionsPanel::OnRenameSelChange);
     connect(m_cbRename->lineEdit(), &QLineEdit::textEdited, this, &OutputOptionsPanel::OnRenameEditChange);
+    const auto chosen = [this] { m_photoTokens = true; };
+    connect(m_cbRename->lineEdit(), &QLineEdit::textEdited, this, chosen);
+    connect(m_cbRename, &QComboBox::activated, this, chosen);
 }
 
 void OutputOptionsPanel::Show(const ProjectConfig& record, const OutputOptions& options)
@@ -139,6 +142,7 @@ void OutputOptionsPanel::Show(const ProjectConfig& record, const OutputOptions& 
     ShowHistory(m_cbOutputPath, record.folderHistory, OutputFolderOf(record, options), {DefaultOutputFolderItem()});
     ShowHistory(m_cbRename, record.patternHistory, RenamePatternOf(record, options), DefaultRenamePatterns());
     m_editSequence->setText(QString::number(record.sequenceStart));
+    m_photoTokens = options.photoTokens;
     for (const CheckBinding& check : kChecks)
         DlgItem<QCheckBox>(&m_dialog, check.id)->setChecked(record.*check.field != 0);
     m_cbFormat->setCurrentIndex(m_formats.RowOf(record, options));
@@ -162,6 +166,7 @@ std::vector<PanelRefusal> OutputOptionsPanel::Read(ProjectConfig& record, Output
     StoreHistory(ComboItems(m_cbRename), record.patternHistory);
     std::ranges::move(ReadText(m_cbRename, record, options, SetRenamePattern, kPatternTooLong),
                       std::back_inserter(refusals));
+    options.photoTokens = m_photoTokens;
     record.sequenceStart = ReadDecimal(m_editSequence->text().toStdString());
     for (const CheckBinding& check : kChecks)
         record.*check.field = DlgItem<QCheckBox>(&m_dialog, check.id)->isChecked() ? 1 : 0;

@@ -81,4 +81,7 @@ private:
     // Where the "?" button stands from the sequence-start edit in the template, taken at the first
     // rename reaction, before anything has moved it onto the edit.
     std::optional<QPoint> m_renameHelpOffset;
+    // A pattern typed or chosen here is read with the photo tokens the rename help names
+    // (OutputOptions::photoTokens); one shown from the record keeps the meaning it was stored with.
+    bool m_photoTokens = false;
 };

@@ -48,6 +48,21 @@ TEST_F(KeptTreeBatchTest, TheCameraTreeConvertsEveryFileWithTheStructureKept)
     EXPECT_EQ(flat.LastLine(), "Succeeds:2, Fails:3");
 }
 
+// Shares of one list kept below another root would place their outputs elsewhere: the root is
+// part of the plan's list where the structure is kept, and changes nothing where it is not.
+TEST_F(KeptTreeBatchTest, ThePlanIdCoversTheRootWhereItPlacesTheOutputs)
+{
+    const std::string list = dir.Path("list");
+    ASSERT_TRUE(WriteFileBytes(list, dir.Path("in/camera/2023/trip-a/IMG_0001.jpg") + "\n"));
+    const auto idOf = [&](const std::string& keep, const std::string& root) {
+        const Outcome printed = Run({"--plan-id", "--settings", settings, keep, "--files-from", list, "--root", root});
+        EXPECT_EQ(printed.exitCode, 0) << printed.err;
+        return printed.out;
+    };
+    EXPECT_NE(idOf("--keep-structure", dir.Path("in")), idOf("--keep-structure", dir.Path("in/camera")));
+    EXPECT_EQ(idOf("--no-keep-structure", dir.Path("in")), idOf("--no-keep-structure", dir.Path("in/camera")));
+}
+
 // A list has no dropped folder: its files keep their paths below --root, and one outside it
 // fails at its own position with the reason while the others are converted.
 TEST_F(KeptTreeBatchTest, AListKeepsItsPathsBelowTheRootAndRefusesAFileOutsideIt)

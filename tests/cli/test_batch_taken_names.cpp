@@ -56,6 +56,41 @@ TEST_F(TakenNamesTest, KeepBothConvertsEveryPhotoOfACameraTreeAndSharesNameThemA
     EXPECT_EQ(Outputs(), whole);
 }
 
+// The dry run names every file as the run then does: around the names the list plans and those
+// the disk holds, without calling a held name "exists".
+TEST_F(TakenNamesTest, TheDryRunOfKeepBothNamesEachFileAsTheRunDoes)
+{
+    const std::tuple<const char*, int, int> photos[] = {
+        {"a/IMG_0001.png", 40, 20}, {"b/IMG_0001.png", 20, 40}, {"c/IMG_0001.png", 30, 30}};
+    std::vector<std::string> files;
+    for (const auto& [name, width, height] : photos) {
+        files.push_back(dir.Path(std::string("in/") + name));
+        std::filesystem::create_directories(std::filesystem::path(files.back()).parent_path());
+        ASSERT_TRUE(WriteTestImage(files.back(), width, height));
+    }
+    const std::string settings = SaveRecord();
+    const std::string list = List(files);
+    FreshOutputs({{"IMG_0001.png", "old"}, {"IMG_0001_2.png", "old"}});
+    const std::vector<std::string> args{"--settings", settings, "--overwrite", "keep-both", "--files-from", list};
+    std::vector<std::string> dry = args;
+    dry.push_back("--dry-run");
+    const Outcome planned = Run(dry);
+    EXPECT_EQ(planned.exitCode, 0) << planned.err;
+    EXPECT_EQ(planned.out, files[0] + " -> " + Out("IMG_0001_3.png") + " (new)\n" + files[1] + " -> " +
+                               Out("IMG_0001_1.png") + " (new)\n" + files[2] + " -> " + Out("IMG_0001_4.png") +
+                               " (new)\nNew:3, Existing:0, Colliding:0\n");
+    EXPECT_EQ(Outputs().size(), 2u);
+
+    EXPECT_EQ(Run(args).exitCode, 0);
+    std::map<std::string, std::string> shown;
+    for (const auto& [name, pixels] : Outputs())
+        shown[name] = pixels.substr(0, pixels.find(' '));
+    const std::map<std::string, std::string> expected = {{"IMG_0001.png", "old"},    {"IMG_0001_1.png", "5x10"},
+                                                         {"IMG_0001_2.png", "old"},  {"IMG_0001_3.png", "10x5"},
+                                                         {"IMG_0001_4.png", "10x10"}};
+    EXPECT_EQ(shown, expected);
+}
+
 // A re-run over outputs that are all there, with the answer to keep them given for the whole run,
 // reads no source: a worker that crashes on each single-frame source is never reached, and a
 // multi-frame source has only its header read for its frame names. It exits 0; the totals still

@@ -46,11 +46,10 @@ const std::vector<std::uint8_t> kExifOrientation6 = {
     0, 0, 0, 0,                               // no next directory
 };
 
-}  // namespace
-
-bool WriteTurnedHeic(const std::string& path, int storedWidth, int storedHeight, int mark)
+// The picture encoded as HEVC, turned by the container as `orientation` says, with `exif` beside.
+bool WriteHeic(const std::string& path, const HeifPicturePtr& picture, heif_orientation orientation,
+               const std::vector<std::uint8_t>& exif)
 {
-    const HeifPicturePtr picture = MarkedPicture(storedWidth, storedHeight, mark);
     const HeifContextPtr context(heif_context_alloc());
     heif_encoder* rawEncoder = nullptr;
     if (!picture || !context ||
@@ -59,12 +58,24 @@ bool WriteTurnedHeic(const std::string& path, int storedWidth, int storedHeight,
     const HeifEncoderPtr encoder(rawEncoder);
     heif_encoder_set_lossy_quality(rawEncoder, 90);
     const HeifEncodingOptionsPtr options(heif_encoding_options_alloc());
-    options->image_orientation = heif_orientation_rotate_90_cw;  // written as irot
+    options->image_orientation = orientation;  // written as irot
     heif_image_handle* rawHandle = nullptr;
     if (!Ok(heif_context_encode_image(context.get(), picture.get(), rawEncoder, options.get(), &rawHandle)))
         return false;
     const HeifHandlePtr handle(rawHandle);
-    return Ok(heif_context_add_exif_metadata(context.get(), rawHandle, kExifOrientation6.data(),
-                                             static_cast<int>(kExifOrientation6.size()))) &&
+    return Ok(heif_context_add_exif_metadata(context.get(), rawHandle, exif.data(), static_cast<int>(exif.size()))) &&
            Ok(heif_context_write_to_file(context.get(), path.c_str()));
+}
+
+}  // namespace
+
+bool WriteTurnedHeic(const std::string& path, int storedWidth, int storedHeight, int mark)
+{
+    return WriteHeic(path, MarkedPicture(storedWidth, storedHeight, mark), heif_orientation_rotate_90_cw,
+                     kExifOrientation6);
+}
+
+bool WriteHeicWithExif(const std::string& path, int width, int height, const std::vector<std::uint8_t>& exif)
+{
+    return WriteHeic(path, MarkedPicture(width, height, 0), heif_orientation_normal, exif);
 }

@@ -160,7 +160,7 @@ TEST_F(WorkerDecoderTest, CpuBudgetIsPerLibraryThreadGiven)
         SCOPED_TRACE(testing::Message() << name << " on " << libraryThreads << " threads");
         WorkerDecoder decoder(CpuBoundLimits());
         const SourceFile source(Image(name));
-        const ImageHeader header{40, 20, "PNG", 1, 1, false, false, false, {}, {}};
+        const ImageHeader header{40, 20, "PNG", 1, 1, false, false, false, {}, {}, {}};
         const std::atomic<bool> carryOn{false};
         // A worker writes only beneath the staging folder it was started for.
         const std::shared_ptr<const LockedFolder> staging = decoder.StagingFor(dir.Path());
@@ -182,7 +182,7 @@ TEST_F(WorkerDecoderTest, AbandonedConversionEndsItsWorker)
     limits.wallSeconds = 3600;
     WorkerDecoder decoder(limits);
     const SourceFile source(Image("block.png"));
-    const ImageHeader header{40, 20, "PNG", 1, 1, false, false, false, {}, {}};
+    const ImageHeader header{40, 20, "PNG", 1, 1, false, false, false, {}, {}, {}};
     const ProjectConfig record = DefaultProjectConfig();
     ASSERT_TRUE(Header(decoder, Image("a.png")).header);
     const std::atomic<bool> abandon{true};

@@ -29,7 +29,7 @@ TEST(WorkerProtocolTest, RequestsArriveAsSent)
     convert.path = "/photos/\xff name.jpg";
     convert.cpuSeconds = 7;
     convert.header = {4000, 3000, "TIFF", 2, 6, true, true, true, {{4000, 3000}, {30, 20}},
-                      CopyrightNotice{"(c) A", "(c) B", "(c) C"}};
+                      CopyrightNotice{"(c) A", "(c) B", "(c) C"}, "2023:07:14 18:03:09"};
     convert.stagedName = "/out/.kestrova-part-x/a.png";
     convert.outputPath = "/out/a.png";
     convert.record = DefaultProjectConfig();
@@ -54,6 +54,7 @@ TEST(WorkerProtocolTest, RequestsArriveAsSent)
     EXPECT_TRUE(back->header.metadata);
     EXPECT_EQ(back->header.pageSizes, convert.header.pageSizes);
     EXPECT_EQ(back->header.copyright, convert.header.copyright);
+    EXPECT_EQ(back->header.captured, convert.header.captured);
     EXPECT_EQ(back->stagedName, convert.stagedName);
     EXPECT_EQ(back->outputPath, convert.outputPath);
     EXPECT_EQ(std::memcmp(&back->record, &convert.record, sizeof convert.record), 0);
@@ -67,17 +68,25 @@ TEST(WorkerProtocolTest, RequestsArriveAsSent)
     const std::optional<WorkerRequest> previewBack = DecodeRequest(EncodeRequest(preview));
     ASSERT_TRUE(previewBack);
     EXPECT_EQ(previewBack->area, preview.area);
+
+    WorkerRequest dated;
+    dated.kind = RequestKind::ReadHeader;
+    dated.captureDate = true;
+    const std::optional<WorkerRequest> datedBack = DecodeRequest(EncodeRequest(dated));
+    ASSERT_TRUE(datedBack);
+    EXPECT_TRUE(datedBack->captureDate);
 }
 
 TEST(WorkerProtocolTest, RepliesArriveAsSent)
 {
     WorkerReply header;
     header.kind = ReplyKind::Header;
-    header.header = {ImageHeader{640, 480, "PNG", 1, 1, false, false, false, {}, {}}, {}};
+    header.header = {ImageHeader{640, 480, "PNG", 1, 1, false, false, false, {}, {}, {}}, {}};
     const std::optional<WorkerReply> headerBack = DecodeReply(EncodeReply(header));
     ASSERT_TRUE(headerBack && headerBack->header.header);
     EXPECT_EQ(headerBack->header.header->width, 640);
     EXPECT_FALSE(headerBack->header.header->copyright);
+    EXPECT_FALSE(headerBack->header.header->captured);
     EXPECT_EQ(headerBack->header.header->format, "PNG");
 
     WorkerReply refused;
@@ -125,7 +134,7 @@ TEST(WorkerProtocolTest, BrokenRepliesAreRefused)
 {
     WorkerReply header;
     header.kind = ReplyKind::Header;
-    header.header = {ImageHeader{640, 480, "PNG", 1, 1, false, false, false, {}, {}},
+    header.header = {ImageHeader{640, 480, "PNG", 1, 1, false, false, false, {}, {}, {}},
                      {.kind = FailureKind::DamagedData, .text = "x"}};
     for (const WorkerReply& reply : {header, PictureReply(3, 2, 6)}) {
         const std::string bytes = EncodeReply(reply);

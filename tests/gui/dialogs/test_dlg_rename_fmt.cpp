@@ -26,9 +26,13 @@ TEST(DlgRenameFmtTest, ShowsTheRenameHelpLineByLine)
     QTextEdit* edit = HelpEdit(dialog);
     ASSERT_TRUE(edit);
     const QStringList lines = edit->toPlainText().split(QLatin1Char('\n'));
-    const QStringList expected = LoadString(IDS_RENAME_HELP).split(QStringLiteral("\r\n"));
+    // The photo tokens follow the classic text after an empty line.
+    const QStringList expected =
+        (LoadString(IDS_RENAME_HELP) + QStringLiteral("\r\n") + LoadString(IDS_RENAME_HELP_PHOTO)).split(QStringLiteral("\r\n"));
     EXPECT_EQ(lines, expected);
     EXPECT_EQ(lines.value(0), QStringLiteral("# - One digit of the sequential number"));
+    EXPECT_EQ(lines.value(15), QStringLiteral("$F - Original folder name, wherever the image goes"));
+    EXPECT_EQ(lines.value(16), QStringLiteral("$CY - Year the photo was taken"));
     EXPECT_FALSE(lines.join(QString()).contains(QLatin1Char('\r')));
 }
 
@@ -54,6 +58,8 @@ TEST(DlgRenameFmtTest, LongLinesScrollSideways)
     QTextEdit* edit = HelpEdit(dialog);
     EXPECT_EQ(edit->lineWrapMode(), QTextEdit::NoWrap);
     EXPECT_GT(edit->horizontalScrollBar()->maximum(), 0);
+    // More lines than the box is high: the last ones are reached by scrolling down.
+    EXPECT_GT(edit->verticalScrollBar()->maximum(), 0);
 }
 
 TEST(DlgRenameFmtTest, EnterClosesItEvenFromTheEdit)

@@ -7,11 +7,15 @@
 #include <functional>
 #include <iterator>
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -132,6 +136,25 @@ TEST_F(DlgResultTest, ShowsThePixelsAndBytesConvertWrites)
     }
 }
 
+// A pattern with a capture time token typed in the window: the view names the file looked at
+// after its own time (its file's, without EXIF), as Convert then does.
+TEST_F(DlgResultTest, NamesTheFileAfterItsCaptureTime)
+{
+    const std::string photo = m_dir.Path("a.png");
+    ASSERT_TRUE(WriteTestImage(photo, 90, 50));
+    const timespec times[2] = {{1623758400, 0}, {1623758400, 0}};  // 15 June 2021 in every time zone
+    ASSERT_EQ(utimensat(AT_FDCWD, photo.c_str(), times, 0), 0);
+    m_dlg->AddPaths({photo});
+    QTest::mouseClick(Item<QCheckBox>(IDC_RENAME_CHECK), Qt::LeftButton, {}, QPoint(5, 5));
+    auto* pattern = Item<QComboBox>(IDC_RENAME)->lineEdit();
+    pattern->selectAll();
+    QTest::keyClicks(pattern, QStringLiteral("$CY-$CM_*"));
+    QTest::mouseClick(Item<QPushButton>(IDC_RESULT), Qt::LeftButton);
+    CDlgResult* view = m_dlg->findChild<CDlgResult*>();
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(WaitForResult(*view, 0)) << view->InfoText().toStdString();
+    EXPECT_TRUE(view->InfoText().startsWith(QStringLiteral("2021-06_a.jpg:"))) << view->InfoText().toStdString();
+}
 
 // A watermark chosen in the Picture dialog while the Result window is open: the window shows it,
 // as Convert then writes it.
