@@ -29,8 +29,8 @@ def psnr(reference: Path, other: Path) -> float:
     """PSNR in dB of `other` against `reference`."""
     result = subprocess.run([COMPARE, "-quiet", "-metric", "PSNR", str(reference), str(other), "null:"],
                             capture_output=True, text=True)
-    # The value leads; the library may run a warning on right after it.
-    return float(re.match(r"\s*([0-9.]+)", result.stderr).group(1))
+    # The value leads ("inf" for equal pictures); the library may run a warning on right after it.
+    return float(re.match(r"\s*([0-9.]+|inf)", result.stderr).group(1))
 
 
 def cpu_seconds(commands, **run_options) -> float:

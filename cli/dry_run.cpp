@@ -34,20 +34,32 @@ public:
         for (const PlannedFile& file : job.files) {
             Failure failure;
             std::vector<std::string> made;
-            if (Predicts(file) && !file.madeBelow.empty())
-                failure = OutputFoldersToMake(file.madeBelow, path_text::Folder(file.output), made);
             std::vector<std::string> names;
-            if (Predicts(file))
-                names = FileConversion(file, job).ExpectedOutputs(failure ? nullptr : &failure);
+            std::vector<std::size_t> counts;
+            if (Predicts(file)) {
+                for (const PlannedOutput& output : OutputsOf(file)) {
+                    std::vector<std::string> own;
+                    if (!failure && !output.madeBelow.empty())
+                        failure = OutputFoldersToMake(output.madeBelow, path_text::Folder(output.output), own);
+                    made.insert(made.end(), own.begin(), own.end());
+                }
+                names = FileConversion(file, job).ExpectedOutputs(failure ? nullptr : &failure, &counts);
+            }
             m_failures.push_back(std::move(failure));
             m_made.push_back(std::move(made));
-            // An unreadable source still claims its planned name: the run would try it.
-            if (names.empty())
-                names.push_back(file.output);
+            // An unreadable source still claims its planned names: the run would try them.
+            if (names.empty()) {
+                counts.clear();
+                for (const PlannedOutput& output : OutputsOf(file)) {
+                    names.push_back(output.output);
+                    counts.push_back(1);
+                }
+            }
             for (const std::string& name : names)
                 m_writers[SameFileKey(name)].push_back(file.index);
             m_readers[SameFileKey(file.input)] = file.index;
             m_outputs.push_back(std::move(names));
+            m_counts.push_back(std::move(counts));
         }
     }
 
@@ -115,7 +127,8 @@ private:
     {
         Failure conflict = claims.PlanConflict(file);
         if (!conflict && m_job.options.takenName == TakenName::KeepBoth) {
-            if (std::optional<FreeOutput> free = FreeOutputOnDisk(file, names.size(), claims))
+            if (std::optional<FreeOutput> free =
+                    FreeOutputOnDisk(file, m_counts[static_cast<std::size_t>(file.index)], claims))
                 names = std::move(free->names);
             else
                 conflict = {.kind = FailureKind::NotPlaced, .error = EEXIST, .path = file.output};
@@ -129,6 +142,7 @@ private:
 
     const RunJob& m_job;
     std::vector<std::vector<std::string>> m_outputs;  // by list position
+    std::vector<std::vector<std::size_t>> m_counts;   // by list position: how many of them each output has
     std::vector<Failure> m_failures;                  // by list position: why the run would fail it
     std::vector<std::vector<std::string>> m_made;     // by list position: the folders its turn makes
     std::set<std::string> m_shownMade;

@@ -1,5 +1,6 @@
 #include "cli/output_flags.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "core/options/quality_values.h"
@@ -49,7 +50,23 @@ std::string OutputFlags::Take(const std::string& name, const std::string& value)
         text = std::filesystem::absolute(text).lexically_normal().string();
     if (std::string refusal = spec->Refusal(name, text); !refusal.empty())
         return refusal;
+    // Each --variant adds one to the list those before it began, which replaces the settings' list.
+    const bool joins = name == "--variant" && m_variantsJoin;
+    m_variantsJoin = name == "--variant" || (m_variantsJoin && spec->key != "Variants");
+    if (joins)
+        return JoinVariant(name, text);
     m_changes.push_back({spec, text});
+    return {};
+}
+
+std::string OutputFlags::JoinVariant(const std::string& name, const std::string& text)
+{
+    const auto last = std::find_if(m_changes.rbegin(), m_changes.rend(),
+                                   [](const Change& change) { return change.spec->key == "Variants"; });
+    const std::string joined = last->text + ";" + text;
+    if (std::string refusal = last->spec->Refusal(name, joined); !refusal.empty())
+        return name + ": at most " + std::to_string(kMostVariants) + " variants";
+    last->text = joined;
     return {};
 }
 

@@ -11,7 +11,8 @@
 
 // The output options as command-line flags, put over the loaded options as the record flags are
 // put over the record: each value is checked as it is read, and the flags change the options only
-// once the whole command line has been read. Of two flags that set one option the later wins. The
+// once the whole command line has been read. Of two flags that set one option the later wins, but
+// each --variant adds to one list, which a later --no-variants empties. The
 // flags are those of the option table (record/option_table.h), plus --quality, which sets the
 // quality of whichever format the outputs get.
 class OutputFlags {
@@ -36,6 +37,10 @@ private:
         std::string text;  // a value the option takes
     };
 
+    // Adds a --variant after the first to the list of the last.
+    std::string JoinVariant(const std::string& name, const std::string& text);
+
     std::vector<Change> m_changes;  // in command-line order
+    bool m_variantsJoin = false;    // the last flag of the list of variants was a --variant
     std::optional<int> m_quality;   // 0: the library's choice
 };

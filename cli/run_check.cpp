@@ -1,6 +1,7 @@
 #include "cli/run_check.h"
 
 #include <cstdio>
+#include <set>
 
 #include "cli/terminal_observer.h"
 #include "core/failures/failure_text.h"
@@ -8,6 +9,31 @@
 #include "core/run/file_status.h"
 #include "core/run/run_claims.h"
 #include "core/run/share_records.h"
+
+namespace {
+
+// What a share recorded `file` left in each folder its outputs go into (one a variant may have of
+// its own), else the outputs planned there.
+std::vector<std::string> NamesToCheck(ShareRecords& records, const PlannedFile& file)
+{
+    const std::vector<PlannedOutput> outputs = OutputsOf(file);
+    std::vector<std::string> names;
+    std::set<std::string> folders;
+    for (const PlannedOutput& output : outputs) {
+        const std::string folder = path_text::Folder(output.output);
+        if (!folders.insert(folder).second)
+            continue;
+        std::vector<std::string> own = records.NamesOf(file.index, folder);
+        if (own.empty())
+            for (const PlannedOutput& planned : outputs)
+                if (path_text::Folder(planned.output) == folder)
+                    own.push_back(planned.output);
+        names.insert(names.end(), own.begin(), own.end());
+    }
+    return names;
+}
+
+}  // namespace
 
 int PrintMissingOutputs(const RunJob& job)
 {
@@ -23,10 +49,7 @@ int PrintMissingOutputs(const RunJob& job)
                          PrintablePath(FailureText(conflict)).c_str());
             continue;
         }
-        std::vector<std::string> names = records.NamesOf(file.index, path_text::Folder(file.output));
-        if (names.empty())
-            names.push_back(file.output);
-        for (const std::string& name : names) {
+        for (const std::string& name : NamesToCheck(records, file)) {
             if (PathExists(name)) {
                 ++present;
                 continue;

@@ -112,7 +112,7 @@ WorkerReply WorkerService::Answer(const WorkerRequest& request, FileHandle sourc
         }
         const std::atomic<bool> carryOn{false};
         reply.outcome = decoder.Convert({file, request.header, request.stagedName, request.outputPath, request.record,
-                                         request.options, request.libraryThreads},
+                                         request.options, request.libraryThreads, request.moreOutputs},
                                         carryOn);
         if (g_memoryRanOut)
             reply.outcome = {false, kNeedsMoreMemory};

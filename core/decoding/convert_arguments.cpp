@@ -143,9 +143,10 @@ void AddTurn(std::vector<std::string>& args, int orientation)
     args.insert(args.end(), {"-orient", kOrientationNames[orientation - 2], "-auto-orient"});
 }
 
-// The cut, the filter, the resize and its sharpening, on the picture as stored before it is turned.
+// The cut, the filter, the resize and its sharpening, on the picture as stored before it is turned;
+// the picture right after the resize also goes to `resizedName` where one is given.
 void AddResize(std::vector<std::string>& args, const PicturePlan& plan, const NewSize& target,
-               const ImageHeader& header, const OutputOptions& options)
+               const ImageHeader& header, const OutputOptions& options, const std::string& resizedName = {})
 {
     AddCut(args, plan, header.orientation);
     if (!target.resizeNeeded)
@@ -153,6 +154,8 @@ void AddResize(std::vector<std::string>& args, const PicturePlan& plan, const Ne
     const SizeI stored = Turned(target.size, StoredOrientation(header, plan));
     AddFilter(args, options.filter);
     args.insert(args.end(), {"-resize", SizeText("!%lldx%lld", stored.cx, stored.cy)});
+    if (!resizedName.empty())
+        args.insert(args.end(), {"-write", resizedName});
     AddSharpen(args, plan, options.sharpen);
 }
 
@@ -160,9 +163,9 @@ void AddResize(std::vector<std::string>& args, const PicturePlan& plan, const Ne
 // turns and its box, and the watermark on the finished picture. Pages of unequal size each take
 // their own, as each would alone.
 void AddPictureSteps(std::vector<std::string>& args, const PicturePlan& plan, const NewSize& target,
-                     const ImageHeader& header, const OutputOptions& options)
+                     const ImageHeader& header, const OutputOptions& options, const std::string& resizedName = {})
 {
-    AddResize(args, plan, target, header, options);
+    AddResize(args, plan, target, header, options, resizedName);
     AddTurn(args, header.orientation);
     AddTurns(args, plan);
     AddBoxFinish(args, plan, options.padColour);
@@ -261,7 +264,8 @@ std::optional<SizeI> DecodeSizeHint(const std::string& outputName, const ImageHe
 
 std::vector<std::string> ConvertArguments(const std::string& inputName, const std::string& outputName,
                                           const ImageHeader& header, const PicturePlan& plan,
-                                          const std::vector<PicturePlan>& pages, const OutputOptions& options)
+                                          const std::vector<PicturePlan>& pages, const OutputOptions& options,
+                                          const std::string& resizedName)
 {
     const WriterTraits writer = TraitsOf(outputName);
     const std::vector<NewSize> sizes = ResultSizes(outputName, header, plan, pages);
@@ -279,7 +283,7 @@ std::vector<std::string> ConvertArguments(const std::string& inputName, const st
         args.push_back(inputName);
         if (IsAnimation(header))
             args.push_back("-coalesce");
-        AddPictureSteps(args, plan, target, header, options);
+        AddPictureSteps(args, plan, target, header, options, resizedName);
     }
     AddColourConversion(args, header, writer, options.toSrgb || options.metadata == MetadataPolicy::RemoveAll);
     if (writer.opaque)
@@ -290,6 +294,16 @@ std::vector<std::string> ConvertArguments(const std::string& inputName, const st
     AddOutputOptions(args, outputName, writer, options);
     args.push_back(outputName);
     return args;
+}
+
+bool ResizesFrom(const ImageHeader& header, const PicturePlan& larger, const NewSize& largerTarget,
+                 const PicturePlan& smaller, const NewSize& smallerTarget)
+{
+    if (!largerTarget.resizeNeeded || !smallerTarget.resizeNeeded || larger.cut != smaller.cut)
+        return false;
+    const SizeI from = Turned(largerTarget.size, StoredOrientation(header, larger));
+    const SizeI to = Turned(smallerTarget.size, StoredOrientation(header, smaller));
+    return from.cx >= to.cx && from.cy >= to.cy;
 }
 
 std::vector<std::string> EncodeArguments(const std::string& inputName, const std::string& outputName,

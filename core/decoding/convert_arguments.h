@@ -51,10 +51,20 @@ std::optional<SizeI> DecodeSizeHint(const std::string& outputName, const ImageHe
 // from three times up, for a JPEG output below quality 90), so that the decoder scales by a
 // fraction of its DCT and the resize still filters from more pixels than it writes: the output has
 // the same size, is visually the same, and costs a fraction of the time and memory.
+// Where `resizedName` is given (a picture of one size, not paged), the picture right after its
+// resize, before it is sharpened, turned, boxed or marked, is also written there (the image
+// registry), for a smaller output to be resized from (ResizesFrom).
 std::vector<std::string> ConvertArguments(const std::string& inputName, const std::string& outputName,
                                           const ImageHeader& header, const PicturePlan& plan,
                                           const std::vector<PicturePlan>& pages = {},
-                                          const OutputOptions& options = {});
+                                          const OutputOptions& options = {}, const std::string& resizedName = {});
+
+// Whether an output planned `smaller` may be resized from what the output planned `larger` leaves
+// at ConvertArguments' resizedName, instead of from the decoded source, its cut left out as that
+// picture is already cut: both cut the picture alike and resize it, to `largerTarget` at least as
+// large on both sides as `smallerTarget`, as the picture is stored.
+bool ResizesFrom(const ImageHeader& header, const PicturePlan& larger, const NewSize& largerTarget,
+                 const PicturePlan& smaller, const NewSize& smallerTarget);
 
 // The convert command that only writes the converted picture `inputName` names to `outputName`,
 // with the writer's settings of ConvertArguments at `quality` (1-100).

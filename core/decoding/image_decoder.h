@@ -61,6 +61,14 @@ struct HeaderReads {
     bool captureDates = false;
 };
 
+// Where one output of a conversion is staged: the library's name for it inside the staging folder,
+// and the user's name for it, for texts.
+struct StagedName {
+    std::string staged;
+    std::string output;
+    bool operator==(const StagedName&) const = default;
+};
+
 // One source converted into its staging place, from the header read before.
 struct ConvertOrder {
     const SourceFile& source;
@@ -72,12 +80,16 @@ struct ConvertOrder {
     // The imaging library's threads this conversion may use: the run's share for each of the
     // files it converts side by side (see LibraryThreadShare); 0 for the limit standing.
     std::uint64_t libraryThreads = 0;
+    // With the options' list of variants, where each variant after the first is staged, in the
+    // list's order; the first goes to stagedName. The source is decoded once for all of them.
+    std::vector<StagedName> moreOutputs{};
 };
 
 struct ConvertOutcome {
     bool converted = false;
     Failure failure;  // why not; DiskFull when the write failed for want of space
-    // The quality a search for an output within the options' maxBytes chose, 0 where none ran.
+    // The quality a search for an output within the options' maxBytes chose, 0 where none ran;
+    // with variants, the first variant's that ran one.
     int quality = 0;
     // OverTargetSize where that output was written at the lowest quality and is still larger.
     Failure warning{};

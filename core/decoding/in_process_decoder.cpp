@@ -4,25 +4,24 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <utility>
 
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include "core/decoding/convert_arguments.h"
 #include "core/decoding/decoded_size.h"
-#include "core/decoding/profile_metadata.h"
+#include "core/decoding/output_orders.h"
+#include "core/decoding/source_headers.h"
+#include "core/decoding/written_files.h"
 #include "core/decoding/sized_output.h"
 #include "core/imaging/capture_date.h"
 #include "core/imaging/heif_image.h"
+#include "core/imaging/held_picture.h"
 #include "core/imaging/imaging_bridge.h"
 #include "core/imaging/library_thread_share.h"
 #include "core/imaging/literal_image_path.h"
 #include "core/imaging/output_metadata.h"
-#include "core/imaging/picture_orientation.h"
 #include "core/imaging/raw_image.h"
 #include "core/imaging/registered_image.h"
 #include "core/imaging/size_limits.h"
@@ -57,28 +56,14 @@ Failure ConversionFailure(const LibraryReport& report, const std::vector<std::pa
     return failure;
 }
 
-// Each page's size where the pages of a paged source differ; empty otherwise.
-std::vector<SizeI> UnequalPageSizes(const Image& images, const ImageHeader& header)
-{
-    if (header.frames < 2 || header.frames > kMaxSizedPages || IsAnimation(header))
-        return {};
-    std::vector<SizeI> sizes;
-    for (const Image* page = &images; page; page = GetNextImageInList(page))
-        sizes.push_back({static_cast<int>(page->columns), static_cast<int>(page->rows)});
-    const bool unequal = std::any_of(sizes.begin(), sizes.end(), [&](SizeI size) { return size != sizes.front(); });
-    return unequal ? sizes : std::vector<SizeI>{};
-}
-
 // A source past the library's limits as the decoder would hold it, refused from its header before
 // a pixel is decoded: the library keeps to its area limit by moving the pixels to its disk cache,
 // and would spend minutes decoding a picture it then cannot convert. A JPEG that its decoder
 // scales down on the way (see DecodeSizeHint) counts at that size, as a ping with the hint tells.
-Failure SizeRefusal(const ConvertOrder& order, const PicturePlan& plan, const std::vector<PicturePlan>& pages)
+Failure SizeRefusal(const ConvertOrder& order, std::optional<SizeI> hint)
 {
     Failure failure = SizePolicyFailure(order.header);
-    const std::optional<SizeI> hint =
-        failure ? DecodeSizeHint(order.stagedName, order.header, plan, order.options, pages) : std::nullopt;
-    if (!hint)
+    if (!failure || !hint)
         return failure;
     const ImagePtr scaled = ProbeImageScaled(order.source.Name(), true, static_cast<std::size_t>(hint->cx),
                                              static_cast<std::size_t>(hint->cy));
@@ -102,74 +87,6 @@ Decoder DecoderFor(const SourceFile& source)
     if (IsHeifFile(source.Descriptor()))
         return Decoder::Libheif;
     return Decoder::Library;
-}
-
-// LibRaw's or libheif's failure, its words in the user's names.
-Failure InUserNames(Failure failure, const SourceFile& source)
-{
-    failure.text = WithUserNames(std::move(failure.text), {{source.Name(), source.Path()}});
-    return failure;
-}
-
-HeaderResult ReadRawFileHeader(const SourceFile& source)
-{
-    Failure failure;
-    const std::optional<RawHeader> raw = ReadRawHeader(source.Name(), &failure);
-    if (!raw)
-        return {std::nullopt, InUserNames(std::move(failure), source)};
-    ImageHeader header;
-    header.width = raw->width;
-    header.height = raw->height;
-    header.format = raw->format;
-    header.frames = 1;
-    header.orientation = raw->orientation;
-    header.metadata = true;  // cameras write EXIF; LibRaw does not say
-    return {std::move(header), {}};
-}
-
-HeaderResult ReadHeifFileHeader(const SourceFile& source)
-{
-    Failure failure;
-    const std::optional<HeifHeader> heif = ReadHeifHeader(source.Name(), &failure);
-    if (!heif)
-        return {std::nullopt, InUserNames(std::move(failure), source)};
-    ImageHeader header;
-    header.width = heif->width;
-    header.height = heif->height;
-    header.format = heif->format;
-    header.frames = 1;
-    header.colourProfile = heif->colourProfile;
-    header.metadata = heif->metadata;
-    // The container's EXIF came with the header read: the file need not be read again for it.
-    header.captured = heif->captured;
-    return {std::move(header), {}};
-}
-
-// The files the conversion wrote: the one output, or one a frame for a multi-image source written
-// to a single-image format.
-std::vector<std::string> WrittenFiles(const std::string& stagedName)
-{
-    std::vector<std::string> files;
-    for (std::size_t frame = 0; access(path_text::NumberedName(stagedName, frame).c_str(), F_OK) == 0; ++frame)
-        files.push_back(path_text::NumberedName(stagedName, frame));
-    if (files.empty())
-        files.push_back(stagedName);
-    return files;
-}
-
-// The file-size limit (RLIMIT_FSIZE) where one is set and a file the conversion wrote has reached
-// it: the write past it failed, whatever the library then said of it.
-std::optional<std::uint64_t> ReachedFileSizeLimit(const std::string& stagedName)
-{
-    rlimit limit{};
-    if (getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
-        return std::nullopt;
-    for (const std::string& file : WrittenFiles(stagedName)) {
-        struct stat status {};
-        if (stat(file.c_str(), &status) == 0 && static_cast<rlim_t>(status.st_size) >= limit.rlim_cur)
-            return limit.rlim_cur;
-    }
-    return std::nullopt;
 }
 
 // The metadata of what the library wrote, as the options ask. Only a removal that could not be
@@ -243,37 +160,81 @@ private:
     OutputOptions m_options;
 };
 
+// The library's convert command writes the output `output` from `inputName`, without its cut where
+// that is another output's resized picture, and leaves its own resized picture at `resizedName`
+// where one is given.
+ConvertOutcome ConvertFrom(const OutputOrders& outputs, std::size_t output, const std::string& inputName, bool cut,
+                           const std::string& resizedName, const std::atomic<bool>& abandon)
+{
+    const ConvertOrder& order = outputs.Order(output);
+    const LibraryOptions options(order.options);
+    if (!options.Ready())
+        return {false, {.kind = FailureKind::NoLibraryName, .path = order.options.watermark.image}};
+    PicturePlan plan = outputs.Plan(output);
+    if (!cut)
+        plan.cut = {};
+    return RunConversion(order, inputName,
+                         ConvertArguments(inputName, order.stagedName, order.header, plan, outputs.Pages(output),
+                                          options.Options(), resizedName),
+                         abandon);
+}
+
+// Every output from the one decoded picture `decodedName`, the largest first, each resized from
+// the next larger one where it may be (OutputOrders::ResizedFrom).
+ConvertOutcome ConvertCascade(const OutputOrders& outputs, const std::string& decodedName, const std::atomic<bool>& abandon)
+{
+    std::vector<std::unique_ptr<HeldPicture>> resized(outputs.Count());
+    for (std::size_t output = 0; output < outputs.Count(); ++output)
+        if (const std::optional<std::size_t> from = outputs.ResizedFrom(output); from && !resized[*from])
+            resized[*from] = std::make_unique<HeldPicture>();
+    ConvertOutcome outcome{true, {}};
+    for (const std::size_t output : outputs.LargestFirst()) {
+        const std::optional<std::size_t> from = outputs.ResizedFrom(output);
+        const std::string& input = from ? resized[*from]->Name() : decodedName;
+        outcome = Joined(std::move(outcome), ConvertFrom(outputs, output, input, !from,
+                                                         resized[output] ? resized[output]->Name() : std::string(),
+                                                         abandon));
+        if (!outcome.converted)
+            break;
+    }
+    return outcome;
+}
+
 // The convert command does the rest from a picture one of our decoders made.
-ConvertOutcome ConvertDecoded(const ConvertOrder& order, const Image& picture, const PicturePlan& plan,
-                              const std::atomic<bool>& abandon)
+ConvertOutcome ConvertRegistered(const OutputOrders& outputs, const Image& picture, const std::atomic<bool>& abandon)
 {
     const RegisteredImage registered(picture);
     if (registered.Name().empty())
         return {false, {.kind = FailureKind::PictureNotTaken}};
-    const LibraryOptions options(order.options);
-    if (!options.Ready())
-        return {false, {.kind = FailureKind::NoLibraryName, .path = order.options.watermark.image}};
-    const std::vector<std::string> args =
-        ConvertArguments(registered.Name(), order.stagedName, order.header, plan, {}, options.Options());
-    return RunConversion(order, registered.Name(), args, abandon);
+    return ConvertCascade(outputs, registered.Name(), abandon);
 }
 
-// LibRaw decodes. A target of at most half the sensor on both sides takes LibRaw's half-size
-// decode, several times faster, from which the resize still filters down.
-ConvertOutcome ConvertRaw(const ConvertOrder& order, const PicturePlan& plan, const std::atomic<bool>& abandon)
+// Whether a plan's target is at most half the sensor on both sides.
+bool TakesHalfSize(const PicturePlan& plan)
 {
     const NewSize& newSize = plan.resize;
     const SizeI cut = Turned(plan.cutSize, plan.quarterTurns % 2 ? 6 : 1);
-    const bool halfSize = newSize.resizeNeeded && 2 * newSize.size.cx <= cut.cx && 2 * newSize.size.cy <= cut.cy;
+    return newSize.resizeNeeded && 2 * newSize.size.cx <= cut.cx && 2 * newSize.size.cy <= cut.cy;
+}
+
+// LibRaw decodes. Targets of at most half the sensor on both sides take LibRaw's half-size
+// decode, several times faster, from which the resize still filters down.
+ConvertOutcome ConvertRaw(const OutputOrders& outputs, const std::atomic<bool>& abandon)
+{
+    bool halfSize = true;
+    for (std::size_t i = 0; i < outputs.Count(); ++i)
+        halfSize = halfSize && TakesHalfSize(outputs.Plan(i));
+    const ConvertOrder& order = outputs.Order(0);
     Failure failure;
     const ImagePtr picture = DecodeRaw(order.source.Name(), halfSize, &failure, &abandon);
     if (!picture)
         return {false, InUserNames(std::move(failure), order.source)};
-    return ConvertDecoded(order, *picture, plan, abandon);
+    return ConvertRegistered(outputs, *picture, abandon);
 }
 
-ConvertOutcome ConvertHeif(const ConvertOrder& order, const PicturePlan& plan, const std::atomic<bool>& abandon)
+ConvertOutcome ConvertHeif(const OutputOrders& outputs, const std::atomic<bool>& abandon)
 {
+    const ConvertOrder& order = outputs.Order(0);
     Failure failure;
     const ImagePtr picture = DecodeHeif(order.source.Name(), &failure);
     if (!picture)
@@ -283,7 +244,30 @@ ConvertOutcome ConvertHeif(const ConvertOrder& order, const PicturePlan& plan, c
     const SizeI decoded{static_cast<int>(picture->columns), static_cast<int>(picture->rows)};
     if (Failure disagrees = DecodedSizeFailure(decoded, order.header))
         return {false, std::move(disagrees)};
-    return ConvertDecoded(order, *picture, plan, abandon);
+    return ConvertRegistered(outputs, *picture, abandon);
+}
+
+// The library decodes. Several outputs come from one decode held in memory, at the size hint that
+// serves them all; a source of pages of unequal size, which the commands read page by page, is
+// read again for each.
+ConvertOutcome ConvertWithLibrary(const OutputOrders& outputs, std::optional<SizeI> hint,
+                                  const std::atomic<bool>& abandon)
+{
+    const ConvertOrder& first = outputs.Order(0);
+    if (outputs.Count() == 1 || !outputs.Pages(0).empty()) {
+        ConvertOutcome outcome{true, {}};
+        for (std::size_t i = 0; i < outputs.Count() && outcome.converted; ++i)
+            outcome = Joined(std::move(outcome), ConvertFrom(outputs, i, first.source.Name(), true, {}, abandon));
+        return outcome;
+    }
+    const HeldPicture decoded;
+    std::vector<std::string> decode{"convert"};
+    if (hint)
+        decode.insert(decode.end(), {"-define", "jpeg:size=" + std::to_string(hint->cx) + "x" + std::to_string(hint->cy)});
+    decode.insert(decode.end(), {first.source.Name(), decoded.Name()});
+    if (ConvertOutcome done = RunCommand(first, first.source.Name(), decode, abandon); !done.converted)
+        return done;
+    return ConvertCascade(outputs, decoded.Name(), abandon);
 }
 
 // Refused before decoding beyond the preview's budget, as the library's own coders are.
@@ -332,23 +316,7 @@ HeaderResult InProcessDecoder::ReadHeader(const SourceFile& source)
     case Decoder::Library:
         break;
     }
-    LibraryReport report;
-    const ImagePtr image = ProbeHeader(source.Name(), &report);
-    if (!image)
-        return {std::nullopt, LibraryFailure(report, FailureKind::Unreadable, {{source.Name(), source.Path()}})};
-    ImageHeader header;
-    header.width = static_cast<int>(image->columns);
-    header.height = static_cast<int>(image->rows);
-    header.format = image->magick;
-    header.frames = GetImageListLength(image.get());
-    header.orientation = PictureOrientation(*image, source.Name());
-    header.cmyk = image->colorspace == CMYKColorspace;
-    header.colourProfile = GetImageProfile(image.get(), "icc") != nullptr;
-    header.metadata = GetImageProfile(image.get(), "exif") != nullptr || GetImageProfile(image.get(), "xmp") != nullptr;
-    header.pageSizes = UnequalPageSizes(*image, header);
-    header.copyright = ProfileNotice(*image);
-    header.captured = ProfileCaptureDate(*image);
-    return {std::move(header), {}};
+    return ReadLibraryHeader(source);
 }
 
 HeaderResult InProcessDecoder::ReadDatedHeader(const SourceFile& source)
@@ -375,35 +343,28 @@ ConvertOutcome InProcessDecoder::Convert(const ConvertOrder& order, const std::a
     if (order.source.Name().empty())
         return {false, order.source.Failure()};
     const LibraryThreadShare threads(order.libraryThreads);
-    const PicturePlan plan = PlanPicture(order.record, order.options, UprightSize(order.header));
-    if (plan.Empty())
+    const OutputOrders outputs(order);
+    if (!outputs.Whole())
+        return {false, {.kind = FailureKind::NotConverted}};
+    if (outputs.AnyEmpty())
         return {false, {.kind = FailureKind::NothingLeftByCut}};
     const Decoder decoder = DecoderFor(order.source);
-    const std::vector<PicturePlan> pages = PagePlans(order.header, order.record, order.options);
+    const std::optional<SizeI> hint = decoder == Decoder::Library ? outputs.DecodeHint() : std::nullopt;
     // Refused before it waits for room it would never use.
-    if (Failure refusal = decoder == Decoder::Library ? SizeRefusal(order, plan, pages) : Failure{})
+    if (Failure refusal = decoder == Decoder::Library ? SizeRefusal(order, hint) : Failure{})
         return {false, std::move(refusal)};
-    auto room = ReserveRoom(order,
-                            decoder == Decoder::Library ? DecodeSizeHint(order.stagedName, order.header, plan, order.options, pages)
-                                                        : std::nullopt,
-                            abandon);
+    auto room = ReserveRoom(order, hint, abandon);
     if (auto* failure = std::get_if<Failure>(&room))
         return {false, std::move(*failure)};
     switch (decoder) {
     case Decoder::LibRaw:
-        return ConvertRaw(order, plan, abandon);
+        return ConvertRaw(outputs, abandon);
     case Decoder::Libheif:
-        return ConvertHeif(order, plan, abandon);
+        return ConvertHeif(outputs, abandon);
     case Decoder::Library:
         break;
     }
-    const LibraryOptions options(order.options);
-    if (!options.Ready())
-        return {false, {.kind = FailureKind::NoLibraryName, .path = order.options.watermark.image}};
-    return RunConversion(order, order.source.Name(),
-                         ConvertArguments(order.source.Name(), order.stagedName, order.header, plan, pages,
-                                          options.Options()),
-                         abandon);
+    return ConvertWithLibrary(outputs, hint, abandon);
 }
 
 std::variant<PreviewPicture, PreviewRefusal> InProcessDecoder::Preview(const SourceFile& source, const RectI& area)

@@ -56,10 +56,16 @@ ResultPreview PreviewResult(const RunJob& job, std::size_t index, const std::ato
         preview.failure = {.kind = FailureKind::NoStagingFile};
         return preview;
     }
+    // The first output alone, into the folder of the preview's own: a list of variants shows its
+    // first, and none of the others may be written where the run would put it.
     RunJob alone = job;
     alone.files = {file};
-    alone.files.front().output =
-        folder.path().toStdString() + "/" + std::filesystem::path(file.output).filename().string();
+    PlannedFile& own = alone.files.front();
+    own.output = folder.path().toStdString() + "/" + std::filesystem::path(file.output).filename().string();
+    own.madeBelow.clear();
+    own.moreOutputs.clear();
+    if (!alone.options.variants.empty())
+        alone.options.variants.resize(1);
     alone.share = {};
     FileConversion conversion(alone.files.front(), alone);
     RunBudget budget(RunBudget::MachineBounds());

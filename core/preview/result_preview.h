@@ -29,5 +29,6 @@ struct ResultPreview {
 // The output of `job`'s file at `index`, made by the run's own conversion of that file (every
 // option applied, the decoders and limits of a run) into a private temporary folder that goes
 // when it is done: nothing in the output's folder is read beyond whether the name is taken, nor
-// written. Once `abandon` turns true the conversion gives up, failing as stopped.
+// written. With a list of variants it is the first variant's output. Once `abandon` turns true the
+// conversion gives up, failing as stopped.
 ResultPreview PreviewResult(const RunJob& job, std::size_t index, const std::atomic<bool>& abandon);

@@ -10,6 +10,7 @@
 #include "core/record/picture_operations.h"
 #include "core/record/watermark_options.h"
 #include "core/record/target_size_options.h"
+#include "core/record/variant_options.h"
 
 namespace {
 
@@ -240,6 +241,7 @@ std::vector<OptionSpec> BuildTable()
                                                                 {TakenName::Ask, "ask"},
                                                                 {TakenName::KeepOld, "keep-old"},
                                                                 {TakenName::KeepBoth, "keep-both"}})));
+    AddVariantOptions(table);
     return table;
 }
 

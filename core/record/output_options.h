@@ -8,6 +8,7 @@
 
 #include "core/record/picture_operations.h"
 #include "core/record/project_config.h"
+#include "core/record/variant.h"
 #include "core/record/watermark.h"
 
 // What happens to metadata in the outputs.
@@ -82,6 +83,9 @@ struct OutputOptions {
     // Set where a pattern is typed or given now; a pattern stored before they came has them as
     // literal text, as it always had.
     bool photoTokens = false;
+    // Several outputs of every source instead of one, each the run's output changed as its variant
+    // says (core/record/variant_settings.h); empty for the one output.
+    std::vector<Variant> variants;
 
     bool operator==(const OutputOptions&) const = default;
 };

@@ -57,12 +57,19 @@ constexpr std::size_t kWaitingPerSlot = 4;
 
 bool TouchedFiles::Overlaps(const TouchedFiles& other) const
 {
-    return output == other.output || output == other.input || input == other.output;
+    const auto writes = [](const TouchedFiles& files, const std::string& family) {
+        return std::find(files.outputs.begin(), files.outputs.end(), family) != files.outputs.end();
+    };
+    return writes(other, input) || writes(*this, other.input) ||
+           std::any_of(outputs.begin(), outputs.end(), [&](const std::string& output) { return writes(other, output); });
 }
 
 TouchedFiles TouchedBy(const PlannedFile& file)
 {
-    return {Family(file.input), Family(file.output)};
+    TouchedFiles touched{Family(file.input), {}};
+    for (const PlannedOutput& output : OutputsOf(file))
+        touched.outputs.push_back(Family(output.output));
+    return touched;
 }
 
 ConcurrentFiles::ConcurrentFiles(int fileSlots, Announce announce, Settle settle)

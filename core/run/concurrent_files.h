@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "core/run/run_budget.h"
 #include "core/run/run_observer.h"
@@ -18,10 +19,10 @@ class FileConversion;
 
 // What a file's conversion reads and writes, each named by its family: the path with a numbered
 // frame's "-N" taken off ("a-0.jpg" and "a.jpg" are one family), since a multi-image source
-// writes numbered files beside its output's name.
+// writes numbered files beside its output's name. A file with variants writes several outputs.
 struct TouchedFiles {
     std::string input;
-    std::string output;
+    std::vector<std::string> outputs;
 
     // True when a run of one file at a time could give a different result if the two went side by
     // side: one writes what the other reads or writes. Two readers never meet.

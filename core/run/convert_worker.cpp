@@ -107,7 +107,8 @@ private:
         std::set<std::string> folders;
         for (const PlannedFile& file : m_job.files)
             if (m_job.share.Takes(file.index))
-                folders.insert(path_text::Folder(file.output));
+                for (const PlannedOutput& output : OutputsOf(file))
+                    folders.insert(path_text::Folder(output.output));
         for (const std::string& folder : folders)
             for (LockedFolder::Left& left : StagedOutput::RemoveStale(folder))
                 m_summary.stagingLeft.push_back(std::move(left));
@@ -163,31 +164,60 @@ private:
             if (Failure conflict = m_claims.Conflict(output, index))
                 return {FileOutcome::Failed, std::move(conflict), {}, {}};
         // Recorded once: each run again over a kept share would else add its whole list.
-        const std::string folder = path_text::Folder(m_job.files[static_cast<std::size_t>(index)].output);
-        if (m_records && m_records->NamesOf(index, folder) != outputs)
+        if (m_records && !SameNames(RecordedNames(m_job.files[static_cast<std::size_t>(index)]), outputs))
             m_records->Record(index, outputs);
         return {FileOutcome::Skipped, {.kind = FailureKind::ExistingKept}, {}, outputs.front()};
     }
 
+    // What the shares recorded `file` left in every folder its outputs go into (one a variant may
+    // have of its own); empty unless each of them has a record.
+    std::vector<std::string> RecordedNames(const PlannedFile& file) const
+    {
+        std::vector<std::string> names;
+        std::set<std::string> folders;
+        for (const PlannedOutput& output : OutputsOf(file)) {
+            const std::string folder = path_text::Folder(output.output);
+            if (!folders.insert(folder).second)
+                continue;
+            const std::vector<std::string> own = m_records->NamesOf(file.index, folder);
+            if (own.empty())
+                return {};
+            names.insert(names.end(), own.begin(), own.end());
+        }
+        return names;
+    }
+
+    static bool SameNames(std::vector<std::string> a, std::vector<std::string> b)
+    {
+        std::sort(a.begin(), a.end());
+        std::sort(b.begin(), b.end());
+        return a == b;
+    }
+
     // The outputs of a file the standing answer would keep whole; empty when it may convert. The
-    // planned name is looked at first, as a question would be asked before the source is opened,
-    // so a re-run over outputs that are all there reads no source; only where that name is missing
+    // planned names are looked at first, as a question would be asked before the source is opened,
+    // so a re-run over outputs that are all there reads no source; only where a name is missing
     // and its first frame's is there does the source's header tell which frames it writes.
     std::vector<std::string> KeptOutputs(const FileConversion& conversion) const
     {
-        const std::string& output = conversion.File().output;
         if (KeepsRecorded()) {
-            const std::vector<std::string> recorded = m_records->NamesOf(conversion.File().index, path_text::Folder(output));
+            const std::vector<std::string> recorded = RecordedNames(conversion.File());
             if (!recorded.empty() && std::all_of(recorded.begin(), recorded.end(), PathExists))
                 return recorded;
         }
         if (!KeepsExisting())
             return {};
-        if (PathExists(output))
-            return {output};
-        if (!PathExists(path_text::NumberedName(output, 0)))
-            return {};
-        std::vector<std::string> outputs = conversion.ExpectedOutputs();
+        std::vector<std::string> outputs;
+        bool framed = false;
+        for (const PlannedOutput& planned : OutputsOf(conversion.File())) {
+            if (!PathExists(planned.output) && !PathExists(path_text::NumberedName(planned.output, 0)))
+                return {};
+            framed = framed || !PathExists(planned.output);
+            outputs.push_back(planned.output);
+        }
+        if (!framed)
+            return outputs;
+        outputs = conversion.ExpectedOutputs();
         if (!std::all_of(outputs.begin(), outputs.end(), PathExists))
             return {};
         return outputs;
@@ -215,8 +245,11 @@ private:
         if (conversion && m_summary.stopReason.empty())
             m_summary.stopReason = conversion->StopReason();
         m_claims.Record(result.written, file.input);
-        if (m_records && result.outcome == FileOutcome::Converted)
-            m_records->Record(index, result.written);
+        if (m_records && result.outcome == FileOutcome::Converted) {
+            std::vector<std::string> left = result.written;
+            left.insert(left.end(), result.keptToo.begin(), result.keptToo.end());
+            m_records->Record(index, left);
+        }
         Count(m_summary, result.outcome, KeepsExisting() || KeepsRecorded());
         m_observer.FileFinished(file, result);
     }

@@ -16,6 +16,7 @@
 #include "core/decoding/decoder_pool.h"
 #include "core/decoding/known_headers.h"
 #include "core/decoding/picture_limits.h"
+#include "core/decoding/shared_decode.h"
 #include "core/imaging/library_text.h"
 #include "core/imaging/literal_image_path.h"
 #include "core/imaging/output_coder.h"
@@ -25,6 +26,7 @@
 #include "core/run/frame_limits.h"
 #include "core/run/free_names.h"
 #include "core/run/output_folders.h"
+#include "core/run/overwrite_rules.h"
 #include "core/run/result_placement.h"
 #include "core/run/run_budget.h"
 #include "core/run/run_claims.h"
@@ -48,24 +50,6 @@ FileResult Failed(FailureKind kind)
 }
 
 constexpr int kPlaceAttempts = 3;
-
-// Settles an existing output named `existing`: true to replace it.
-bool MayOverwrite(const PlannedFile& file, const std::string& existing, const RunJob& job,
-                  RunObserver& observer, OverwriteAnswer& standing)
-{
-    if (job.options.takenName == TakenName::KeepOld)
-        return false;
-    if (!job.record.askBeforeOverwrite)
-        return true;
-    if (standing == OverwriteAnswer::NoToAll)
-        return false;
-    if (standing == OverwriteAnswer::YesToAll)
-        return true;
-    PlannedFile asked = file;
-    asked.output = existing;
-    standing = observer.AskOverwrite(asked);
-    return standing == OverwriteAnswer::Yes || standing == OverwriteAnswer::YesToAll;
-}
 
 // The library says no more than "unable to write file" when the disk fills up, and its later
 // calls may have replaced the system's error by then: a disk with less than this left after a
@@ -125,49 +109,74 @@ FileResult FailureOf(std::exception_ptr error)
 }
 
 FileConversion::FileConversion(const PlannedFile& file, const RunJob& job)
-    : m_job(job), m_record(job.record), m_options(job.options), m_file(file)
+    : m_job(job),
+      m_record(job.record),
+      m_options(job.options),
+      m_file(file),
+      m_outputs(OutputsOf(file)),
+      m_settings(EveryOutputSettings(job.record, job.options))
 {
 }
 
 FileConversion::~FileConversion() = default;
 
+Failure FileConversion::Refusal(const ImageHeader& header) const
+{
+    if (Failure tooMany = FrameCountFailure(header))
+        return tooMany;
+    for (std::size_t i = 0; i < m_outputs.size(); ++i)
+        if (Failure over = ResultLimitFailure(header, m_settings[i].record, m_settings[i].options, m_outputs[i].output,
+                                              ConversionPictureLimits()))
+            return over;
+    return {};
+}
+
 FileResult FileConversion::Convert(const std::atomic<bool>& abandon, std::uint64_t libraryThreads, RunBudget& budget)
 {
-    if (m_file.input.size() >= kLibraryPathLimit || m_file.output.size() >= kLibraryPathLimit)
-        return Failed({.kind = FailureKind::PathTooLong, .limit = FailureLimit::PathBytes, .allowed = kLibraryPathLimit - 1});
+    for (const PlannedOutput& output : m_outputs)
+        if (m_file.input.size() >= kLibraryPathLimit || output.output.size() >= kLibraryPathLimit)
+            return Failed({.kind = FailureKind::PathTooLong, .limit = FailureLimit::PathBytes, .allowed = kLibraryPathLimit - 1});
     const SourceFile input(m_file.input);
     if (input.Failure())
         return Failed(input.Failure());
     m_sourceStatus = FileStatusOf(input.Status());
     DecoderPool::Lease decoder = DecoderPool::Shared().Acquire();
-    if (!m_file.madeBelow.empty())
-        if (Failure folder = MakeOutputFolders(m_file.madeBelow, path_text::Folder(m_file.output)))
-            return Failed(std::move(folder));
+    for (const PlannedOutput& output : m_outputs)
+        if (!output.madeBelow.empty())
+            if (Failure folder = MakeOutputFolders(output.madeBelow, path_text::Folder(output.output)))
+                return Failed(std::move(folder));
     // Before the header read: a worker fenced in for another folder would else read the header and
-    // then make way for one fenced in for this folder.
+    // then make way for one fenced in for this folder. Every output is staged there, on the disk
+    // its sub-folders are on.
     std::shared_ptr<const LockedFolder> staging = decoder->StagingFor(path_text::Folder(m_file.output));
     const HeaderResult read = HeaderOf(input, *decoder);
     if (!read.header)
         return Failed(read.failure);
-    if (Failure tooMany = FrameCountFailure(*read.header))
-        return Failed(std::move(tooMany));
-    if (Failure over = ResultLimitFailure(*read.header, m_record, m_options, m_file.output, ConversionPictureLimits()))
-        return Failed(std::move(over));
-    const std::optional<SizeI> hint =
-        DecodeSizeHint(m_file.output, *read.header, PlanPicture(m_record, m_options, UprightSize(*read.header)), m_options);
+    if (Failure refusal = Refusal(*read.header))
+        return Failed(std::move(refusal));
+    std::vector<std::string> names;
+    for (const PlannedOutput& output : m_outputs)
+        names.push_back(output.output);
+    const std::optional<SizeI> hint = SharedDecodeHint(*read.header, m_settings, names);
     if (Failure over = DecodeLimitFailure(*read.header, hint, ConversionPictureLimits()))
         return Failed(std::move(over));
     auto room = budget.Reserve(budget.NeedOf(*read.header, hint), abandon);
     if (auto* failure = std::get_if<Failure>(&room))
         return Failed(std::move(*failure));
 
-    m_staged = std::make_unique<StagedOutput>(m_file.output, std::move(staging));
-    if (m_staged->LibraryName().empty())
-        return m_staged->Error() == ENOSPC ? FailedForSpace()
-                                           : Failed({.kind = FailureKind::NoStagingFile, .error = m_staged->Error()});
+    std::vector<StagedName> more;
+    for (const PlannedOutput& output : m_outputs) {
+        m_staged.push_back(std::make_unique<StagedOutput>(output.output, staging));
+        if (m_staged.back()->LibraryName().empty())
+            return m_staged.back()->Error() == ENOSPC
+                       ? FailedForSpace()
+                       : Failed({.kind = FailureKind::NoStagingFile, .error = m_staged.back()->Error()});
+        if (m_staged.size() > 1)
+            more.push_back({m_staged.back()->LibraryName(), output.output});
+    }
     const ConvertOutcome outcome =
-        decoder->Convert({input, *read.header, m_staged->LibraryName(), m_file.output, m_record, m_options,
-                          libraryThreads}, abandon);
+        decoder->Convert({input, *read.header, m_staged.front()->LibraryName(), m_file.output, m_record, m_options,
+                          libraryThreads, std::move(more)}, abandon);
     if (abandon)
         return Failed(FailureKind::Stopped);
     if (outcome.converted) {
@@ -175,7 +184,7 @@ FileResult FileConversion::Convert(const std::atomic<bool>& abandon, std::uint64
         m_warning = outcome.warning;
         return WithQuality(Ended(FileOutcome::Converted, {}));
     }
-    if (outcome.failure.kind == FailureKind::DiskFull || NearlyFull(m_staged->Folder()))
+    if (outcome.failure.kind == FailureKind::DiskFull || NearlyFull(m_staged.front()->Folder()))
         return FailedForSpace();
     return Failed(outcome.failure);
 }
@@ -187,37 +196,83 @@ FileResult FileConversion::WithQuality(FileResult result) const
     return result;
 }
 
+// Every output's result, in order; empty when one of them wrote nothing usable.
+std::vector<StagedOutput::Result> FileConversion::Staged() const
+{
+    std::vector<StagedOutput::Result> results;
+    for (const std::unique_ptr<StagedOutput>& staged : m_staged) {
+        const std::vector<StagedOutput::Result> own = staged->Results();
+        if (own.empty())
+            return {};
+        results.insert(results.end(), own.begin(), own.end());
+    }
+    return results;
+}
+
+// The results of the outputs none of whose files is there but as what the file itself left in an
+// earlier try of its share, each output's files together (the numbered frames of one); the files
+// there of the others go to `kept`.
+std::vector<StagedOutput::Result> FileConversion::Unkept(const RunClaims& claims, std::vector<std::string>& kept) const
+{
+    std::vector<StagedOutput::Result> results;
+    for (const std::unique_ptr<StagedOutput>& staged : m_staged) {
+        const std::vector<StagedOutput::Result> own = staged->Results();
+        const auto there = [&](const StagedOutput::Result& result) {
+            return PathExists(result.target) && !claims.LeftBy(result.target, m_file.index);
+        };
+        if (std::none_of(own.begin(), own.end(), there)) {
+            results.insert(results.end(), own.begin(), own.end());
+            continue;
+        }
+        for (const StagedOutput::Result& result : own)
+            if (PathExists(result.target))
+                kept.push_back(result.target);
+    }
+    return results;
+}
+
+// What the file itself left in an earlier try of its share is taken again without a question, so
+// that a re-run completes a result it left in part.
 FileResult FileConversion::Commit(RunObserver& observer, OverwriteAnswer& standing, const RunClaims& claims)
 {
-    const std::vector<StagedOutput::Result> results = m_staged ? m_staged->Results() : std::vector<StagedOutput::Result>{};
-    if (results.empty())
+    const std::vector<StagedOutput::Result> staged = Staged();
+    if (staged.empty())
         return Failed({.kind = FailureKind::NotPlaced, .path = m_file.output});
     if (m_options.takenName == TakenName::KeepBoth)
-        return CommitBeside(results, claims);
-    for (const StagedOutput::Result& result : results)
+        return CommitBeside(staged, claims);
+    for (const StagedOutput::Result& result : staged)
         if (Failure conflict = claims.Conflict(result.target, m_file.index))
             return Failed(std::move(conflict));
-    // What the file itself left in an earlier try of its share is taken again without a question,
-    // so that a re-run completes a result it left in part.
     const auto ours = [&](const StagedOutput::Result& result) { return claims.LeftBy(result.target, m_file.index); };
-    bool replace = std::any_of(results.begin(), results.end(), ours);
+    bool replace = false;
     bool asked = false;
+    bool keepExisting = false;
     for (int attempt = 0; attempt < kPlaceAttempts; ++attempt) {
+        std::vector<std::string> kept;
+        const std::vector<StagedOutput::Result> results = keepExisting ? Unkept(claims, kept) : staged;
         const auto existing = std::find_if(results.begin(), results.end(), [&](const StagedOutput::Result& result) {
             return PathExists(result.target) && !ours(result);
         });
         if (existing != results.end() && !asked) {
             asked = true;
-            if (!MayOverwrite(m_file, existing->target, m_job, observer, standing)) {
-                FileResult kept = Ended(FileOutcome::Skipped, {.kind = FailureKind::ExistingKept});
-                kept.kept = existing->target;
-                return kept;
-            }
-            replace = true;
+            keepExisting = !MayOverwrite(m_file, existing->target, m_job, observer, standing);
+            replace = !keepExisting;
+            if (keepExisting)
+                continue;
         }
-        const int error = Place(results, replace);
-        if (error == 0)
-            return Placed(results);
+        if (results.empty()) {
+            FileResult skipped = Ended(FileOutcome::Skipped, {.kind = FailureKind::ExistingKept});
+            skipped.kept = kept.empty() ? m_file.output : kept.front();
+            return skipped;
+        }
+        const int error = Place(results, replace || std::any_of(results.begin(), results.end(), ours));
+        if (error == 0) {
+            FileResult placed = Placed(results);
+            if (!kept.empty())
+                placed.kept = kept.front();
+            placed.keptToo = std::move(kept);
+            return placed;
+        }
         if (error == ENOSPC)
             return FailedForSpace();
         if (error != EEXIST)
@@ -226,12 +281,15 @@ FileResult FileConversion::Commit(RunObserver& observer, OverwriteAnswer& standi
     return Failed({.kind = FailureKind::NotPlaced, .error = EEXIST, .path = m_file.output});
 }
 
-// Under the first free name FreeOutputOnDisk finds; a name that appears meanwhile is never
-// replaced, the next number is tried instead.
+// Under the first free names FreeOutputOnDisk finds, one number for all the file's outputs; a name
+// that appears meanwhile is never replaced, the next number is tried instead.
 FileResult FileConversion::CommitBeside(const std::vector<StagedOutput::Result>& staged, const RunClaims& claims)
 {
-    for (auto free = FreeOutputOnDisk(m_file, staged.size(), claims); free;
-         free = FreeOutputOnDisk(m_file, staged.size(), claims, free->number + 1)) {
+    std::vector<std::size_t> counts;
+    for (const std::unique_ptr<StagedOutput>& own : m_staged)
+        counts.push_back(own->Results().size());
+    for (auto free = FreeOutputOnDisk(m_file, counts, claims); free;
+         free = FreeOutputOnDisk(m_file, counts, claims, free->number + 1)) {
         const std::vector<StagedOutput::Result> results = Retargeted(staged, free->names);
         const int error = Place(results, free->replacesOwn);
         if (error == 0)
@@ -284,7 +342,7 @@ int FileConversion::Place(const std::vector<StagedOutput::Result>& results, bool
 
 FileResult FileConversion::FailedForSpace()
 {
-    m_staged.reset();  // what it held is free again, and the free space below is the disk's own
+    m_staged.clear();  // what they held is free again, and the free space below is the disk's own
     const std::string folder = path_text::Folder(m_file.output);
     const std::optional<unsigned long long> free = FreeBytes(folder);
     m_stopReason = "the disk of " + folder + " is full (" + (free ? std::to_string(*free / 1024) + " KB free; " : "") +
@@ -292,7 +350,7 @@ FileResult FileConversion::FailedForSpace()
     return Failed({.kind = FailureKind::DiskFull, .error = ENOSPC, .path = folder});
 }
 
-std::vector<std::string> FileConversion::ExpectedOutputs(Failure* resultFailure) const
+std::vector<std::string> FileConversion::ExpectedOutputs(Failure* resultFailure, std::vector<std::size_t>* counts) const
 {
     const SourceFile input(m_file.input);
     if (input.Failure())
@@ -302,12 +360,17 @@ std::vector<std::string> FileConversion::ExpectedOutputs(Failure* resultFailure)
     if (!read.header)
         return {};
     if (resultFailure)
-        *resultFailure = ResultLimitFailure(*read.header, m_record, m_options, m_file.output, ConversionPictureLimits());
+        for (std::size_t i = 0; i < m_outputs.size() && !*resultFailure; ++i)
+            *resultFailure = ResultLimitFailure(*read.header, m_settings[i].record, m_settings[i].options,
+                                                m_outputs[i].output, ConversionPictureLimits());
     const std::size_t frames = read.header->frames;
-    if (frames <= 1 || AdjoinsFrames(path_text::Extension(m_file.output)))
-        return {m_file.output};
     std::vector<std::string> names;
-    for (std::size_t frame = 0; frame < frames; ++frame)
-        names.push_back(path_text::NumberedName(m_file.output, frame));
+    for (const PlannedOutput& output : m_outputs) {
+        const bool one = frames <= 1 || AdjoinsFrames(path_text::Extension(output.output));
+        const std::vector<std::string> own = NamesUnder(output.output, one ? 1 : frames);
+        names.insert(names.end(), own.begin(), own.end());
+        if (counts)
+            counts->push_back(own.size());
+    }
     return names;
 }

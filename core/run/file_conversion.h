@@ -9,11 +9,13 @@
 
 #include "core/geometry/resize_geometry.h"
 #include "core/record/project_config.h"
+#include "core/record/variant_settings.h"
 #include "core/run/file_status.h"
 #include "core/run/run_job.h"
 #include "core/run/run_observer.h"
 #include "core/run/staged_output.h"
 
+struct ImageHeader;
 class RunBudget;
 class RunClaims;
 
@@ -41,13 +43,16 @@ public:
     FileResult Convert(const std::atomic<bool>& abandon, std::uint64_t libraryThreads, RunBudget& budget);
 
     // Puts a converted result in place: one output, or the numbered frames of a multi-image
-    // source. A name another file of the run wrote or has still to read fails the file. When any
-    // of the names exists, the overwrite rules apply once for the whole result, naming the first
-    // existing one: with asking off it is replaced, else `standing` (NoToAll, YesToAll) or the
-    // observer's answer decides, and takes the answer given; the keep-old choice keeps them without
-    // asking. Names that did not exist are placed without replacing anything; one that appears
-    // meanwhile is an existing file, settled as above. With keep-both names nothing is asked or
-    // replaced: a result whose names are taken goes under the first free NAME_<n> (see free_names.h).
+    // source, for each of the file's outputs (one a variant). A name another file of the run wrote
+    // or has still to read fails the file. When any of the names exists, the overwrite rules apply
+    // once for the whole result, naming the first existing one: with asking off it is replaced,
+    // else `standing` (NoToAll, YesToAll) or the observer's answer decides, and takes the answer
+    // given; the keep-old choice keeps them without asking. An answer that keeps keeps each output
+    // with a file there (all its frames) and places the others: the result is skipped only when
+    // none is left, and `kept` (with keptToo) names the files kept. Names that did not exist are placed
+    // without replacing anything; one that appears meanwhile is an existing file, settled as
+    // above. With keep-both names nothing is asked or replaced: a result whose names are taken
+    // goes under the first free NAME_<n> (see free_names.h).
     // Either way a name that this file left in an earlier try of its share (RunClaims::LeftBy) is
     // its own: taken again without a question.
     FileResult Commit(RunObserver& observer, OverwriteAnswer& standing, const RunClaims& claims);
@@ -57,12 +62,18 @@ public:
     // images in one file). Empty when the source cannot be read. `resultFailure`, where given,
     // tells what Convert would fail the file with for the size of its result (see
     // ResultLimitFailure); it is left as it is when the source cannot be read.
-    std::vector<std::string> ExpectedOutputs(Failure* resultFailure = nullptr) const;
+    // `counts`, where given, gets how many of the names each output has (OutputsOf's order).
+    std::vector<std::string> ExpectedOutputs(Failure* resultFailure = nullptr,
+                                             std::vector<std::size_t>* counts = nullptr) const;
 
     // Why the run must stop after this file: the disk it writes to is full. Empty otherwise.
     const std::string& StopReason() const { return m_stopReason; }
 
 private:
+    // Why the file fails before its source is decoded, for its names or the size of its results.
+    Failure Refusal(const ImageHeader& header) const;
+    std::vector<StagedOutput::Result> Staged() const;
+    std::vector<StagedOutput::Result> Unkept(const RunClaims& claims, std::vector<std::string>& kept) const;
     FileResult CommitBeside(const std::vector<StagedOutput::Result>& staged, const RunClaims& claims);
     FileResult Placed(const std::vector<StagedOutput::Result>& results) const;
     int Place(const std::vector<StagedOutput::Result>& results, bool replaceExisting);
@@ -74,8 +85,10 @@ private:
     const ProjectConfig& m_record;
     const OutputOptions& m_options;
     PlannedFile m_file;
+    std::vector<PlannedOutput> m_outputs;     // OutputsOf(m_file)
+    std::vector<OutputSettings> m_settings;   // each output's own, in the same order
     FileStatus m_sourceStatus;
-    std::unique_ptr<StagedOutput> m_staged;
+    std::vector<std::unique_ptr<StagedOutput>> m_staged;  // each output's, once converting
     std::string m_stopReason;
     int m_quality = 0;
     Failure m_warning;

@@ -1,5 +1,6 @@
 #include "core/run/free_names.h"
 
+#include <algorithm>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -18,29 +19,58 @@ std::string KeepBothName(const std::string& path, int number)
     return path.substr(0, baseSize) + "_" + std::to_string(number) + path.substr(baseSize);
 }
 
+namespace {
+
+// The names of `file`'s outputs.
+std::vector<std::string*> NamesOf(PlannedFile& file)
+{
+    std::vector<std::string*> names{&file.output};
+    for (PlannedOutput& more : file.moreOutputs)
+        names.push_back(&more.output);
+    return names;
+}
+
+std::string* TakenNameOf(PlannedFile& file, std::size_t output)
+{
+    return output == 0 ? &file.takenName : &file.moreOutputs[output - 1].takenName;
+}
+
+}  // namespace
+
+// A file of several outputs takes one number for all of them, the first that frees every one.
 void GiveFreeNames(std::vector<PlannedFile>& files)
 {
     std::unordered_set<std::string> taken;
     std::unordered_map<std::string, int> lastReader;
-    for (const PlannedFile& file : files) {
-        taken.insert(SameFileKey(file.output));
+    for (PlannedFile& file : files) {
+        for (const std::string* name : NamesOf(file))
+            taken.insert(SameFileKey(*name));
         taken.insert(SameFileKey(file.input));
         lastReader[SameFileKey(file.input)] = file.index;
     }
     std::unordered_set<std::string> earlier;
     for (PlannedFile& file : files) {
-        const std::string key = SameFileKey(file.output);
-        const auto reader = lastReader.find(key);
-        const bool clashes = earlier.contains(key) || (reader != lastReader.end() && reader->second > file.index);
+        const std::vector<std::string*> names = NamesOf(file);
+        const bool clashes = std::any_of(names.begin(), names.end(), [&](const std::string* name) {
+            const std::string key = SameFileKey(*name);
+            const auto reader = lastReader.find(key);
+            return earlier.contains(key) || (reader != lastReader.end() && reader->second > file.index);
+        });
         for (int number = 1; clashes && number <= kMostKeepBothNumbers; ++number) {
-            const std::string candidate = KeepBothName(file.output, number);
-            if (taken.insert(SameFileKey(candidate)).second) {
-                file.takenName = file.output;
-                file.output = candidate;
-                break;
+            const bool free = std::none_of(names.begin(), names.end(), [&](const std::string* name) {
+                return taken.contains(SameFileKey(KeepBothName(*name, number)));
+            });
+            if (!free)
+                continue;
+            for (std::size_t i = 0; i < names.size(); ++i) {
+                *TakenNameOf(file, i) = *names[i];
+                *names[i] = KeepBothName(*names[i], number);
+                taken.insert(SameFileKey(*names[i]));
             }
+            break;
         }
-        earlier.insert(SameFileKey(file.output));
+        for (const std::string* name : names)
+            earlier.insert(SameFileKey(*name));
     }
 }
 
@@ -54,12 +84,19 @@ std::vector<std::string> NamesUnder(const std::string& output, std::size_t count
     return names;
 }
 
-std::optional<FreeOutput> FreeOutputOnDisk(const PlannedFile& file, std::size_t count, const RunClaims& claims,
-                                           int from)
+std::optional<FreeOutput> FreeOutputOnDisk(const PlannedFile& file, const std::vector<std::size_t>& counts,
+                                           const RunClaims& claims, int from)
 {
-    const std::string& base = file.takenName.empty() ? file.output : file.takenName;
+    const std::vector<PlannedOutput> outputs = OutputsOf(file);
     for (int number = from; number <= kMostKeepBothNumbers; ++number) {
-        std::vector<std::string> names = NamesUnder(number == 0 ? file.output : KeepBothName(base, number), count);
+        std::vector<std::string> names;
+        for (std::size_t i = 0; i < outputs.size() && i < counts.size(); ++i) {
+            const PlannedOutput& output = outputs[i];
+            const std::string& base = output.takenName.empty() ? output.output : output.takenName;
+            const std::vector<std::string> own =
+                NamesUnder(number == 0 ? output.output : KeepBothName(base, number), counts[i]);
+            names.insert(names.end(), own.begin(), own.end());
+        }
         const auto ours = [&](const std::string& name) { return claims.LeftBy(name, file.index); };
         const bool taken = std::ranges::any_of(names, [&](const std::string& name) {
             return (PathExists(name) && !ours(name)) || claims.Conflict(name, file.index) ||

@@ -26,15 +26,16 @@ void GiveFreeNames(std::vector<PlannedFile>& files);
 // with each.
 std::vector<std::string> NamesUnder(const std::string& output, std::size_t count);
 
-// Where keep-both puts a result of `count` files of `file` at commit, trying from `from` on: the
-// plan's name (0), else NAME_1, NAME_2, ... of the name the plan gave or, had it given a free one,
-// would have given; the first whose names none exists (but as what an earlier try of the run
-// left of this file, RunClaims::LeftBy), no other file of the run put in place and, numbered, no
-// file of the list plans. None when no number up to kMostKeepBothNumbers is free.
+// Where keep-both puts a result of `file` at commit, of counts[i] files for its output i
+// (OutputsOf), trying from `from` on: the plan's names (0), else NAME_1, NAME_2, ... of the names
+// the plan gave or, had it given free ones, would have given, one number for all the outputs; the
+// first whose names none exists (but as what an earlier try of the run left of this file,
+// RunClaims::LeftBy), no other file of the run put in place and, numbered, no file of the list
+// plans. None when no number up to kMostKeepBothNumbers is free.
 struct FreeOutput {
     int number = 0;
     std::vector<std::string> names;
     bool replacesOwn = false;  // one of the names holds what an earlier try left of this file
 };
-std::optional<FreeOutput> FreeOutputOnDisk(const PlannedFile& file, std::size_t count, const RunClaims& claims,
-                                           int from = 0);
+std::optional<FreeOutput> FreeOutputOnDisk(const PlannedFile& file, const std::vector<std::size_t>& counts,
+                                           const RunClaims& claims, int from = 0);

@@ -1,5 +1,7 @@
 #include "core/run/run_claims.h"
 
+#include <algorithm>
+
 #include "core/platform/path_text.h"
 #include "core/run/file_status.h"
 #include "core/run/share_records.h"
@@ -20,23 +22,39 @@ RunClaims::RunClaims(const RunJob& job, ShareRecords* shares) : m_job(job), m_sh
     for (const PlannedFile& file : job.files) {
         m_lastReader[SameFileKey(file.input)] = file.index;
         m_planned.insert(SameFileKey(file.input));
-        m_planned.insert(SameFileKey(file.output));
+        for (const PlannedOutput& output : OutputsOf(file))
+            m_planned.insert(SameFileKey(output.output));
     }
     // A file that fails for a later file's source writes nothing, so it takes no output from one
     // after it (as x.jpg converted in place after x.png).
-    for (const PlannedFile& file : job.files)
-        if (!LaterSourceConflict(file.output, file.index))
-            m_firstWriter.emplace(SameFileKey(file.output), file.index);
+    for (const PlannedFile& file : job.files) {
+        const std::vector<PlannedOutput> outputs = OutputsOf(file);
+        const bool fails = std::any_of(outputs.begin(), outputs.end(), [&](const PlannedOutput& output) {
+            return LaterSourceConflict(output.output, file.index);
+        });
+        for (const PlannedOutput& output : outputs)
+            if (!fails)
+                m_firstWriter.emplace(SameFileKey(output.output), file.index);
+    }
 }
 
+// Two variants of one file that name one output would have the second replace the first.
 Failure RunClaims::PlanConflict(const PlannedFile& file) const
 {
     if (file.refusal)
         return file.refusal;
-    const auto writer = m_firstWriter.find(SameFileKey(file.output));
-    if (writer != m_firstWriter.end() && writer->second < file.index)
-        return EarlierOutput(file.output, m_job.files[static_cast<std::size_t>(writer->second)].input);
-    return LaterSourceConflict(file.output, file.index);
+    std::unordered_set<std::string> own;
+    for (const PlannedOutput& output : OutputsOf(file)) {
+        const std::string key = SameFileKey(output.output);
+        if (!own.insert(key).second)
+            return EarlierOutput(output.output, file.input);
+        const auto writer = m_firstWriter.find(key);
+        if (writer != m_firstWriter.end() && writer->second < file.index)
+            return EarlierOutput(output.output, m_job.files[static_cast<std::size_t>(writer->second)].input);
+        if (Failure later = LaterSourceConflict(output.output, file.index))
+            return later;
+    }
+    return {};
 }
 
 Failure RunClaims::Conflict(const std::string& name, int index) const

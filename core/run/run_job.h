@@ -11,6 +11,17 @@
 #include "core/record/project_config.h"
 #include "core/run/job_share.h"
 
+// One output a file of a run writes, as the plan names it: where it goes, the folder below which
+// its missing folders are made at the file's turn (empty when its folder is checked before the
+// run), and with keep-both names the name it would have had where the plan gave it a free one.
+struct PlannedOutput {
+    std::string output;
+    std::string madeBelow{};
+    std::string takenName{};
+
+    bool operator==(const PlannedOutput&) const = default;
+};
+
 // One file of a run as the plan decides it: where it stands in the whole list and the output name
 // that position gives.
 struct PlannedFile {
@@ -26,9 +37,15 @@ struct PlannedFile {
     // With keep-both names, the name the file would have had where the plan gave it a free one
     // instead: numbers tried later, for a name taken on disk, count on from it. Empty otherwise.
     std::string takenName{};
+    // With a list of variants, the outputs of every variant after the first, whose output the
+    // fields above hold, in the list's order; empty otherwise.
+    std::vector<PlannedOutput> moreOutputs{};
 
     bool operator==(const PlannedFile&) const = default;
 };
+
+// Every output of `file`, its first one (output, madeBelow, takenName) first.
+std::vector<PlannedOutput> OutputsOf(const PlannedFile& file);
 
 // A run as it will go: the record it converts with and its files in list order. Only the files of
 // `share` are converted; the others stay in the plan, so that names, numbers and the clashes between

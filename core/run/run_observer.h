@@ -21,6 +21,9 @@ struct FileResult {
     // an OverTargetSize warning where it was written larger all the same.
     int quality = 0;
     Failure warning{};
+    // Converted with several outputs (variants): the existing files the answer kept beside what
+    // was written, `kept` the first of them.
+    std::vector<std::string> keptToo{};
 };
 
 struct RunSummary {

@@ -108,6 +108,7 @@ ConvertOutcome WorkerDecoder::Convert(const ConvertOrder& order, const std::atom
     request.record = order.record;
     request.options = order.options;
     request.libraryThreads = order.libraryThreads;
+    request.moreOutputs = order.moreOutputs;
     auto reply = Ask(request, ReplyKind::Converted, order.source.Descriptor(), &abandon);
     if (auto* failure = std::get_if<Failure>(&reply))
         return {false, std::move(*failure)};

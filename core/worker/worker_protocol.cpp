@@ -168,6 +168,19 @@ std::optional<std::variant<PreviewPicture, PreviewRefusal>> GetPreview(FrameRead
     return picture;
 }
 
+// At most one a variant: the names a count beyond it claims are left unread, which refuses the
+// request.
+std::vector<StagedName> GetStagedNames(FrameReader& in)
+{
+    const std::uint32_t count = in.U32();
+    std::vector<StagedName> names;
+    for (std::uint32_t i = 0; i < std::min<std::uint32_t>(count, kMostVariants) && in.Whole(); ++i) {
+        std::string staged = in.Text();
+        names.push_back({std::move(staged), in.Text()});
+    }
+    return names;
+}
+
 }  // namespace
 
 std::string EncodeRequest(const WorkerRequest& request)
@@ -183,6 +196,9 @@ std::string EncodeRequest(const WorkerRequest& request)
         out.Text(request.stagedName).Text(request.outputPath).Raw(&request.record, sizeof request.record);
         out.U64(request.libraryThreads);
         PutOptions(out, request.options);
+        out.U32(static_cast<std::uint32_t>(request.moreOutputs.size()));
+        for (const StagedName& name : request.moreOutputs)
+            out.Text(name.staged).Text(name.output);
         break;
     case RequestKind::Preview:
         PutRect(out, request.area);
@@ -209,6 +225,7 @@ std::optional<WorkerRequest> DecodeRequest(std::string_view bytes)
         in.Raw(&request.record, sizeof request.record);
         request.libraryThreads = in.U64();
         request.options = GetOptions(in);
+        request.moreOutputs = GetStagedNames(in);
         break;
     case RequestKind::Preview:
         request.area = GetRect(in);

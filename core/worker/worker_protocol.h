@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 #include "core/decoding/image_decoder.h"
 #include "core/geometry/resize_geometry.h"
@@ -29,6 +30,7 @@ struct WorkerRequest {
     ProjectConfig record{};
     OutputOptions options;
     std::uint64_t libraryThreads = 0;  // the library's thread limit the program's run gave this file
+    std::vector<StagedName> moreOutputs;  // the variants' after the first (ConvertOrder)
     // Preview only.
     RectI area;
 };

@@ -14,6 +14,7 @@
 #include "core/resources/string_table.h"
 #include "gui/main/dlg_output_options_ids.h"
 #include "gui/main/resize_page.h"
+#include "gui/main/variants_field.h"
 #include "gui/platform/dialog_builder.h"
 #include "gui/platform/message_box.h"
 #include "gui/resources/dialog_templates.h"
@@ -67,8 +68,12 @@ const DialogItem kItems[] = {
      200, 10, kTabStop},
     {-1, ControlKind::Static, "Sub-folder beside each source:", 62, 193, 112, 8, kStyleNone},
     {IDC_OPTIONS_BESIDE_IN, ControlKind::Edit, "", 176, 191, 86, 12, kBorder | kTabStop},
-    {kOkButtonId, ControlKind::PushButton, "OK", 268, 211, 50, 14, kDefault | kTabStop},
-    {IDC_OPTIONS_CANCEL, ControlKind::PushButton, "Cancel", 322, 211, 50, 14, kTabStop},
+    {-1, ControlKind::Static, "Variants:", 7, 212, 52, 8, kStyleNone},
+    {IDC_OPTIONS_VARIANTS, ControlKind::Edit, "", 62, 210, 310, 12, kBorder | kTabStop},
+    {-1, ControlKind::Static, "Several outputs of each source, e.g. 2048x2048,suffix=_2048;256x256,folder=thumbs",
+     62, 225, 310, 8, kStyleNone},
+    {kOkButtonId, ControlKind::PushButton, "OK", 268, 241, 50, 14, kDefault | kTabStop},
+    {IDC_OPTIONS_CANCEL, ControlKind::PushButton, "Cancel", 322, 241, 50, 14, kTabStop},
 };
 
 // The controls are bound to the options by their keys in the option table, which reads and writes
@@ -127,7 +132,7 @@ void EnableQuality(const QWidget& dialog, const QualityRow& row, bool enabled)
 
 }  // namespace
 
-const DialogTemplate kDlgOutputOptions144{144, "Options", 379, 232, kItems};
+const DialogTemplate kDlgOutputOptions144{144, "Options", 379, 262, kItems};
 
 CDlgOutputOptions::CDlgOutputOptions(OutputOptions& options, QWidget* parent)
     : CMyDlgBase(kDlgOutputOptions144, parent, false), m_options(options), m_targetSize(*this)
@@ -171,6 +176,7 @@ void CDlgOutputOptions::Show()
         if (Holds(m_options, row))
             DlgItem<QRadioButton>(this, row.button)->setChecked(true);
     DlgItem<QLineEdit>(this, IDC_OPTIONS_BESIDE_IN)->setText(QString::fromStdString(m_options.besideIn));
+    ShowVariants(*this, IDC_OPTIONS_VARIANTS, m_options);
     m_targetSize.Show(m_options);
 }
 
@@ -206,7 +212,7 @@ bool CDlgOutputOptions::Read(OutputOptions& options)
         besideIn->selectAll();
         return false;
     }
-    return true;
+    return ReadVariants(*this, IDC_OPTIONS_VARIANTS, options);
 }
 
 void CDlgOutputOptions::accept()

@@ -107,7 +107,7 @@ TEST_F(KestrovaBatchTest, ShowSettingsPrintsEveryFieldOfTheRecordRead)
           "outputFolder = " + Out(), "folderHistory[0] = ", "folderHistory[1] = /second", "patternHistory[7] = last#",
           "scale = 0.25", "newWidth = 10", "sidePixels = 640", "sequenceStart = 1"})
         EXPECT_NE(("\n" + outcome.out).find("\n" + line + "\n"), std::string::npos) << line;
-    EXPECT_EQ(std::count(outcome.out.begin(), outcome.out.end(), '\n'), 76);
+    EXPECT_EQ(std::count(outcome.out.begin(), outcome.out.end(), '\n'), 77);
 
     outcome = Run({"--show-settings", "--settings", dir.Path("short.opf")});
     EXPECT_NE(outcome.out.find("\nname = holiday\n"), std::string::npos);

@@ -2,12 +2,15 @@
 
 #include <deque>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QLineEdit>
+#include <QPointer>
 #include <QString>
 #include <QTest>
 #include <QTimer>
@@ -60,6 +63,38 @@ void WhenModalAppears(std::function<void(T&)> action)
             timer->deleteLater();
             action(*dialog);
         }
+    });
+    timer->start(5);
+}
+
+// Answers the first file dialog that comes up: `look` once, then `choose` (a file or folder) and
+// accept, again on later ticks while that very dialog stays up. The dialog reads its folder on a
+// thread of its own and may clear a choice made before that read is in, so one accept can be lost.
+inline void WhenFileDialogAppears(std::function<void(QFileDialog&)> choose, std::function<void(QFileDialog&)> look = {})
+{
+    struct Answering {
+        bool seen = false;
+        QPointer<QFileDialog> dialog;
+    };
+    auto* timer = new QTimer;
+    auto answering = std::make_shared<Answering>();
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, choose, look, answering] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (answering->seen && (!dialog || dialog != answering->dialog)) {
+            timer->stop();
+            timer->deleteLater();
+            return;
+        }
+        if (!dialog)
+            return;
+        if (!answering->seen) {
+            answering->seen = true;
+            answering->dialog = dialog;
+            if (look)
+                look(*dialog);
+        }
+        choose(*dialog);
+        static_cast<QDialog*>(dialog)->accept();
     });
     timer->start(5);
 }

@@ -31,6 +31,19 @@ protected:
     }
 };
 
+// With variants the view shows the first one's output; no other is written anywhere, the output
+// folder least of all.
+TEST_F(ResultPreviewTest, WithVariantsShowsTheFirstAndWritesNoOther)
+{
+    const std::vector<std::string> sources = MakeSources(1);
+    options.variants = *ParseVariants("30x30,suffix=_30;8,folder=small");
+    const ResultPreview preview = Preview(sources, 0);
+    EXPECT_EQ(preview.output, Out("src0_30.png"));
+    EXPECT_EQ(preview.width, 30) << FailureText(preview.failure);
+    EXPECT_EQ(preview.height, 15);
+    EXPECT_TRUE(std::filesystem::is_empty(Out()));
+}
+
 struct PreviewCase {
     const char* name;
     void (*change)(ProjectConfig&, OutputOptions&);

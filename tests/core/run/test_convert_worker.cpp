@@ -509,14 +509,16 @@ TEST(TouchedFiles, OverlapWhenOneWritesWhatTheOtherReadsOrWrites)
         TouchedFiles b;
         bool overlap;
     } cases[] = {
-        {{"/in/a.png", "/out/a.jpg"}, {"/in/b.png", "/out/b.jpg"}, false},
-        {{"/in/a.png", "/out/x.jpg"}, {"/in2/a.png", "/out/x.jpg"}, true},
-        {{"/in/a.png", "/out/x.jpg"}, {"/out/x.jpg", "/out2/x.jpg"}, true},   // reads what the other writes
-        {{"/out/x.jpg", "/out2/x.jpg"}, {"/in/a.png", "/out/x.jpg"}, true},   // writes what the other reads
-        {{"/in/a.png", "/out/x.jpg"}, {"/in/a.png", "/out/y.jpg"}, false},    // two readers
+        {{"/in/a.png", {"/out/a.jpg"}}, {"/in/b.png", {"/out/b.jpg"}}, false},
+        {{"/in/a.png", {"/out/x.jpg"}}, {"/in2/a.png", {"/out/x.jpg"}}, true},
+        {{"/in/a.png", {"/out/x.jpg"}}, {"/out/x.jpg", {"/out2/x.jpg"}}, true},   // reads what the other writes
+        {{"/out/x.jpg", {"/out2/x.jpg"}}, {"/in/a.png", {"/out/x.jpg"}}, true},   // writes what the other reads
+        {{"/in/a.png", {"/out/x.jpg"}}, {"/in/a.png", {"/out/y.jpg"}}, false},    // two readers
+        {{"/in/a.png", {"/out/a.jpg", "/out/t/a.jpg"}}, {"/in/b.png", {"/out/t/a.jpg"}}, true},  // a later variant
+        {{"/in/a.png", {"/out/a.jpg", "/out/b.png"}}, {"/out/b.png", {"/out/c.jpg"}}, true},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(c.a.Overlaps(c.b), c.overlap) << c.a.input << " " << c.a.output << " / " << c.b.input << " " << c.b.output;
+        EXPECT_EQ(c.a.Overlaps(c.b), c.overlap) << c.a.input << " / " << c.b.input;
 }
 
 TEST(TotalsText, FillsInBothCounts)

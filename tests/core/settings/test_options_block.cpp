@@ -163,7 +163,7 @@ TEST(OptionsBlockVersionTest, EveryKeyKeepsTheVersionItCameWith)
         {"Sharpen", 2},     {"WatermarkText", 2}, {"WatermarkImage", 2}, {"WatermarkSize", 2},
         {"WatermarkOpacity", 2}, {"WatermarkAnchor", 2}, {"WatermarkMargin", 2}, {"WatermarkColour", 2},
         {"MaxBytes", 2},     {"MinQuality", 2},  {"SizeMiss", 2},    {"TakenName", 2},
-        {"KeepStructure", 2}, {"BesideIn", 2}, {"PhotoTokens", 2},
+        {"KeepStructure", 2}, {"BesideIn", 2}, {"PhotoTokens", 2}, {"Variants", 2},
     };
     int latest = 0;
     for (const auto& entry : released)

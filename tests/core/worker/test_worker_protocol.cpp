@@ -39,6 +39,8 @@ TEST(WorkerProtocolTest, RequestsArriveAsSent)
     convert.options.format = "avif";
     convert.options.avifQuality = 40;
     convert.options.metadata = MetadataPolicy::Remove;
+    convert.options.variants = *ParseVariants("1024,suffix=_1024;256,folder=thumbs");
+    convert.moreOutputs = {{"/out/.kestrova-part-y/result.png", "/out/thumbs/a.png"}};
     const std::optional<WorkerRequest> back = DecodeRequest(EncodeRequest(convert));
     ASSERT_TRUE(back);
     EXPECT_EQ(back->kind, RequestKind::Convert);
@@ -60,6 +62,7 @@ TEST(WorkerProtocolTest, RequestsArriveAsSent)
     EXPECT_EQ(std::memcmp(&back->record, &convert.record, sizeof convert.record), 0);
     EXPECT_EQ(back->libraryThreads, 3u);
     EXPECT_EQ(back->options, convert.options);
+    EXPECT_EQ(back->moreOutputs, convert.moreOutputs);
 
     WorkerRequest preview;
     preview.kind = RequestKind::Preview;

@@ -260,6 +260,7 @@ bool RenderOutputOptions(const QDir& out)
     set.maxBytes = 1500000;
     set.minQuality = 40;
     set.sizeMiss = SizeMiss::Fail;
+    set.variants = *ParseVariants("2048x2048,suffix=_2048;1024x1024,mode=pad,format=webp,quality=70,folder=web/small");
     CDlgOutputOptions second(set);
     ok &= Save(second, out, QStringLiteral("output_options_144_set.png"));
     return ok;

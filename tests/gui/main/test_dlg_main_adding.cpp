@@ -133,11 +133,8 @@ TEST_F(DlgMainAddingTest, AddFolderLoadsAChosenFolderWithAllItHolds)
     ASSERT_TRUE(WriteTestImage(m_dir.Path("pics/a.png"), 8, 8));
     ASSERT_TRUE(WriteTestImage(m_dir.Path("pics/sub/b.png"), 8, 8));
     QString title;
-    WhenModalAppears<QFileDialog>([&](QFileDialog& dialog) {
-        title = dialog.windowTitle();
-        dialog.setDirectory(QString::fromStdString(m_dir.Path("pics")));
-        static_cast<QDialog&>(dialog).accept();
-    });
+    WhenFileDialogAppears([&](QFileDialog& dialog) { dialog.setDirectory(QString::fromStdString(m_dir.Path("pics"))); },
+                          [&](QFileDialog& dialog) { title = dialog.windowTitle(); });
     QTest::mouseClick(Item<QPushButton>(IDC_ADD_FOLDER), Qt::LeftButton);
     EXPECT_EQ(title, "Select a Folder of Images:");
     EXPECT_EQ(Item<QPushButton>(IDC_ADD_FOLDER)->text(), "Add Folder...");

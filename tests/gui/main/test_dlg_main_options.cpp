@@ -325,10 +325,7 @@ TEST_F(DlgMainOptionsTest, OptionsButtonEditsTheCurrentOptionsWhichTravelWithThe
 
     const std::string file = m_dir.Path("webp.opf");
     const auto throughFile = [&](int button) {
-        WhenModalAppears<QFileDialog>([&](QFileDialog& dialog) {
-            dialog.selectFile(QString::fromStdString(file));
-            static_cast<QDialog&>(dialog).accept();
-        });
+        WhenFileDialogAppears([&](QFileDialog& dialog) { dialog.selectFile(QString::fromStdString(file)); });
         QTest::mouseClick(Item<QPushButton>(button), Qt::LeftButton);
     };
     Combo(IDC_FORMAT)->setCurrentIndex(7);
@@ -614,10 +611,7 @@ TEST_F(DlgMainOptionsTest, SaveSettingKeepsALongPatternBesideTheRecordAndRefuses
         std::filesystem::remove(file + ".opf");
         // A refusal opens no file dialog; one left waiting would catch a later test's.
         if (c.saved)
-            WhenModalAppears<QFileDialog>([&](QFileDialog& dialog) {
-                dialog.selectFile(QString::fromStdString(file));
-                static_cast<QDialog&>(dialog).accept();
-            });
+            WhenFileDialogAppears([&](QFileDialog& dialog) { dialog.selectFile(QString::fromStdString(file)); });
         m_messages.shown.clear();
         QTest::mouseClick(Item<QPushButton>(IDC_SAVE_SETTING), Qt::LeftButton);
         if (c.saved) {
@@ -676,11 +670,8 @@ TEST_F(DlgMainOptionsTest, AboutHelpAndBrowseOpenTheirDialogs)
     }
 
     QString title;
-    WhenModalAppears<QFileDialog>([&](QFileDialog& dialog) {
-        title = dialog.windowTitle();
-        dialog.setDirectory(QString::fromStdString(m_dir.Path()));
-        static_cast<QDialog&>(dialog).accept();
-    });
+    WhenFileDialogAppears([&](QFileDialog& dialog) { dialog.setDirectory(QString::fromStdString(m_dir.Path())); },
+                          [&](QFileDialog& dialog) { title = dialog.windowTitle(); });
     QTest::mouseClick(Item<QPushButton>(IDC_BROWSE), Qt::LeftButton);
     EXPECT_EQ(title, "Select Output Folder:");
     EXPECT_EQ(Combo(IDC_OUTPUT_PATH)->currentText().toStdString(), m_dir.Path());
@@ -697,11 +688,8 @@ TEST_F(DlgMainOptionsTest, BrowseStartsAtTheFolderInTheBox)
     std::filesystem::create_directories(typed);
     const auto browse = [&](const std::string& choose) {
         QString opened;
-        WhenModalAppears<QFileDialog>([&](QFileDialog& dialog) {
-            opened = dialog.directory().absolutePath();
-            dialog.setDirectory(QString::fromStdString(choose));
-            static_cast<QDialog&>(dialog).accept();
-        });
+        WhenFileDialogAppears([&](QFileDialog& dialog) { dialog.setDirectory(QString::fromStdString(choose)); },
+                              [&](QFileDialog& dialog) { opened = dialog.directory().absolutePath(); });
         QTest::mouseClick(Item<QPushButton>(IDC_BROWSE), Qt::LeftButton);
         return opened.toStdString();
     };
@@ -720,10 +708,7 @@ TEST_F(DlgMainOptionsTest, SaveAndLoadSettingGoThroughTheRecord)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !shown->IsDecoding(); }, 120'000));
     ASSERT_NE(shown->grab().toImage().pixelColor(shown->width() / 2, shown->height() / 2), QColor::fromRgb(kPanelGray));
     TypeInto(DlgItem<QLineEdit>(Page("CDlgResizePixels"), 1027), "321");
-    WhenModalAppears<QFileDialog>([&](QFileDialog& dialog) {
-        dialog.selectFile(QString::fromStdString(m_dir.Path("set")));
-        static_cast<QDialog&>(dialog).accept();
-    });
+    WhenFileDialogAppears([&](QFileDialog& dialog) { dialog.selectFile(QString::fromStdString(m_dir.Path("set"))); });
     QTest::mouseClick(Item<QPushButton>(IDC_SAVE_SETTING), Qt::LeftButton);
     const std::string saved = ReadFileBytes(m_dir.Path("set.opf"));
     ASSERT_EQ(saved.size(), sizeof(ProjectConfig));
@@ -736,10 +721,8 @@ TEST_F(DlgMainOptionsTest, SaveAndLoadSettingGoThroughTheRecord)
     record.preview = 0;
     SetFieldText(record.renamePattern, "loaded_#");
     ASSERT_TRUE(WriteFileBytes(m_dir.Path("other.opf"), std::string(reinterpret_cast<const char*>(&record), sizeof record)));
-    WhenModalAppears<QFileDialog>([&](QFileDialog& dialog) {
-        dialog.selectFile(QString::fromStdString(m_dir.Path("other.opf")));
-        static_cast<QDialog&>(dialog).accept();
-    });
+    WhenFileDialogAppears(
+        [&](QFileDialog& dialog) { dialog.selectFile(QString::fromStdString(m_dir.Path("other.opf"))); });
     QTest::mouseClick(Item<QPushButton>(IDC_LOAD_SETTING), Qt::LeftButton);
     EXPECT_EQ(DlgItem<QLineEdit>(Page("CDlgResizePixels"), 1027)->text(), "77");
     EXPECT_EQ(Combo(IDC_RENAME)->currentText(), "loaded_#");

@@ -288,10 +288,7 @@ TEST_F(DlgPictureOptionsTest, OkWritesTheChosenWatermark)
         {"image through Browse", TextMark(),
          [this] {
              Click(IDC_PICTURE_MARK_IMAGE);
-             WhenModalAppears<QFileDialog>([this](QFileDialog& dialog) {
-                 dialog.selectFile(QString::fromStdString(m_logo));
-                 static_cast<QDialog&>(dialog).accept();
-             });
+             WhenFileDialogAppears([this](QFileDialog& dialog) { dialog.selectFile(QString::fromStdString(m_logo)); });
              Click(IDC_PICTURE_MARK_BROWSE);
              EXPECT_EQ(Field(IDC_PICTURE_MARK_FILE)->text().toStdString(), m_logo);
          },
