@@ -57,8 +57,14 @@ DecoderPool::Lease DecoderPool::Acquire()
 void DecoderPool::GiveBack(std::unique_ptr<ImageDecoder> decoder, unsigned generation)
 {
     const std::lock_guard lock(m_mutex);
-    if (generation == m_generation)
+    if (generation != m_generation)
+        return;
+    // Lent from the back: one that holds a staging folder first, as the next conversion would
+    // else start a new worker process to stage (those of header reads hold none).
+    if (decoder->HoldsStaging())
         m_idle.push_back(std::move(decoder));
+    else
+        m_idle.insert(m_idle.begin(), std::move(decoder));
 }
 
 void DecoderPool::ReleaseStaging()

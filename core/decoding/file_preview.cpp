@@ -6,7 +6,7 @@
 std::variant<PreviewPicture, PreviewRefusal> PreviewOfFile(const std::string& path, const RectI& area)
 {
     const SourceFile source(path);
-    if (source.Name().empty())
+    if (source.Failure())
         return PreviewRefusal::Unreadable;
     return DecoderPool::Shared().Acquire()->Preview(source, area);
 }

@@ -118,4 +118,6 @@ public:
     virtual std::shared_ptr<const LockedFolder> StagingFor(const std::string&) { return nullptr; }
     // Lets go of that folder; it goes once the last staged output in it is gone.
     virtual void ReleaseStaging() {}
+    // Whether it holds such a folder now.
+    virtual bool HoldsStaging() const { return false; }
 };

@@ -306,6 +306,8 @@ std::variant<RunBudget::Reservation, Failure> ReserveRoom(const ConvertOrder& or
 
 HeaderResult InProcessDecoder::ReadHeader(const SourceFile& source)
 {
+    if (source.Name().empty())
+        return {std::nullopt, source.Failure()};
     switch (DecoderFor(source)) {
     case Decoder::LibRaw:
         return ReadRawFileHeader(source);
@@ -338,6 +340,8 @@ void InProcessDecoder::ReadHeaders(std::span<const SourceFile* const> sources, c
 
 ConvertOutcome InProcessDecoder::Convert(const ConvertOrder& order, const std::atomic<bool>& abandon)
 {
+    if (order.source.Name().empty())
+        return {false, order.source.Failure()};
     const LibraryThreadShare threads(order.libraryThreads);
     const OutputOrders outputs(order);
     if (!outputs.Whole())
@@ -365,6 +369,8 @@ ConvertOutcome InProcessDecoder::Convert(const ConvertOrder& order, const std::a
 
 std::variant<PreviewPicture, PreviewRefusal> InProcessDecoder::Preview(const SourceFile& source, const RectI& area)
 {
+    if (source.Name().empty())
+        return PreviewRefusal::Unreadable;
     switch (DecoderFor(source)) {
     case Decoder::LibRaw:
         return RenderPreview(DecodeRaw(source.Name(), true), area);

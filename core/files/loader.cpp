@@ -149,7 +149,7 @@ OpenedFile OpenForHeader(const std::string& path)
         file.refusal = "not a regular file";
     else
         file.source = std::make_unique<SourceFile>(path);
-    if (file.source && file.source->Name().empty()) {
+    if (file.source && file.source->Failure()) {
         file.refusal = FailureText(file.source->Failure());
         file.source.reset();
     }

@@ -29,16 +29,27 @@ void SourceFile::Check()
         m_failure = {.kind = FailureKind::NotRegularFile};
         return;
     }
-    m_link = PrivateTempName(PlainExtension(m_path));
-    const std::string opened = "/proc/self/fd/" + std::to_string(m_handle.Get());
-    if (m_link.empty() || symlink(opened.c_str(), m_link.c_str()) != 0) {
-        m_link.clear();
+    // The name is taken now, so that the private folder is there (and those of killed runs gone)
+    // from the first source on, whichever process decodes it.
+    m_linkName = PrivateTempName(PlainExtension(m_path));
+    if (m_linkName.empty())
         m_failure = {.kind = FailureKind::NoLibraryName};
-    }
+}
+
+const std::string& SourceFile::Name() const
+{
+    static const std::string kNone;
+    if (m_linked || m_failure)
+        return m_linked ? m_linkName : kNone;
+    const std::string opened = "/proc/self/fd/" + std::to_string(m_handle.Get());
+    m_linked = symlink(opened.c_str(), m_linkName.c_str()) == 0;
+    if (!m_linked)
+        m_failure = {.kind = FailureKind::NoLibraryName};
+    return m_linked ? m_linkName : kNone;
 }
 
 SourceFile::~SourceFile()
 {
-    if (!m_link.empty())
-        unlink(m_link.c_str());
+    if (m_linked)
+        unlink(m_linkName.c_str());
 }

@@ -65,7 +65,7 @@ private:
         std::vector<std::size_t> unreadAt;
         for (std::size_t i = begin; i < end; ++i) {
             auto source = std::make_unique<SourceFile>(m_files[i]);
-            if (source->Name().empty())
+            if (source->Failure())
                 continue;
             m_dates[i].status = source->Status();
             const std::optional<ImageHeader> known = KnownHeaders::Shared().Find(source->Status());

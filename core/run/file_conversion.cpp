@@ -137,7 +137,7 @@ FileResult FileConversion::Convert(const std::atomic<bool>& abandon, std::uint64
         if (m_file.input.size() >= kLibraryPathLimit || output.output.size() >= kLibraryPathLimit)
             return Failed({.kind = FailureKind::PathTooLong, .limit = FailureLimit::PathBytes, .allowed = kLibraryPathLimit - 1});
     const SourceFile input(m_file.input);
-    if (input.Name().empty())
+    if (input.Failure())
         return Failed(input.Failure());
     m_sourceStatus = FileStatusOf(input.Status());
     DecoderPool::Lease decoder = DecoderPool::Shared().Acquire();
@@ -353,7 +353,7 @@ FileResult FileConversion::FailedForSpace()
 std::vector<std::string> FileConversion::ExpectedOutputs(Failure* resultFailure, std::vector<std::size_t>* counts) const
 {
     const SourceFile input(m_file.input);
-    if (input.Name().empty())
+    if (input.Failure())
         return {};
     std::optional<ImageHeader> known = KnownHeaders::Shared().Find(input.Status());
     const HeaderResult read = known ? HeaderResult{std::move(known), {}} : DecoderPool::Shared().Acquire()->ReadHeader(input);

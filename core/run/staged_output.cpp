@@ -1,8 +1,10 @@
 #include "core/run/staged_output.h"
 
+#include <atomic>
 #include <cctype>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "core/imaging/literal_image_path.h"
 #include "core/platform/locked_folder.h"
@@ -36,30 +38,47 @@ StagedOutput::StagedOutput(const std::string& outputPath, std::shared_ptr<const 
             return;
         m_extension = outputPath.substr(dot);
     }
-    if (m_root && m_root->Path().empty()) {
-        m_error = m_root->Error();
-        return;
+    if (m_root) {
+        m_error = m_root->Path().empty() ? m_root->Error() : 0;
+        // Results of earlier files may still wait in the root for their turn to be put in place.
+        static std::atomic<unsigned long> staged{0};
+        m_stem = kResultStem + std::to_string(++staged);
+    } else {
+        m_folder = std::make_unique<LockedFolder>(path_text::Folder(outputPath), kStagingPrefix);
+        m_error = m_folder->Error();
+        m_stem = kResultStem;
     }
-    m_folder = std::make_unique<LockedFolder>(m_root ? m_root->Path() : path_text::Folder(outputPath), kStagingPrefix);
-    m_error = m_folder->Error();
-    const std::string& folder = m_folder->Path();
+    const std::string& folder = Folder();
     if (folder.empty())
         return;
     std::string libraryFolder = folder;
-    if (!LiteralImagePath::IsPlain(path_text::Join(folder, kResultStem + m_extension))) {
+    if (!LiteralImagePath::IsPlain(path_text::Join(folder, m_stem + m_extension))) {
         m_folderLink = std::make_unique<LiteralImagePath>(folder);
         libraryFolder = m_folderLink->Name();
     }
-    const std::string libraryName = path_text::Join(libraryFolder, kResultStem + m_extension);
+    const std::string libraryName = path_text::Join(libraryFolder, m_stem + m_extension);
     if (!libraryFolder.empty() && LiteralImagePath::IsPlain(libraryName))
         m_libraryName = libraryName;
 }
 
-StagedOutput::~StagedOutput() = default;
+// In a root, what the library wrote and nobody put in place: the one output, else the numbered
+// files from the first on. Anything else there goes with the root.
+StagedOutput::~StagedOutput()
+{
+    if (!m_root || m_libraryName.empty())
+        return;
+    const std::string single = path_text::Join(Folder(), m_stem + m_extension);
+    unlink(single.c_str());
+    std::size_t frame = 0;
+    while (unlink(path_text::NumberedName(single, frame).c_str()) == 0)
+        ++frame;
+}
 
 const std::string& StagedOutput::Folder() const
 {
     static const std::string kNone;
+    if (m_root)
+        return m_root->Path();
     return m_folder ? m_folder->Path() : kNone;
 }
 
@@ -67,7 +86,7 @@ std::vector<StagedOutput::Result> StagedOutput::Results() const
 {
     if (m_libraryName.empty())
         return {};
-    const std::string single = path_text::Join(Folder(), kResultStem + m_extension);
+    const std::string single = path_text::Join(Folder(), m_stem + m_extension);
     std::vector<Result> results;
     for (std::size_t frame = 0; PathExists(path_text::NumberedName(single, frame)); ++frame)
         results.push_back({path_text::NumberedName(single, frame), path_text::NumberedName(m_outputPath, frame)});

@@ -14,8 +14,10 @@ class LiteralImagePath;
 // conversion leaves the existing output untouched; everything in the folder was written by this
 // conversion, so nothing another run (or a killed one) left can be taken for a result. The folder
 // and whatever is left in it go when the object goes. A decoder that may write only beneath a
-// folder of its own (see ImageDecoder::StagingFor) gives that folder as `root`: the staging folder
-// is then made inside it, and the root lives at least as long.
+// folder of its own (see ImageDecoder::StagingFor) gives that folder as `root`, a locked folder
+// like ours that the decoder keeps for many files: the conversion then writes there under a name
+// no other conversion in the process uses, what it left there goes when the object goes, and the
+// root lives at least as long.
 class StagedOutput {
 public:
     // One result file and the name it takes in the output's folder.
@@ -31,7 +33,7 @@ public:
 
     // The name to give the library; empty when no staging folder could be made.
     const std::string& LibraryName() const { return m_libraryName; }
-    // The staging folder itself; empty when none could be made.
+    // The staging folder itself (the root where one was given); empty when none could be made.
     const std::string& Folder() const;
     // Why no staging folder could be made (the system's error); 0 when one was.
     int Error() const { return m_error; }
@@ -51,7 +53,8 @@ private:
     std::string m_outputPath;
     std::string m_extension;  // with its dot, or empty
     std::shared_ptr<const LockedFolder> m_root;
-    std::unique_ptr<LockedFolder> m_folder;
+    std::unique_ptr<LockedFolder> m_folder;  // ours, where no root was given
+    std::string m_stem;                      // of the result's name in the folder
     int m_error = 0;
     std::string m_libraryName;
     std::unique_ptr<LiteralImagePath> m_folderLink;

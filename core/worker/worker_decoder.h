@@ -34,6 +34,7 @@ public:
     std::shared_ptr<const LockedFolder> StagingFor(const std::string& outputFolder) override;
     // The worker stays for header reads and previews: a conversion needs a new one anyway.
     void ReleaseStaging() override;
+    bool HoldsStaging() const override { return m_staging != nullptr; }
 
     // The worker's process id; 0 while none runs.
     pid_t WorkerPid() const;

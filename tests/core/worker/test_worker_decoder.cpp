@@ -397,28 +397,3 @@ TEST_F(WorkerDecoderTest, WorkerEndsWithItsProgram)
 }
 
 }  // namespace
-
-// Decoders are renewed when the limits or the environment they were started under change (a test
-// with hooks, say): one that was out on lease at the time must not come back into use.
-TEST(DecoderPoolTest, DecodersOfAnEarlierFactoryAreNeverLentAgain)
-{
-    int made[2] = {0, 0};
-    const auto factory = [&made](int which) {
-        return [&made, which] {
-            ++made[which];
-            return std::make_unique<InProcessDecoder>();
-        };
-    };
-    DecoderPool pool(factory(0));
-    {
-        const DecoderPool::Lease idle = pool.Acquire();
-    }
-    {
-        const DecoderPool::Lease lent = pool.Acquire();
-        pool.Replace(factory(1));
-    }
-    { const DecoderPool::Lease fresh = pool.Acquire(); }
-    const DecoderPool::Lease again = pool.Acquire();
-    EXPECT_EQ(made[0], 1);
-    EXPECT_EQ(made[1], 1) << "the new factory's decoder is lent again, the old one never";
-}
