@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "batch_flags_test.h"
@@ -26,12 +27,26 @@ protected:
         return files;
     }
 
-    void FreshOutputs(const std::map<std::string, std::string>& existing)
+    void FreshOutputs(const std::map<std::string, std::string>& existing = {})
     {
         std::filesystem::remove_all(Out());
         std::filesystem::create_directory(Out());
-        for (const auto& [name, bytes] : existing)
+        for (const auto& [name, bytes] : existing) {
+            std::filesystem::create_directories(std::filesystem::path(Out(name)).parent_path());
             ASSERT_TRUE(WriteFileBytes(Out(name), bytes));
+        }
+    }
+
+    // Pictures of the sizes given, at their paths below the test's in/; their paths in that order.
+    std::vector<std::string> WritePictures(const std::vector<std::tuple<std::string, int, int>>& pictures)
+    {
+        std::vector<std::string> files;
+        for (const auto& [name, width, height] : pictures) {
+            files.push_back(dir.Path("in/" + name));
+            std::filesystem::create_directories(std::filesystem::path(files.back()).parent_path());
+            EXPECT_TRUE(WriteTestImage(files.back(), width, height));
+        }
+        return files;
     }
 
     // A list of `files`, one a line.

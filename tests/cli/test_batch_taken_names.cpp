@@ -19,16 +19,10 @@ using TakenNamesTest = OutputFolderTest;
 // neither the list plans nor the disk holds; three shares of the list name them as one run does.
 TEST_F(TakenNamesTest, KeepBothConvertsEveryPhotoOfACameraTreeAndSharesNameThemAlike)
 {
-    const std::tuple<const char*, int, int> photos[] = {
+    const std::vector<std::string> files = WritePictures({
         {"2023/trip-a/IMG_0001.png", 40, 20}, {"2023/trip-b/IMG_0001.png", 20, 40}, {"2024/home/IMG_0001.png", 30, 30},
         {"2024/IMG_0001_1.png", 16, 8},       {"2024/home/IMG_0002.png", 8, 16},
-    };
-    std::vector<std::string> files;
-    for (const auto& [name, width, height] : photos) {
-        files.push_back(dir.Path(std::string("in/") + name));
-        std::filesystem::create_directories(std::filesystem::path(files.back()).parent_path());
-        ASSERT_TRUE(WriteTestImage(files.back(), width, height));
-    }
+    });
     const std::string settings = SaveRecord();
     const std::string list = List(files);
     const std::map<std::string, std::string> before = {{"IMG_0001_3.png", "old"}};
@@ -60,14 +54,8 @@ TEST_F(TakenNamesTest, KeepBothConvertsEveryPhotoOfACameraTreeAndSharesNameThemA
 // the disk holds, without calling a held name "exists".
 TEST_F(TakenNamesTest, TheDryRunOfKeepBothNamesEachFileAsTheRunDoes)
 {
-    const std::tuple<const char*, int, int> photos[] = {
-        {"a/IMG_0001.png", 40, 20}, {"b/IMG_0001.png", 20, 40}, {"c/IMG_0001.png", 30, 30}};
-    std::vector<std::string> files;
-    for (const auto& [name, width, height] : photos) {
-        files.push_back(dir.Path(std::string("in/") + name));
-        std::filesystem::create_directories(std::filesystem::path(files.back()).parent_path());
-        ASSERT_TRUE(WriteTestImage(files.back(), width, height));
-    }
+    const std::vector<std::string> files =
+        WritePictures({{"a/IMG_0001.png", 40, 20}, {"b/IMG_0001.png", 20, 40}, {"c/IMG_0001.png", 30, 30}});
     const std::string settings = SaveRecord();
     const std::string list = List(files);
     FreshOutputs({{"IMG_0001.png", "old"}, {"IMG_0001_2.png", "old"}});

@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "batch_flags_test.h"
 #include "core/record/variant.h"
+#include "output_folder_test.h"
 #include "support/test_images.h"
 #include "support/worker_hooks.h"
 
@@ -19,30 +19,15 @@ namespace fs = std::filesystem;
 const std::vector<std::string> kThreeVariants = {"--variant", "30x30,suffix=_30", "--variant", "16,suffix=_16",
                                                  "--variant", "8x8,mode=fill,format=webp,folder=thumbs"};
 
-class VariantsTest : public KestrovaBatchTest {
+class VariantsTest : public OutputFolderTest {
 protected:
     void SetUp() override
     {
-        KestrovaBatchTest::SetUp();
+        OutputFolderTest::SetUp();
         settings = SaveRecord();
         a = Source("a.png");
         b = dir.Path("in/b.png");
         ASSERT_TRUE(WriteTestImage(b, 20, 40));
-    }
-
-    // Every file below the output folder by its path there, but the shares' records: its size and
-    // pixels, or its bytes when it is no image.
-    std::map<std::string, std::string> Outputs() const
-    {
-        std::map<std::string, std::string> files;
-        for (const auto& entry : fs::recursive_directory_iterator(Out())) {
-            if (!entry.is_regular_file() || entry.path().filename().string().starts_with(".kestrova-share-"))
-                continue;
-            const std::string pixels = PixelText(entry.path().string());
-            files[fs::relative(entry.path(), Out()).string()] =
-                pixels == "unreadable" ? ReadFileBytes(entry.path().string()) : pixels;
-        }
-        return files;
     }
 
     // The sizes alone, as "WxH".
@@ -52,26 +37,6 @@ protected:
         for (const auto& [name, pixels] : Outputs())
             sizes[name] = pixels.substr(0, pixels.find(' '));
         return sizes;
-    }
-
-    void FreshOutputs(const std::map<std::string, std::string>& existing = {})
-    {
-        fs::remove_all(Out());
-        fs::create_directory(Out());
-        for (const auto& [name, bytes] : existing) {
-            fs::create_directories(fs::path(Out(name)).parent_path());
-            ASSERT_TRUE(WriteFileBytes(Out(name), bytes));
-        }
-    }
-
-    std::string List(const std::vector<std::string>& files)
-    {
-        std::string text;
-        for (const std::string& file : files)
-            text += file + "\n";
-        const std::string path = dir.Path("list");
-        EXPECT_TRUE(WriteFileBytes(path, text));
-        return path;
     }
 
     Outcome RunVariants(std::vector<std::string> flags, const std::vector<std::string>& sources)

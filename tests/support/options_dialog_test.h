@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QDialog>
 #include <QLineEdit>
 #include <QTest>
 #include <QWidget>
@@ -42,6 +43,22 @@ protected:
     {
         Field(id)->clear();
         QTest::keyClicks(Field(id), text);
+    }
+
+    // For each case, a dialog over `shown` worked by `act` and closed by OK: it closes accepted,
+    // puts up no message, and writes exactly `written`.
+    template <typename Cases>
+    void ExpectOkWrites(const Cases& cases)
+    {
+        for (const auto& c : cases) {
+            Open(c.shown);
+            c.act();
+            Click(kOkButtonId);
+            EXPECT_EQ(m_dlg->result(), QDialog::Accepted) << c.what;
+            EXPECT_FALSE(m_dlg->isVisible()) << c.what;
+            EXPECT_TRUE(m_options == c.written) << c.what;
+            EXPECT_TRUE(m_messages.shown.empty()) << c.what << ": " << m_messages.shown.front().text.toStdString();
+        }
     }
 
     OutputOptions m_options;

@@ -122,15 +122,7 @@ TEST_F(DlgOutputOptionsTest, OkWritesTheControlsAndKeepsTheFormat)
          },
          OutputOptions()},
     };
-    for (const auto& c : cases) {
-        Open(c.shown);
-        c.act();
-        Click(kOkButtonId);
-        EXPECT_EQ(m_dlg->result(), QDialog::Accepted) << c.what;
-        EXPECT_FALSE(m_dlg->isVisible()) << c.what;
-        EXPECT_EQ(m_options, c.written) << c.what;
-        EXPECT_TRUE(m_messages.shown.empty()) << c.what;
-    }
+    ExpectOkWrites(cases);
 }
 
 TEST_F(DlgOutputOptionsTest, CancelEscapeAndTheCloseBoxLeaveTheOptions)
@@ -259,14 +251,7 @@ TEST_F(DlgOutputOptionsTest, TheTargetSizeWithItsFloorAndWhatAMissBecomes)
          },
          OutputOptions()},
     };
-    for (const auto& c : cases) {
-        Open(c.shown);
-        c.act();
-        Click(kOkButtonId);
-        EXPECT_EQ(m_dlg->result(), QDialog::Accepted) << c.what;
-        EXPECT_EQ(m_options, c.written) << c.what;
-        EXPECT_TRUE(m_messages.shown.empty()) << c.what;
-    }
+    ExpectOkWrites(cases);
 }
 
 // A size or a floor the option cannot take says so, with the focus on the field, and writes nothing.

@@ -114,14 +114,7 @@ TEST_F(DlgPictureOptionsTest, OkWritesTheControls)
          },
          OutputOptions()},
     };
-    for (const auto& c : cases) {
-        Open(c.shown);
-        c.act();
-        Click(kOkButtonId);
-        EXPECT_EQ(m_dlg->result(), QDialog::Accepted) << c.what;
-        EXPECT_TRUE(m_options == c.written) << c.what;
-        EXPECT_TRUE(m_messages.shown.empty()) << c.what;
-    }
+    ExpectOkWrites(cases);
 }
 
 // A typed ratio, margins or colour the options cannot take says what the field takes, puts the
@@ -301,15 +294,7 @@ TEST_F(DlgPictureOptionsTest, OkWritesTheChosenWatermark)
          none},
         {"both, the text chosen", BothMarks(m_logo), [this] { Click(IDC_PICTURE_MARK_TEXT); }, textOfBoth},
     };
-    for (const auto& c : cases) {
-        Open(c.shown);
-        c.act();
-        Click(kOkButtonId);
-        EXPECT_EQ(m_dlg->result(), QDialog::Accepted) << c.what;
-        EXPECT_EQ(m_options.watermark, c.written.watermark) << c.what;
-        EXPECT_TRUE(m_options == c.written) << c.what;
-        EXPECT_TRUE(m_messages.shown.empty()) << c.what << " " << m_messages.shown.front().text.toStdString();
-    }
+    ExpectOkWrites(cases);
 }
 
 // A watermark field in use that holds nothing the run takes, a logo that cannot be read, or both
