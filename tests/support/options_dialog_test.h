@@ -1,8 +1,11 @@
 #pragma once
 
 #include <memory>
+#include <set>
+#include <vector>
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
 #include <QDialog>
 #include <QLineEdit>
@@ -43,6 +46,23 @@ protected:
     {
         Field(id)->clear();
         QTest::keyClicks(Field(id), text);
+    }
+
+    // Whether Tab, pressed `presses` times from the control `from`, reaches each of `wanted` (or a
+    // field inside it, as a typed list's).
+    void ExpectTabReaches(int from, const std::vector<int>& wanted, int presses) const
+    {
+        QApplication::setActiveWindow(m_dlg.get());
+        Item(from)->setFocus();
+        std::set<int> reached;
+        for (int i = 0; i < presses; ++i) {
+            for (const int id : wanted)
+                if (QWidget* focus = m_dlg->focusWidget(); focus == Item(id) || focus->parentWidget() == Item(id))
+                    reached.insert(id);
+            QTest::keyClick(m_dlg->focusWidget(), Qt::Key_Tab);
+        }
+        for (const int id : wanted)
+            EXPECT_TRUE(reached.count(id)) << id;
     }
 
     // For each case, a dialog over `shown` worked by `act` and closed by OK: it closes accepted,

@@ -290,18 +290,8 @@ TEST_F(DlgOutputOptionsTest, ATargetSizeOrFloorItCannotTakeIsRefused)
 TEST_F(DlgOutputOptionsTest, TheTargetSizeIsReachedByTheKeyboard)
 {
     Open(Within(300000, 30, SizeMiss::Warn));
-    QApplication::setActiveWindow(m_dlg.get());
-    Item(IDC_OPTIONS_JPEG_DEFAULT)->setFocus();
-    std::set<int> reached;
-    const int wanted[] = {IDC_OPTIONS_MAX_BYTES, IDC_OPTIONS_MIN_QUALITY, IDC_OPTIONS_MISS_WARN, IDC_OPTIONS_KEEP_ALL};
-    for (int i = 0; i < 40; ++i) {
-        for (const int id : wanted)
-            if (m_dlg->focusWidget() == Item(id))
-                reached.insert(id);
-        QTest::keyClick(m_dlg->focusWidget(), Qt::Key_Tab);
-    }
-    for (const int id : wanted)
-        EXPECT_TRUE(reached.count(id)) << id;
+    ExpectTabReaches(IDC_OPTIONS_JPEG_DEFAULT,
+                     {IDC_OPTIONS_MAX_BYTES, IDC_OPTIONS_MIN_QUALITY, IDC_OPTIONS_MISS_WARN, IDC_OPTIONS_KEEP_ALL}, 40);
     Item(IDC_OPTIONS_MISS_WARN)->setFocus();
     QTest::keyClick(Item(IDC_OPTIONS_MISS_WARN), Qt::Key_Down);
     QTest::keyClick(Item(IDC_OPTIONS_MISS_FAIL), Qt::Key_Return);  // OK

@@ -158,17 +158,8 @@ TEST_F(DlgPictureOptionsTest, TypedValuesAreCheckedAndCancelKeepsTheOptions)
 TEST_F(DlgPictureOptionsTest, EveryControlIsReachedByTheKeyboard)
 {
     Open(BothMarks(m_logo));
-    QApplication::setActiveWindow(m_dlg.get());
-    Item(IDC_PICTURE_BOX_MODE)->setFocus();
-    std::set<int> reached;
-    for (int i = 0; i < 2 * static_cast<int>(std::size(kControls)) + 4; ++i) {
-        for (const int id : kControls)
-            if (QWidget* focus = m_dlg->focusWidget(); focus == Item(id) || focus->parentWidget() == Item(id))
-                reached.insert(id);
-        QTest::keyClick(m_dlg->focusWidget(), Qt::Key_Tab);
-    }
-    for (const int id : kControls)
-        EXPECT_TRUE(reached.count(id)) << id;
+    ExpectTabReaches(IDC_PICTURE_BOX_MODE, std::vector<int>(std::begin(kControls), std::end(kControls)),
+                     2 * static_cast<int>(std::size(kControls)) + 4);
 
     Item(IDC_PICTURE_SHARPEN)->setFocus();
     QTest::keyClick(Item(IDC_PICTURE_SHARPEN), Qt::Key_Down);
