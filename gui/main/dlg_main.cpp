@@ -4,6 +4,7 @@
 #include <optional>
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>
@@ -11,6 +12,7 @@
 #include <QFile>
 #include <QPainter>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QTimer>
 
@@ -296,7 +298,14 @@ void CDlgMain::OnConvert()
     // Stored before the run, histories included, so a crash or a killed session during it loses
     // nothing the user set.
     StoreSettings();
-    CDlgConvert convert(PrepareDatedJob(record, fileList, options, FileListRoots(Entries()), false), this);
+    // Names made of capture times read the dates the loaded headers lack first, which a long list
+    // of PNGs or TIFFs takes a moment for.
+    const auto datedJob = [&] {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        const auto restoreCursor = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+        return PrepareDatedJob(record, fileList, options, FileListRoots(Entries()), false);
+    };
+    CDlgConvert convert(datedJob(), this);
     convert.exec();
 }
 
