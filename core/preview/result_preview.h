@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "core/failures/failure.h"
 #include "core/preview/preview_picture.h"
@@ -15,9 +16,12 @@ enum class OutputNameState {
     Clash,   // another file of the list is written there too, or is read from there
 };
 
-// One file's output as the run will write it.
+// One output of a file as the run will write it.
 struct ResultPreview {
     std::string output;  // the name the run gives it
+    // With a list of variants, the output's name below its file's output folder, as the user
+    // tells the variants apart ("a_2048.jpg", "thumbs/a.webp"); empty without.
+    std::string variant;
     OutputNameState nameState = OutputNameState::New;
     std::string encoded;  // the file's bytes; empty when the conversion failed
     int width = 0;        // its pixel size as a reader of the file finds it
@@ -26,9 +30,10 @@ struct ResultPreview {
     Failure failure;  // why there is no result
 };
 
-// The output of `job`'s file at `index`, made by the run's own conversion of that file (every
-// option applied, the decoders and limits of a run) into a private temporary folder that goes
-// when it is done: nothing in the output's folder is read beyond whether the name is taken, nor
-// written. With a list of variants it is the first variant's output. Once `abandon` turns true the
-// conversion gives up, failing as stopped.
-ResultPreview PreviewResult(const RunJob& job, std::size_t index, const std::atomic<bool>& abandon);
+// The outputs of `job`'s file at `index`: one, or with a list of variants one for each in the
+// list's order. They are made by the run's own conversion of that file (every option applied, the
+// decoders and limits of a run, one decode for all variants) into a private temporary folder that
+// goes when it is done: nothing in the output's folder is read beyond whether the names are taken,
+// nor written. Once `abandon` turns true the conversion gives up, failing as stopped; a failure is
+// every output's, as in a run.
+std::vector<ResultPreview> PreviewResults(const RunJob& job, std::size_t index, const std::atomic<bool>& abandon);

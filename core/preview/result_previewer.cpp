@@ -34,10 +34,10 @@ void ResultPreviewer::Serve(std::stop_token stop)
             m_pending.reset();
             m_abandon = false;
         }
-        const ResultPreview preview = PreviewResult(pending.job, pending.index, m_abandon);
+        const std::vector<ResultPreview> previews = PreviewResults(pending.job, pending.index, m_abandon);
         // Held while delivering, so that no later request slips in between the check and `done`.
         std::lock_guard lock(m_mutex);
         if (pending.number == m_latest && !stop.stop_requested())
-            m_done(pending.number, preview);
+            m_done(pending.number, previews);
     }
 }

@@ -8,17 +8,18 @@
 #include <optional>
 #include <stop_token>
 #include <thread>
+#include <vector>
 
 #include "core/preview/result_preview.h"
 
-// Makes result previews (PreviewResult) on a thread of its own, one at a time, so that a window
+// Makes result previews (PreviewResults) on a thread of its own, one at a time, so that a window
 // never waits for a conversion. The latest request wins: a request abandons the one under way and
 // replaces any still waiting, and a preview is delivered only while no later request was made.
 class ResultPreviewer {
 public:
-    // `done` receives each delivered preview with the number its request got, on the previewer's
-    // thread.
-    using Done = std::function<void(unsigned request, const ResultPreview& preview)>;
+    // `done` receives each delivered preview (every output of the file) with the number its
+    // request got, on the previewer's thread.
+    using Done = std::function<void(unsigned request, const std::vector<ResultPreview>& previews)>;
 
     explicit ResultPreviewer(Done done);
     // Abandons the preview under way and waits for the thread to end.

@@ -4,12 +4,14 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
 #include <QPixmap>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 #include "core/decoding/file_preview.h"
@@ -58,6 +60,7 @@ QString ResultInfo(const ResultPreview& preview)
 
 CDlgResult::CDlgResult(QWidget* parent)
     : QDialog(parent), m_info(new QLabel(this)), m_before(new QCheckBox(QStringLiteral("&Before"), this)),
+      m_variantLabel(new QLabel(QStringLiteral("&Variant:"), this)), m_variants(new QComboBox(this)),
       m_area(new QScrollArea(this)), m_view(new QLabel)
 {
     setWindowTitle(QStringLiteral("Result"));
@@ -76,6 +79,9 @@ CDlgResult::CDlgResult(QWidget* parent)
     fit->setChecked(true);
     connect(group, &QButtonGroup::buttonClicked, this, &CDlgResult::Paint);
     connect(m_before, &QCheckBox::toggled, this, &CDlgResult::Paint);
+    m_variantLabel->setBuddy(m_variants);
+    m_variants->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    connect(m_variants, &QComboBox::currentIndexChanged, this, &CDlgResult::ShowVariant);
     m_view->setAlignment(Qt::AlignCenter);
     m_area->setAlignment(Qt::AlignCenter);
     m_area->setWidget(m_view);
@@ -83,12 +89,17 @@ CDlgResult::CDlgResult(QWidget* parent)
     buttons->addWidget(fit);
     buttons->addWidget(actual);
     buttons->addWidget(m_before);
+    buttons->addSpacing(DialogUnitsToPixels(0, 0, 8, 0).width());
+    buttons->addWidget(m_variantLabel);
+    buttons->addWidget(m_variants);
     buttons->addStretch();
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_info);
     layout->addLayout(buttons);
     layout->addWidget(m_area, 1);
     resize(DialogUnitsToPixels(0, 0, 320, 240).size());
+    m_variantLabel->hide();
+    m_variants->hide();
     ShowWaiting();
 }
 
@@ -99,15 +110,37 @@ void CDlgResult::ShowWaiting()
     m_info->setText(QStringLiteral("Converting..."));
 }
 
-void CDlgResult::ShowResult(const ResultPreview& preview, const std::string& source)
+void CDlgResult::ShowResult(const std::vector<ResultPreview>& previews, const std::string& source)
 {
     m_waiting = false;
-    m_result = ImageOf(preview.picture);
+    m_previews = previews;
     if (source != m_sourcePath) {
         m_sourcePath = source;
         const auto picture = PreviewOfFile(source, RectI{0, 0, kSourceSide, kSourceSide});
         m_source = std::holds_alternative<PreviewPicture>(picture) ? ImageOf(std::get<PreviewPicture>(picture).bitmap) : QImage();
     }
+    const bool variants = !previews.empty() && !previews.front().variant.empty();
+    {
+        // Refilled in place: the row picked is kept where the file still has it.
+        const QSignalBlocker quiet(m_variants);
+        const int picked = m_variants->currentIndex();
+        m_variants->clear();
+        for (const ResultPreview& preview : previews)
+            m_variants->addItem(QString::fromStdString(preview.variant));
+        m_variants->setCurrentIndex(picked >= 0 && picked < m_variants->count() ? picked : 0);
+    }
+    m_variantLabel->setVisible(variants);
+    m_variants->setVisible(variants);
+    ShowVariant();
+}
+
+void CDlgResult::ShowVariant()
+{
+    const int picked = m_variants->currentIndex();
+    if (picked < 0 || picked >= int(m_previews.size()))
+        return;
+    const ResultPreview& preview = m_previews[std::size_t(picked)];
+    m_result = ImageOf(preview.picture);
     m_info->setText(ResultInfo(preview));
     Paint();
 }

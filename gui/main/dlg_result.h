@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include <QDialog>
 #include <QImage>
@@ -9,20 +10,23 @@
 
 class QAbstractButton;
 class QCheckBox;
+class QComboBox;
 class QLabel;
 class QScrollArea;
 
 // "Result": the selected file's output as the run will write it, in a window of its own that can
 // be resized: the picture fitted to the window or at its own pixels (1:1), or the source instead
 // (Before), with the output's name, pixel size, encoded size and whether the name is new, taken or
-// shared with another file of the list. It shows what it is given; the main window makes it.
+// shared with another file of the list. With variants, a list names each by its output and picks
+// the one shown. It shows what it is given; the main window makes it.
 class CDlgResult : public QDialog {
     Q_OBJECT
 public:
     explicit CDlgResult(QWidget* parent = nullptr);
 
-    // A preview of `source`'s output; the source itself is read for Before.
-    void ShowResult(const ResultPreview& preview, const std::string& source);
+    // The previews of `source`'s outputs, one a variant; the source itself is read for Before. The
+    // variant picked stays picked while the file has as many.
+    void ShowResult(const std::vector<ResultPreview>& previews, const std::string& source);
     // While a newer preview is being made.
     void ShowWaiting();
 
@@ -36,13 +40,17 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void ShowVariant();
     void Paint();
 
     QLabel* m_info;
     QAbstractButton* m_fit;
     QCheckBox* m_before;
+    QLabel* m_variantLabel;
+    QComboBox* m_variants;
     QScrollArea* m_area;
     QLabel* m_view;
+    std::vector<ResultPreview> m_previews;
     QImage m_result;
     QImage m_source;
     std::string m_sourcePath;

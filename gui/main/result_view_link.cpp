@@ -23,12 +23,12 @@ bool SameChoice(const ResultChoice& a, const ResultChoice& b)
 
 ResultViewLink::ResultViewLink(QWidget& window, Choices choices)
     : m_window(window), m_choices(std::move(choices)),
-      m_previewer([this](unsigned request, const ResultPreview& preview) {
+      m_previewer([this](unsigned request, const std::vector<ResultPreview>& previews) {
           // Delivered on the previewer's thread; shown on the window's, unless a later request was
           // made in between.
-          QMetaObject::invokeMethod(this, [this, request, preview] {
+          QMetaObject::invokeMethod(this, [this, request, previews] {
               if (m_view && m_asked && request == m_request)
-                  m_view->ShowResult(preview, m_asked->job.files[m_asked->index].input);
+                  m_view->ShowResult(previews, m_asked->job.files[m_asked->index].input);
           }, Qt::QueuedConnection);
       })
 {

@@ -24,24 +24,60 @@ protected:
         return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
 
-    ResultPreview Preview(const std::vector<std::string>& files, std::size_t index) const
+    std::vector<ResultPreview> Previews(const std::vector<std::string>& files, std::size_t index) const
     {
         const std::atomic<bool> abandon{false};
-        return PreviewResult(PrepareJob(record, files, options), index, abandon);
+        return PreviewResults(PrepareJob(record, files, options), index, abandon);
+    }
+
+    // The file's one output, without variants.
+    ResultPreview Preview(const std::vector<std::string>& files, std::size_t index) const
+    {
+        std::vector<ResultPreview> previews = Previews(files, index);
+        EXPECT_EQ(previews.size(), 1u);
+        return previews.empty() ? ResultPreview{} : previews.front();
     }
 };
 
-// With variants the view shows the first one's output; no other is written anywhere, the output
-// folder least of all.
-TEST_F(ResultPreviewTest, WithVariantsShowsTheFirstAndWritesNoOther)
+// With variants the preview holds every variant's output, each named as the user tells them
+// apart and holding the bytes the run then writes for it; none is written anywhere before, the
+// output folder least of all.
+TEST_F(ResultPreviewTest, WithVariantsHoldsEveryOneAsTheRunWritesIt)
 {
     const std::vector<std::string> sources = MakeSources(1);
-    options.variants = *ParseVariants("30x30,suffix=_30;8,folder=small");
-    const ResultPreview preview = Preview(sources, 0);
-    EXPECT_EQ(preview.output, Out("src0_30.png"));
-    EXPECT_EQ(preview.width, 30) << FailureText(preview.failure);
-    EXPECT_EQ(preview.height, 15);
+    options.variants = *ParseVariants("30x30,suffix=_30;8,folder=small;format=jpg,quality=40");
+    const std::vector<ResultPreview> previews = Previews(sources, 0);
     EXPECT_TRUE(std::filesystem::is_empty(Out()));
+    ASSERT_EQ(previews.size(), 3u);
+    const struct {
+        const char* variant;
+        int width, height;
+    } expected[] = {{"src0_30.png", 30, 15}, {"small/src0.png", 8, 4}, {"src0.jpg", 10, 5}};
+    const std::vector<std::string> written = Convert(sources[0]);
+    ASSERT_EQ(written.size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(expected[i].variant);
+        const ResultPreview& preview = previews[i];
+        EXPECT_EQ(preview.variant, expected[i].variant);
+        EXPECT_EQ(preview.output, Out(expected[i].variant));
+        EXPECT_EQ(preview.nameState, OutputNameState::New);
+        EXPECT_EQ(preview.width, expected[i].width) << FailureText(preview.failure);
+        EXPECT_EQ(preview.height, expected[i].height);
+        EXPECT_EQ(preview.picture.width, expected[i].width);
+        EXPECT_EQ(written[i], Out(expected[i].variant));
+        EXPECT_EQ(preview.encoded, Bytes(Out(expected[i].variant)));
+    }
+}
+
+// Two variants of one file that name one output clash, as the run refuses them.
+TEST_F(ResultPreviewTest, TwoVariantsOfOneNameClash)
+{
+    const std::vector<std::string> sources = MakeSources(1);
+    options.variants = *ParseVariants("30x30;8");
+    const std::vector<ResultPreview> previews = Previews(sources, 0);
+    ASSERT_EQ(previews.size(), 2u);
+    for (const ResultPreview& preview : previews)
+        EXPECT_EQ(preview.nameState, OutputNameState::Clash);
 }
 
 struct PreviewCase {
@@ -133,11 +169,11 @@ TEST_F(ResultPreviewTest, ThePreviewerAnswersTheLatestRequestLast)
     const std::thread::id caller = std::this_thread::get_id();
     unsigned last = 0;
     {
-        ResultPreviewer previewer([&](unsigned request, const ResultPreview& preview) {
+        ResultPreviewer previewer([&](unsigned request, const std::vector<ResultPreview>& previews) {
             std::lock_guard lock(mutex);
             offThread = offThread && std::this_thread::get_id() != caller;
             delivered.push_back(request);
-            outputs.push_back(preview.output);
+            outputs.push_back(previews.front().output);
             answered.notify_all();
         });
         const RunJob job = PrepareJob(record, sources, options);

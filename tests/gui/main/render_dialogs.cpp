@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QMessageBox>
 #include <QDir>
 #include <QPalette>
@@ -41,6 +42,7 @@
 #include "gui/main/dlg_presets.h"
 #include "gui/main/dlg_result.h"
 #include "core/preview/result_preview.h"
+#include "core/record/variant.h"
 #include "core/run/run_job.h"
 #include "gui/main/dlg_picture_options.h"
 #include "gui/dialogs/dlg_rename_fmt.h"
@@ -320,7 +322,7 @@ bool RenderResult(const std::vector<std::string>& paths, const QTemporaryDir& fo
     SetFieldText(record.outputFolder, folder.filePath(QStringLiteral("out")).toStdString());
     SetFieldText(record.outputFormat.extension, "jpg");  // as the format box sets it
     const std::atomic<bool> abandon{false};
-    const ResultPreview preview = PreviewResult(PrepareJob(record, paths), 1, abandon);
+    const std::vector<ResultPreview> preview = PreviewResults(PrepareJob(record, paths), 1, abandon);
     CDlgResult view;
     view.show();
     view.ShowResult(preview, paths[1]);
@@ -337,10 +339,19 @@ bool RenderResult(const std::vector<std::string>& paths, const QTemporaryDir& fo
     OutputOptions marked;
     marked.watermark.text = "(c) Kestrova";
     marked.watermark.size = 10;
-    const ResultPreview withMark = PreviewResult(PrepareJob(record, paths, marked), 0, abandon);
+    const std::vector<ResultPreview> withMark = PreviewResults(PrepareJob(record, paths, marked), 0, abandon);
     view.findChild<QCheckBox*>()->setChecked(false);
     view.ShowResult(withMark, paths[0]);
     ok &= Save(view, out, QStringLiteral("result_watermark.png"));
+    // With variants, the last one picked: its list names each by its output.
+    OutputOptions variants;
+    variants.variants = *ParseVariants("2048,suffix=_2048;320x320,mode=fill,format=webp,folder=thumbs;50%,format=png");
+    view.ShowResult(PreviewResults(PrepareJob(record, paths, variants), 0, abandon), paths[0]);
+    view.findChild<QComboBox*>()->setCurrentIndex(1);
+    view.resize(DialogUnitsToPixels(0, 0, 320, 240).size());  // as it opens
+    ok &= Save(view, out, QStringLiteral("result_variants.png"));
+    view.resize(1366 * 4 / 5, 768 * 4 / 5);
+    ok &= Save(view, out, QStringLiteral("result_variants_1366.png"));
     return ok;
 }
 
