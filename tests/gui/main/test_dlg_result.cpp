@@ -6,6 +6,8 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <utility>
+#include <vector>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -20,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include "core/decoding/file_preview.h"
+#include "core/record/variant.h"
 #include "gui/main/dlg_picture_options.h"
 #include "gui/main/dlg_picture_options_ids.h"
 #include "support/main_dialog_test.h"
@@ -133,6 +136,71 @@ TEST_F(DlgResultTest, ShowsThePixelsAndBytesConvertWrites)
                                  .arg(QLocale().toString(qlonglong(Bytes(written).size())));
         EXPECT_TRUE(info.contains(size)) << info.toStdString() << " / " << size.toStdString();
         std::filesystem::remove(written);
+    }
+}
+
+// With variants the window's list names each by its output; picking one by the keyboard shows
+// that variant's pixels, pixel size, bytes and name state, as Convert then writes it, without a
+// new conversion.
+TEST_F(DlgResultTest, ThePickedVariantIsTheOneShown)
+{
+    ASSERT_TRUE(WriteTestImage(m_dir.Path("a.png"), 900, 500));
+    m_dlg->AddPaths({m_dir.Path("a.png")});
+    auto* folder = Item<QComboBox>(IDC_OUTPUT_PATH)->lineEdit();
+    folder->selectAll();
+    QTest::keyClicks(folder, QString::fromStdString(m_dir.Path("out")));
+    std::filesystem::create_directory(m_dir.Path("out"));
+    QTest::mouseClick(Item<QPushButton>(IDC_RESULT), Qt::LeftButton);
+    CDlgResult* view = m_dlg->findChild<CDlgResult*>();
+    ASSERT_NE(view, nullptr);
+    auto* list = view->findChild<QComboBox*>();
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(WaitForResult(*view, 0));
+    EXPECT_FALSE(list->isVisible());  // no variants, no list
+
+    const int waits = view->Waits();
+    ProjectStore::Instance().GetCurrentOptions()->variants =
+        *ParseVariants("300,suffix=_300;120x120,mode=fill,format=webp,folder=thumbs;50%,format=png");
+    ASSERT_TRUE(WaitForResult(*view, waits)) << view->InfoText().toStdString();
+    ASSERT_TRUE(list->isVisible());
+    const QStringList names = {"a_300.jpg", "thumbs/a.webp", "a.png"};
+    ASSERT_EQ(list->count(), names.size());
+    for (int i = 0; i < names.size(); ++i)
+        EXPECT_EQ(list->itemText(i), names[i]);
+    // Each picked by the keyboard, and what it shows kept, before Convert writes anything the
+    // window could follow.
+    const int asked = view->Waits();
+    std::vector<std::pair<QImage, QString>> picked;
+    list->setFocus();
+    for (int i = 0; i < names.size(); ++i) {
+        if (i > 0)
+            QTest::keyClick(list, Qt::Key_Down);
+        EXPECT_EQ(list->currentIndex(), i);
+        picked.emplace_back(view->Shown(), view->InfoText());
+    }
+    EXPECT_EQ(view->Waits(), asked);  // picking asked for no conversion
+    {
+        RunAnswerer answerer;
+        Convert();
+        EXPECT_EQ(answerer.succeeded, 1);
+    }
+    for (int i = 0; i < names.size(); ++i) {
+        SCOPED_TRACE(names[i].toStdString());
+        const auto& [shown, info] = picked[std::size_t(i)];
+        if (i > 0) {
+            EXPECT_NE(shown, picked[std::size_t(i) - 1].first);
+        }
+        const std::string written = m_dir.Path("out/") + names[i].toStdString();
+        const QImage decoded = Decoded(written, shown.width(), shown.height());
+        EXPECT_FALSE(shown.isNull());
+        EXPECT_EQ(shown, decoded);
+        EXPECT_TRUE(info.startsWith(QString::fromStdString(std::filesystem::path(written).filename().string()) + u':'))
+            << info.toStdString();
+        const QString size = QStringLiteral(" %1 x %2 pixels, %3 bytes, a new file")
+                                 .arg(decoded.width())
+                                 .arg(decoded.height())
+                                 .arg(QLocale().toString(qlonglong(Bytes(written).size())));
+        EXPECT_TRUE(info.endsWith(size)) << info.toStdString() << " / " << size.toStdString();
     }
 }
 
