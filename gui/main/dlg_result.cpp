@@ -93,6 +93,11 @@ CDlgResult::CDlgResult(QWidget* parent)
     buttons->addWidget(m_variantLabel);
     buttons->addWidget(m_variants);
     buttons->addStretch();
+    // Tab goes along the row as it reads, the list of variants among its buttons.
+    QWidget::setTabOrder(fit, actual);
+    QWidget::setTabOrder(actual, m_before);
+    QWidget::setTabOrder(m_before, m_variants);
+    QWidget::setTabOrder(m_variants, m_area);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_info);
     layout->addLayout(buttons);

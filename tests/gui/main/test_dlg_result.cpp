@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -171,7 +172,9 @@ TEST_F(DlgResultTest, ThePickedVariantIsTheOneShown)
     // window could follow.
     const int asked = view->Waits();
     std::vector<std::pair<QImage, QString>> picked;
-    list->setFocus();
+    view->findChild<QCheckBox*>()->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), list);  // the next stop after Before
     for (int i = 0; i < names.size(); ++i) {
         if (i > 0)
             QTest::keyClick(list, Qt::Key_Down);
@@ -202,6 +205,9 @@ TEST_F(DlgResultTest, ThePickedVariantIsTheOneShown)
                                  .arg(QLocale().toString(qlonglong(Bytes(written).size())));
         EXPECT_TRUE(info.endsWith(size)) << info.toStdString() << " / " << size.toStdString();
     }
+    // Convert changed the histories, which the window follows: its preview of them ends here, not
+    // abandoned under the next test.
+    EXPECT_TRUE(WaitForResult(*view, view->Waits() - 1)) << view->InfoText().toStdString();
 }
 
 // A pattern with a capture time token typed in the window: the view names the file looked at
