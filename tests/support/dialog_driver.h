@@ -99,6 +99,10 @@ inline void WhenFileDialogAppears(std::function<void(QFileDialog&)> choose, std:
             focused->clearFocus();
         choose(*dialog);
         static_cast<QDialog*>(dialog)->accept();
+        if (!dialog->isVisible()) {
+            timer->stop();
+            timer->deleteLater();
+        }
     });
     timer->start(5);
 }
