@@ -65,6 +65,16 @@ int PixelsOf(const QImage& image, QRgb colour, const QRect& area)
 
 class DlgResultTest : public MainDialogTest {
 protected:
+    // `picture` in the window's list, converted into out/ as typed into the folder box.
+    void AddWithOutputFolder(const std::string& picture)
+    {
+        m_dlg->AddPaths({picture});
+        auto* folder = Item<QComboBox>(IDC_OUTPUT_PATH)->lineEdit();
+        folder->selectAll();
+        QTest::keyClicks(folder, QString::fromStdString(m_dir.Path("out")));
+        std::filesystem::create_directory(m_dir.Path("out"));
+    }
+
     // Waits, the events running, until the window has asked for a preview after its `waits`th
     // and shows it.
     static bool WaitForResult(const CDlgResult& view, int waits)
@@ -86,11 +96,7 @@ protected:
 TEST_F(DlgResultTest, ShowsThePixelsAndBytesConvertWrites)
 {
     ASSERT_TRUE(WriteTestImage(m_dir.Path("a.png"), 900, 500));
-    m_dlg->AddPaths({m_dir.Path("a.png")});
-    auto* folder = Item<QComboBox>(IDC_OUTPUT_PATH)->lineEdit();
-    folder->selectAll();
-    QTest::keyClicks(folder, QString::fromStdString(m_dir.Path("out")));
-    std::filesystem::create_directory(m_dir.Path("out"));
+    AddWithOutputFolder(m_dir.Path("a.png"));
     OutputOptions& options = *ProjectStore::Instance().GetCurrentOptions();
 
     QTest::mouseClick(Item<QPushButton>(IDC_RESULT), Qt::LeftButton);
@@ -146,11 +152,7 @@ TEST_F(DlgResultTest, ShowsThePixelsAndBytesConvertWrites)
 TEST_F(DlgResultTest, ThePickedVariantIsTheOneShown)
 {
     ASSERT_TRUE(WriteTestImage(m_dir.Path("a.png"), 900, 500));
-    m_dlg->AddPaths({m_dir.Path("a.png")});
-    auto* folder = Item<QComboBox>(IDC_OUTPUT_PATH)->lineEdit();
-    folder->selectAll();
-    QTest::keyClicks(folder, QString::fromStdString(m_dir.Path("out")));
-    std::filesystem::create_directory(m_dir.Path("out"));
+    AddWithOutputFolder(m_dir.Path("a.png"));
     QTest::mouseClick(Item<QPushButton>(IDC_RESULT), Qt::LeftButton);
     CDlgResult* view = m_dlg->findChild<CDlgResult*>();
     ASSERT_NE(view, nullptr);
@@ -237,11 +239,7 @@ TEST_F(DlgResultTest, ShowsTheWatermarkChosenInThePictureDialog)
     ASSERT_TRUE(WriteTestImage(m_dir.Path("a.png"), 600, 400, "xc:ivory"));
     const std::string logo = m_dir.Path("logo.png");
     ASSERT_TRUE(WriteTestImage(logo, 40, 20, "xc:lime"));
-    m_dlg->AddPaths({m_dir.Path("a.png")});
-    auto* folder = Item<QComboBox>(IDC_OUTPUT_PATH)->lineEdit();
-    folder->selectAll();
-    QTest::keyClicks(folder, QString::fromStdString(m_dir.Path("out")));
-    std::filesystem::create_directory(m_dir.Path("out"));
+    AddWithOutputFolder(m_dir.Path("a.png"));
     QTest::mouseClick(Item<QPushButton>(IDC_RESULT), Qt::LeftButton);
     CDlgResult* view = m_dlg->findChild<CDlgResult*>();
     ASSERT_NE(view, nullptr);
