@@ -55,8 +55,8 @@ def hint_args(hinted):
 
 def batch_runs(batch, files, out, rounds):
     base = [batch, "--defaults", "-o", out, "--overwrite", "yes", "--quiet", *files]
-    together = base + [arg for spec in VARIANTS for arg in ("--variant", spec)]
-    apart = [base + ["--variant", spec] for spec in VARIANTS]
+    together = base + [arg for variant in VARIANTS for arg in ("--variant", variant)]
+    apart = [base + ["--variant", variant] for variant in VARIANTS]
     one, three = [], []
     for round_ in range(rounds + 1):
         seconds_one = cpu_seconds([together])

@@ -12,8 +12,8 @@ namespace {
 // record flags read); the form given through `form`.
 const OptionSpec* OwnOption(const std::string& name, const OptionFlag** form)
 {
-    const OptionSpec* spec = OptionWithFlag(name, form);
-    return spec && !(*form)->byRecordFlag ? spec : nullptr;
+    const OptionSpec* option = OptionWithFlag(name, form);
+    return option && !(*form)->byRecordFlag ? option : nullptr;
 }
 
 // A whole number from 1 to 100, or "default" (0) for the library's choice.
@@ -43,28 +43,28 @@ std::string OutputFlags::Take(const std::string& name, const std::string& value)
         return {};
     }
     const OptionFlag* form = nullptr;
-    const OptionSpec* spec = OwnOption(name, &form);
+    const OptionSpec* option = OwnOption(name, &form);
     std::string text = form->sets.empty() ? value : form->sets;
     // Stored absolute, the logo stays the same file from wherever the settings are used.
     if (name == "--watermark-image" && !text.empty() && text.front() != '/')
         text = std::filesystem::absolute(text).lexically_normal().string();
-    if (std::string refusal = spec->Refusal(name, text); !refusal.empty())
+    if (std::string refusal = option->Refusal(name, text); !refusal.empty())
         return refusal;
     // Each --variant adds one to the list those before it began, which replaces the settings' list.
     const bool joins = name == "--variant" && m_variantsJoin;
-    m_variantsJoin = name == "--variant" || (m_variantsJoin && spec->key != "Variants");
+    m_variantsJoin = name == "--variant" || (m_variantsJoin && option->key != "Variants");
     if (joins)
         return JoinVariant(name, text);
-    m_changes.push_back({spec, text});
+    m_changes.push_back({option, text});
     return {};
 }
 
 std::string OutputFlags::JoinVariant(const std::string& name, const std::string& text)
 {
     const auto last = std::find_if(m_changes.rbegin(), m_changes.rend(),
-                                   [](const Change& change) { return change.spec->key == "Variants"; });
+                                   [](const Change& change) { return change.option->key == "Variants"; });
     const std::string joined = last->text + ";" + text;
-    if (std::string refusal = last->spec->Refusal(name, joined); !refusal.empty())
+    if (std::string refusal = last->option->Refusal(name, joined); !refusal.empty())
         return name + ": at most " + std::to_string(kMostVariants) + " variants";
     last->text = joined;
     return {};
@@ -72,8 +72,8 @@ std::string OutputFlags::JoinVariant(const std::string& name, const std::string&
 
 std::string OutputFlags::ApplyTo(const ProjectConfig& record, OutputOptions& options) const
 {
-    for (const auto& [spec, text] : m_changes)
-        spec->read(options, text);
+    for (const auto& [option, text] : m_changes)
+        option->read(options, text);
     if (!m_quality)
         return {};
     if (!record.changeFormat)

@@ -33,7 +33,7 @@ public:
 
 private:
     struct Change {
-        const OptionSpec* spec;
+        const OptionSpec* option;
         std::string text;  // a value the option takes
     };
 

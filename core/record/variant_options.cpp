@@ -16,9 +16,9 @@ void AddVariantOptions(std::vector<OptionSpec>& table)
         .field = "variants",
         .topic = "Variants",
         .example = "2048x2048,suffix=_2048;256,mode=fill,format=webp,quality=70,folder=thumbs",
-        .valueName = "SPEC",
+        .valueName = "VARIANT",
         .flags = {{"--variant", "",
-                   "write one more output of every source, repeatable; the outputs are then these alone. SPEC is "
+                   "write one more output of every source, repeatable; the outputs are then these alone. VARIANT is "
                    "comma-separated items, each left as the run has it unless given: WxH (a box of pixels), N% "
                    "(percent), N (the long side in pixels), mode=fit|fill|pad, format=EXT, quality=Q (1 to 100, "
                    "with format=), suffix=TEXT (before the extension), folder=NAME (a sub-folder of the output's "
