@@ -5,6 +5,8 @@
 
 #include <magick/MagickCore.h>
 
+#include "core/imaging/imaging_bridge.h"
+
 bool WriteTestImage(const std::string& path, int width, int height, const std::string& canvas)
 {
     ImageInfo* info = AcquireImageInfo();
@@ -75,4 +77,19 @@ bool AddExifOrientation(const std::string& path, int orientation)
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << jpeg;
     return static_cast<bool>(out);
+}
+
+Picture ReadPicture(const std::string& path)
+{
+    Picture picture;
+    const ImagePtr image = ProbeImage(path, false);
+    if (!image)
+        return picture;
+    picture.width = static_cast<int>(image->columns);
+    picture.height = static_cast<int>(image->rows);
+    picture.rgba.resize(static_cast<std::size_t>(picture.width) * picture.height * 4);
+    ExceptionInfo* exception = AcquireExceptionInfo();
+    ExportImagePixels(image.get(), 0, 0, image->columns, image->rows, "RGBA", CharPixel, picture.rgba.data(), exception);
+    DestroyExceptionInfo(exception);
+    return picture;
 }

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <ostream>
 #include <string>
+#include <vector>
 
 // Writes a width x height image made from the library's built-in `canvas` source (for example
 // "gradient:red-blue" or "xc:none") to `path`, in the format of its extension. The name is handed
@@ -22,6 +23,17 @@ std::ostream& operator<<(std::ostream& out, const Rgb& colour);
 // The 8-bit samples (and opacity as alpha) of frame `frame` at (x, y) as the file stores them (CMYK files give their
 // first three channels); all -1 when the file or pixel cannot be read.
 Rgb PixelAt(const std::string& path, int x, int y, std::size_t frame = 0);
+
+// A picture's size and 8-bit RGBA samples (of its first frame), for comparing two files' pixels.
+struct Picture {
+    int width = 0;
+    int height = 0;
+    std::vector<unsigned char> rgba;
+    bool operator==(const Picture&) const = default;
+};
+
+// The picture of the file at `path`; empty when it cannot be read.
+Picture ReadPicture(const std::string& path);
 
 // Puts an EXIF block saying `orientation` (1-8) right after the start of the JPEG at `path`.
 bool AddExifOrientation(const std::string& path, int orientation);

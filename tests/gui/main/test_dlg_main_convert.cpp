@@ -41,28 +41,6 @@
 
 namespace {
 
-struct Picture {
-    int width = 0;
-    int height = 0;
-    std::vector<unsigned char> rgba;
-    bool operator==(const Picture&) const = default;
-};
-
-Picture ReadPicture(const std::string& path)
-{
-    Picture picture;
-    const ImagePtr image = ProbeImage(path, false);
-    if (!image)
-        return picture;
-    picture.width = static_cast<int>(image->columns);
-    picture.height = static_cast<int>(image->rows);
-    picture.rgba.resize(static_cast<std::size_t>(picture.width) * picture.height * 4);
-    ExceptionInfo* exception = AcquireExceptionInfo();
-    ExportImagePixels(image.get(), 0, 0, image->columns, image->rows, "RGBA", CharPixel, picture.rgba.data(), exception);
-    DestroyExceptionInfo(exception);
-    return picture;
-}
-
 class DlgMainConvertTest : public MainDialogTest {
 protected:
     static void TypeInto(QLineEdit* edit, const QString& text)

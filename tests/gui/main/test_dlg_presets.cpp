@@ -132,28 +132,6 @@ TEST_F(DlgPresetsTest, UseIsTheDefaultAndTheListIsReachedByKeyboard)
     EXPECT_EQ(m_dlg->result(), QDialog::Accepted);
 }
 
-struct Picture {
-    int width = 0;
-    int height = 0;
-    std::vector<unsigned char> rgba;
-    bool operator==(const Picture&) const = default;
-};
-
-Picture ReadPicture(const std::string& path)
-{
-    Picture picture;
-    const ImagePtr image = ProbeImage(path, false);
-    if (!image)
-        return picture;
-    picture.width = int(image->columns);
-    picture.height = int(image->rows);
-    picture.rgba.resize(std::size_t(picture.width) * picture.height * 4);
-    ExceptionInfo* exception = AcquireExceptionInfo();
-    ExportImagePixels(image.get(), 0, 0, image->columns, image->rows, "RGBA", CharPixel, picture.rgba.data(), exception);
-    DestroyExceptionInfo(exception);
-    return picture;
-}
-
 class WindowPresetsTest : public MainDialogTest {};
 
 TEST_F(WindowPresetsTest, APresetUsedInTheWindowWritesWhatTheCommandWritesWithIt)
